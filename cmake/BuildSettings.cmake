@@ -1,0 +1,13 @@
+# Build settings: values that are configuration, not code. Override any of them
+# with -D<NAME>=<value> when configuring. They reach the code through the
+# generated header "decant/build_settings.h" (target decant_build_settings).
+
+set(DECANT_LEVEL_KEY "corvidmelot" CACHE STRING "Key text the shipped level assets are enciphered with")
+set(DECANT_ASSET_DIR "${PROJECT_SOURCE_DIR}/assets" CACHE PATH "Asset folder used by builds run from the source tree")
+set(DECANT_ORG_NAME "decant" CACHE STRING "Organisation part of the per-user data folder")
+set(DECANT_APP_NAME "Decant" CACHE STRING "Application part of the per-user data folder")
+
+configure_file(${PROJECT_SOURCE_DIR}/config/build_settings.h.in
+               ${PROJECT_BINARY_DIR}/generated/decant/build_settings.h @ONLY)
+add_library(decant_build_settings INTERFACE)
+target_include_directories(decant_build_settings INTERFACE ${PROJECT_BINARY_DIR}/generated)
