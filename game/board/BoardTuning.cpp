@@ -1,0 +1,143 @@
+#include "game/board/BoardTuning.h"
+
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace decant {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& what) { throw std::invalid_argument("board tuning: " + what); }
+
+json ParseText(std::string_view text, const char* what) {
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) throw std::invalid_argument(std::string(what) + ": not valid JSON");
+  if (!doc.is_object()) throw std::invalid_argument(std::string(what) + ": top level is not an object");
+  return doc;
+}
+
+void Read(const json& obj, const char* key, float& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return;
+  if (!it->is_number()) Fail(std::string(key) + " is not a number");
+  out = it->get<float>();
+}
+
+void Read(const json& obj, const char* key, int& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return;
+  if (!it->is_number_integer()) Fail(std::string(key) + " is not an integer");
+  out = it->get<int>();
+}
+
+void Read(const json& obj, const char* key, std::string& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return;
+  if (!it->is_string()) Fail(std::string(key) + " is not a string");
+  out = it->get<std::string>();
+}
+
+void Read(const json& obj, const char* key, TuningVec2& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return;
+  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+    Fail(std::string(key) + " is not a pair of numbers");
+  out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+void Read(const json& obj, const char* key, std::vector<std::string>& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return;
+  if (!it->is_array()) Fail(std::string(key) + " is not a list");
+  std::vector<std::string> list;
+  for (const json& e : *it) {
+    if (!e.is_string()) Fail(std::string(key) + " holds a non-string entry");
+    list.push_back(e.get<std::string>());
+  }
+  out = std::move(list);
+}
+
+const json* Section(const json& obj, const char* key) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return nullptr;
+  if (!it->is_object()) Fail(std::string(key) + " is not an object");
+  return &*it;
+}
+
+}  // namespace
+
+BoardTuning ParseBoardTuning(std::string_view text) {
+  const json doc = ParseText(text, "board tuning");
+  BoardTuning t;
+  Read(doc, "_leastXInTwoMask", t.leastXInTwoMask);
+  TuningVec2 pos{t.boardX, t.boardY};
+  Read(doc, "boardPosition", pos);
+  t.boardX = pos.x;
+  t.boardY = pos.y;
+  Read(doc, "cameraBackground", t.cameraBackground);
+
+  if (auto it = doc.find("cameraSizes"); it != doc.end()) {
+    if (!it->is_array() || it->empty()) Fail("cameraSizes is not a non-empty list");
+    std::vector<CameraSizeEntry> sizes;
+    for (const json& e : *it) {
+      if (!e.is_object()) Fail("cameraSizes holds a non-object entry");
+      CameraSizeEntry entry{INT_MAX, 0.0f};
+      Read(e, "maxTubes", entry.maxTubes);
+      Read(e, "size", entry.size);
+      if (!sizes.empty() && entry.maxTubes <= sizes.back().maxTubes) Fail("cameraSizes is not sorted by maxTubes");
+      sizes.push_back(entry);
+    }
+    t.cameraSizes = std::move(sizes);
+  }
+
+  if (const json* tube = Section(doc, "tube")) {
+    TubeTuning& u = t.tube;
+    Read(*tube, "_maximumValue", u.maximumValue);
+    if (u.maximumValue < 1) Fail("_maximumValue must be at least 1");
+    Read(*tube, "_movmentOffset", u.movmentOffset);
+    Read(*tube, "_leftLinePoint", u.leftLinePoint);
+    Read(*tube, "_rightLinePoint", u.rightLinePoint);
+    Read(*tube, "glassSize", u.glassSize);
+    Read(*tube, "glassBottom", u.glassBottom);
+    Read(*tube, "colliderSize", u.colliderSize);
+    Read(*tube, "colliderOffset", u.colliderOffset);
+    Read(*tube, "glassColor", u.glassColor);
+    Read(*tube, "glassSprite", u.glassSprite);
+    Read(*tube, "shadowColor", u.shadowColor);
+    Read(*tube, "streamWidth", u.streamWidth);
+    Read(*tube, "streamSprite", u.streamSprite);
+  }
+  if (const json* seg = Section(doc, "segment")) {
+    SegmentTuning& s = t.segment;
+    Read(*seg, "_ASpriteSize", s.aSpriteSize);
+    Read(*seg, "_waterFloorRenderSize", s.waterFloorRenderSize);
+    Read(*seg, "liquidWidth", s.liquidWidth);
+    Read(*seg, "bodySprite", s.bodySprite);
+    Read(*seg, "floorSprite", s.floorSprite);
+  }
+  if (const json* clips = Section(doc, "clips")) {
+    Read(*clips, "_soundUp", t.clips.soundUp);
+    Read(*clips, "_soundDown", t.clips.soundDown);
+    Read(*clips, "_soundMovment", t.clips.soundMovment);
+    Read(*clips, "_clip_Win", t.clips.clipWin);
+  }
+  Read(doc, "fallbackLiquidColors", t.fallbackLiquidColors);
+  if (t.leastXInTwoMask <= 0.0f) Fail("_leastXInTwoMask must be above 0");
+  return t;
+}
+
+std::vector<std::string> ParseLiquidColors(std::string_view text) {
+  const json doc = ParseText(text, "colour table");
+  auto it = doc.find("liquidColors");
+  if (it == doc.end() || !it->is_array()) throw std::invalid_argument("colour table: liquidColors is not a list");
+  std::vector<std::string> colors;
+  for (const json& e : *it) {
+    if (!e.is_string()) throw std::invalid_argument("colour table: liquidColors holds a non-string entry");
+    colors.push_back(e.get<std::string>());
+  }
+  return colors;
+}
+
+}  // namespace decant

@@ -1,0 +1,72 @@
+#pragma once
+// The board's tuning values (spacing, sizes, offsets, lip points, clips, colours)
+// as read from the game's tuning data. Values missing from the data keep the
+// defaults below, so an older tuning file still builds a playable board.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/board/BoardLayout.h"
+
+namespace decant {
+
+struct TuningVec2 {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+struct TubeTuning {
+  int maximumValue = 4;                   // `_maximumValue`
+  TuningVec2 movmentOffset{1.25f, 2.4f};  // `_movmentOffset`
+  TuningVec2 leftLinePoint{-0.42f, 2.95f};
+  TuningVec2 rightLinePoint{0.42f, 2.95f};
+  TuningVec2 glassSize{1.0f, 3.15f};      // glass sprite, world units
+  float glassBottom = -0.12f;             // glass sprite's lower edge below the liquid floor
+  TuningVec2 colliderSize{1.2f, 3.4f};
+  TuningVec2 colliderOffset{0.0f, 1.45f};
+  std::string glassColor = "#E8F4FFD0";
+  std::string glassSprite = "tube_glass";
+  std::string shadowColor = "#00000040";
+  float streamWidth = 0.13f;
+  std::string streamSprite = "rounded_rect";
+};
+
+struct SegmentTuning {
+  float aSpriteSize = 0.56f;           // `_ASpriteSize`
+  float waterFloorRenderSize = 0.3f;  // `_waterFloorRenderSize`
+  float liquidWidth = 0.8f;
+  std::string bodySprite = "";        // empty: a plain filled quad
+  std::string floorSprite = "liquid_floor";
+};
+
+struct BoardClips {
+  std::string soundUp = "lift";
+  std::string soundDown = "drop";
+  std::string soundMovment = "pour";
+  std::string clipWin = "win";
+};
+
+struct BoardTuning {
+  float leastXInTwoMask = 1.5f;  // `_leastXInTwoMask`
+  float boardX = 0.0f;
+  float boardY = 0.0f;
+  std::vector<CameraSizeEntry> cameraSizes{{4, 7.9f}, {8, 8.9f}, {10, 9.9f}, {14, 10.5f}, {1 << 30, 11.5f}};
+  std::string cameraBackground = "#1C2438";
+  TubeTuning tube;
+  SegmentTuning segment;
+  BoardClips clips;
+  // Used only when the game's colour table cannot be read.
+  std::vector<std::string> fallbackLiquidColors{"#E53935", "#1E88E5", "#43A047", "#FDD835",
+                                                "#8E24AA", "#FB8C00", "#00ACC1", "#D81B60"};
+};
+
+// Reads the board tuning JSON. Throws std::invalid_argument on text that is not
+// JSON or members of the wrong type.
+BoardTuning ParseBoardTuning(std::string_view json);
+
+// Reads {"liquidColors": ["#RRGGBB", ...]}. Throws std::invalid_argument when the
+// text is not JSON or the member is missing or not a list of strings.
+std::vector<std::string> ParseLiquidColors(std::string_view json);
+
+}  // namespace decant

@@ -1,0 +1,193 @@
+// Synthesises the board's sound effects and writes them as 16-bit mono WAV files.
+// Everything is generated from a fixed seed, so running it again gives the same
+// bytes. Usage: make-sounds <output folder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kTau = 2.0 * std::numbers::pi;
+
+using Samples = std::vector<double>;
+
+// Small deterministic generator so the output never depends on the C library.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed) {}
+  double Next() {  // -1 .. 1
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<double>(state_ >> 8) / static_cast<double>(1u << 23) - 1.0;
+  }
+  double Uniform(double a, double b) { return a + (b - a) * (Next() * 0.5 + 0.5); }
+
+ private:
+  std::uint32_t state_;
+};
+
+Samples Silence(double seconds) { return Samples(static_cast<std::size_t>(seconds * kRate), 0.0); }
+
+// A struck-glass tone: a swept sine with an inharmonic partial and an exponential decay.
+void AddGlassTone(Samples& out, double start, double f0, double f1, double length, double decay, double gain) {
+  const std::size_t first = static_cast<std::size_t>(start * kRate);
+  const std::size_t n = static_cast<std::size_t>(length * kRate);
+  double phase = 0.0;
+  double phase2 = 0.0;
+  for (std::size_t i = 0; i < n && first + i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double k = t / length;
+    const double f = f0 + (f1 - f0) * k;
+    phase += kTau * f / kRate;
+    phase2 += kTau * f * 2.76 / kRate;
+    const double attack = std::min(1.0, t / 0.004);
+    const double env = attack * std::exp(-t / decay);
+    out[first + i] += gain * env * (std::sin(phase) + 0.35 * std::sin(phase2) * std::exp(-t / (decay * 0.5)));
+  }
+}
+
+// One rising blip, like a bubble bursting at the surface.
+void AddBubble(Samples& out, double start, double freq, double length, double gain) {
+  const std::size_t first = static_cast<std::size_t>(start * kRate);
+  const std::size_t n = static_cast<std::size_t>(length * kRate);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < n && first + i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double k = t / length;
+    phase += kTau * freq * (1.0 + 1.4 * k) / kRate;
+    const double env = std::sin(std::numbers::pi * std::min(1.0, k)) * std::exp(-3.0 * k);
+    out[first + i] += gain * env * std::sin(phase);
+  }
+}
+
+void FadeEdges(Samples& s, double fadeIn, double fadeOut) {
+  const std::size_t in = static_cast<std::size_t>(fadeIn * kRate);
+  const std::size_t out = static_cast<std::size_t>(fadeOut * kRate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double g = 1.0;
+    if (i < in) g = static_cast<double>(i) / static_cast<double>(in);
+    if (i + out > s.size()) g = std::min(g, static_cast<double>(s.size() - i) / static_cast<double>(out));
+    s[i] *= g;
+  }
+}
+
+void Normalise(Samples& s, double peak) {
+  double m = 0.0;
+  for (double v : s) m = std::max(m, std::abs(v));
+  if (m <= 0.0) return;
+  for (double& v : s) v *= peak / m;
+}
+
+Samples MakeLift() {
+  Samples s = Silence(0.16);
+  AddGlassTone(s, 0.0, 880.0, 1320.0, 0.16, 0.05, 1.0);
+  FadeEdges(s, 0.002, 0.02);
+  Normalise(s, 0.6);
+  return s;
+}
+
+Samples MakeDrop() {
+  Samples s = Silence(0.14);
+  AddGlassTone(s, 0.0, 660.0, 440.0, 0.14, 0.035, 1.0);
+  Noise noise(7);
+  for (std::size_t i = 0; i < 220 && i < s.size(); ++i) s[i] += 0.3 * noise.Next() * (1.0 - static_cast<double>(i) / 220.0);
+  FadeEdges(s, 0.001, 0.02);
+  Normalise(s, 0.55);
+  return s;
+}
+
+Samples MakePour() {
+  const double length = 0.75;
+  Samples s = Silence(length);
+  Noise noise(2024);
+  // A soft wash of low-passed noise under the bubbles.
+  double lp = 0.0;
+  for (double& v : s) {
+    lp += 0.08 * (noise.Next() - lp);
+    v += 0.5 * lp;
+  }
+  for (double t = 0.0; t < length - 0.05; t += noise.Uniform(0.018, 0.05)) {
+    AddBubble(s, t, noise.Uniform(280.0, 720.0), noise.Uniform(0.025, 0.06), noise.Uniform(0.25, 0.6));
+  }
+  FadeEdges(s, 0.04, 0.12);
+  Normalise(s, 0.55);
+  return s;
+}
+
+Samples MakeWin() {
+  Samples s = Silence(1.3);
+  const double notes[] = {523.25, 659.25, 783.99, 1046.50};
+  for (int i = 0; i < 4; ++i) AddGlassTone(s, 0.11 * i, notes[i], notes[i], 1.3 - 0.11 * i, 0.28, 0.7);
+  AddGlassTone(s, 0.44, 1318.51, 1318.51, 0.86, 0.35, 0.35);
+  FadeEdges(s, 0.002, 0.2);
+  Normalise(s, 0.7);
+  return s;
+}
+
+void Put16(std::ofstream& f, std::uint16_t v) {
+  const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  f.write(b, 2);
+}
+
+void Put32(std::ofstream& f, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    const char b = static_cast<char>((v >> (8 * i)) & 0xFF);
+    f.write(&b, 1);
+  }
+}
+
+bool WriteWav(const std::filesystem::path& path, const Samples& s) {
+  std::ofstream f(path, std::ios::binary);
+  if (!f) return false;
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(s.size() * 2);
+  f.write("RIFF", 4);
+  Put32(f, 36 + dataBytes);
+  f.write("WAVEfmt ", 8);
+  Put32(f, 16);
+  Put16(f, 1);  // PCM
+  Put16(f, 1);  // mono
+  Put32(f, kRate);
+  Put32(f, kRate * 2);
+  Put16(f, 2);
+  Put16(f, 16);
+  f.write("data", 4);
+  Put32(f, dataBytes);
+  for (double v : s) {
+    const double c = std::clamp(v, -1.0, 1.0);
+    Put16(f, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767.0))));
+  }
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make-sounds <output folder>\n";
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  struct Clip {
+    const char* name;
+    Samples samples;
+  } clips[] = {{"lift", MakeLift()}, {"drop", MakeDrop()}, {"pour", MakePour()}, {"win", MakeWin()}};
+  for (const Clip& c : clips) {
+    const auto path = dir / (std::string(c.name) + ".wav");
+    if (!WriteWav(path, c.samples)) {
+      std::cerr << "make-sounds: cannot write " << path.string() << "\n";
+      return 1;
+    }
+    std::cout << path.string() << "\n";
+  }
+  return 0;
+}
