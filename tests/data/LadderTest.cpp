@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/data/Ladder.h"
+
+namespace decant {
+namespace {
+
+std::vector<WaterData> Runs(std::vector<std::int32_t> entries) {
+  LadderColumn column{std::make_shared<const std::vector<std::int32_t>>(std::move(entries))};
+  return Ladder::GetLiquidDatas(column).ToVector();
+}
+
+TEST(Ladder, RunsMergeOnlyNeighbours) {
+  using W = WaterData;
+  EXPECT_EQ(Runs({3, 3, 1, 3}), (std::vector<W>{{3, 2.0f}, {1, 1.0f}, {3, 1.0f}}));
+  EXPECT_EQ(Runs({5, 5, 5, 5}), (std::vector<W>{{5, 4.0f}}));
+  EXPECT_EQ(Runs({1, 2, 1}), (std::vector<W>{{1, 1.0f}, {2, 1.0f}, {1, 1.0f}}));
+  EXPECT_EQ(Runs({0}), (std::vector<W>{{0, 1.0f}}));
+  EXPECT_TRUE(Runs({}).empty());
+  EXPECT_TRUE(Ladder::GetLiquidDatas(LadderColumn{}).ToVector().empty());  // absent values
+}
+
+TEST(Ladder, RunSequencesAndTheMapViewCanBeReadAgain) {
+  const Ladder ladder = ParseLadderJson(R"({"no":7,"map":[{"values":[0,0,1,2]},{"values":[2,1,1,0]},{"values":[]}]})");
+  const LiquidRuns runs = Ladder::GetLiquidDatas((*ladder.map)[0]);
+  EXPECT_EQ(runs.ToVector(), runs.ToVector());
+  EXPECT_EQ(runs.ToVector(), (std::vector<WaterData>{{0, 2.0f}, {1, 1.0f}, {2, 1.0f}}));
+
+  const std::vector<LiquidRuns> first = ladder.LiquidDataMap();
+  const std::vector<LiquidRuns> second = ladder.LiquidDataMap();
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(first[i].ToVector(), second[i].ToVector());
+  EXPECT_EQ(first[1].ToVector(), (std::vector<WaterData>{{2, 1.0f}, {1, 2.0f}, {0, 1.0f}}));
+  EXPECT_TRUE(first[2].ToVector().empty());
+}
+
+TEST(Ladder, ParsesByExactMemberNameAndIgnoresOthers) {
+  const Ladder plain = ParseLadderJson(R"({"no":7,"map":[{"values":[0,0,1,2]},{"values":[2,1,1,0]},{"values":[]}]})");
+  const Ladder extra = ParseLadderJson(R"({"name":"x","no":7,"Map":5,"map":[
+      {"values":[0,0,1,2],"colour":{"values":[9]},"VALUES":[8]},
+      {"deep":[[{"map":1}],{}],"values":[2,1,1,0]},
+      {}],"tail":[true,null,1.5]})");
+  EXPECT_EQ(extra.no, 7);
+  EXPECT_EQ(LadderToJson(extra), LadderToJson(plain));
+  EXPECT_EQ(LadderToJson(plain), R"({"no":7,"map":[{"values":[0,0,1,2]},{"values":[2,1,1,0]},{"values":[]}]})");
+  ASSERT_EQ(extra.map->size(), 3u);
+  EXPECT_TRUE((*extra.map)[2].empty());
+  EXPECT_EQ((*extra.map)[2].values, nullptr);  // missing values: an empty tube
+  EXPECT_EQ(ParseLadderJson(LadderToJson(plain)).map->size(), 3u);
+  EXPECT_TRUE(ParseLadderJson(R"({"no":3,"map":[{"values":null}]})").map->at(0).empty());
+}
+
+TEST(Ladder, BadFilesAreErrorsNamingTheLevelAndTheFault) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "not valid JSON"},
+      {"{\"no\":1,\"map\":[", "not valid JSON"},
+      {"{\"no\":1,\"map\":[]} x", "not valid JSON"},
+      {"[1,2]", "not a JSON object"},
+      {"42", "not a JSON object"},
+      {R"({"no":1})", "has no \"map\""},
+      {R"({"no":1,"map":{"values":[1]}})", "\"map\" is not an array"},
+      {R"({"no":1,"map":7})", "\"map\" is not an array"},
+      {R"({"no":1,"map":null})", "\"map\" is not an array"},
+      {R"({"no":1,"map":[[1]]})", "map entry 0 is not an object"},
+      {R"({"no":1,"map":[{},3]})", "map entry 1 is not an object"},
+      {R"({"no":1,"map":[{"values":"12"}]})", "\"values\" of map entry 0 is not an array"},
+      {R"({"no":1,"map":[{"values":[1,-1]}]})", "entry 1 of the \"values\" of map entry 0"},
+      {R"({"no":1,"map":[{"values":[1.5]}]})", "entry 0 of the \"values\" of map entry 0"},
+      {R"({"no":1,"map":[{"values":[true]}]})", "is not a non-negative 32-bit integer"},
+      {R"({"no":1,"map":[{"values":[[1]]}]})", "is not a non-negative 32-bit integer"},
+      {R"({"no":1,"map":[{"values":[2147483648]}]})", "is not a non-negative 32-bit integer"},
+      {R"({"no":1,"map":[{"values":[18446744073709551616]}]})", "is not a non-negative 32-bit integer"},
+      {R"({"no":"1","map":[]})", "\"no\" is not a 32-bit integer"},
+      {R"({"no":1.0,"map":[]})", "\"no\" is not a 32-bit integer"},
+      {R"({"map":[]})", "has no \"no\""},
+  };
+  for (auto [json, fault] : cases) {
+    try {
+      ParseLadderJson(json, "levels/level_12");
+      ADD_FAILURE() << "accepted: " << json;
+    } catch (const std::invalid_argument& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("levels/level_12: ", 0), 0u) << what;
+      EXPECT_NE(what.find(fault), std::string::npos) << json << " -> " << what;
+    }
+  }
+}
+
+TEST(Ladder, CopiesShareTheirLists) {
+  const Ladder ladder = ParseLadderJson(R"({"no":2,"map":[{"values":[1]}]})");
+  LoadLevels handOver;
+  handOver.GameDifficulty = GameDifficulty::Easy;
+  handOver.Ladder = ladder;
+  const LoadLevels next = handOver;
+  EXPECT_EQ(next.Ladder.map.get(), ladder.map.get());
+  EXPECT_EQ(next.Ladder.no, 2);
+
+  const LoadLevels atLaunch{};
+  EXPECT_EQ(atLaunch.GameDifficulty, GameDifficulty::Easy);
+  EXPECT_EQ(atLaunch.Ladder.no, 0);
+  EXPECT_EQ(atLaunch.Ladder.map, nullptr);
+  EXPECT_TRUE(atLaunch.Ladder.LiquidDataMap().empty());
+}
+
+TEST(Ladder, GroupsAndDifficultyNames) {
+  LadderGroup none;
+  EXPECT_EQ(none.begin(), none.end());
+  LadderGroup two{std::make_shared<const std::vector<Ladder>>(std::vector<Ladder>{Ladder{1, {}}, Ladder{2, {}}})};
+  std::vector<int> numbers;
+  for (const Ladder& l : two) numbers.push_back(l.no);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+  EXPECT_EQ(GameDifficultyName(GameDifficulty::Easy), "Easy");
+  EXPECT_EQ(GameDifficultyName(GameDifficulty::Normal), "Normal");
+  EXPECT_EQ(GameDifficultyName(GameDifficulty::Hard), "Hard");
+  EXPECT_EQ(static_cast<int>(GameDifficulty::Hard), 2);
+  EXPECT_THROW(GameDifficultyName(static_cast<GameDifficulty>(7)), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace decant
