@@ -2,14 +2,16 @@
 // The game's one sound setting. IsAudioMute() reads TRUE WHEN SOUND IS ON
 // (the stored name says the opposite of what it means; kept for saved data).
 // Everything is static and defined in this header so that code playing a
-// sound (the board, the tubes) can ask without linking the UI library.
+// sound (the board, the tubes) can ask without linking the UI library. In the
+// scenes it is also a single-instance component, which adds nothing to this.
 
 #include "game/data/PlayerData.h"
+#include "game/ui/Singleton.h"
 #include "game/ui/StaticEvent.h"
 
 namespace decant {
 
-class AudioScriptForGame {
+class AudioScriptForGame : public Singleton<AudioScriptForGame> {
 public:
     static constexpr const char* kAudioKey = "IsAudioMute";
 

@@ -1,0 +1,155 @@
+#pragma once
+// The engine-free half of the recycling scroll list: where each item of a
+// vertical grid sits, which items a viewport shows at a given content offset,
+// and the scrolling motion (drag, release with inertia, mouse wheel, clamped
+// to the content). Units are the list's own (reference pixels for UI lists).
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+struct ScrollGridLayout {
+    int itemCount = 0;
+    int columns = 1;
+    float cellWidth = 100.0f;
+    float cellHeight = 100.0f;
+    float spacingX = 0.0f;
+    float spacingY = 0.0f;
+    float paddingTop = 0.0f;
+    float paddingBottom = 0.0f;
+    float paddingLeft = 0.0f;
+
+    int Columns() const { return std::max(1, columns); }
+    int RowCount() const { return itemCount <= 0 ? 0 : (itemCount + Columns() - 1) / Columns(); }
+    int RowOf(int index) const { return index / Columns(); }
+    int ColumnOf(int index) const { return index % Columns(); }
+    float RowPitch() const { return cellHeight + spacingY; }
+
+    float ContentHeight() const {
+        const int rows = RowCount();
+        if (rows == 0) return paddingTop + paddingBottom;
+        return paddingTop + paddingBottom + rows * cellHeight + (rows - 1) * spacingY;
+    }
+    float ContentWidth() const {
+        const int cols = Columns();
+        return paddingLeft * 2.0f + cols * cellWidth + (cols - 1) * spacingX;
+    }
+    // Top-left corner of an item, measured from the content's top-left, y down.
+    float ItemTop(int index) const { return paddingTop + RowOf(index) * RowPitch(); }
+    float ItemLeft(int index) const { return paddingLeft + ColumnOf(index) * (cellWidth + spacingX); }
+
+    // Largest content offset for a viewport of this height (0 when it all fits).
+    float MaxOffset(float viewportHeight) const { return std::max(0.0f, ContentHeight() - viewportHeight); }
+
+    // Content offset that brings the row of `index` to the top of the viewport,
+    // clamped so the list never scrolls past its end.
+    float OffsetForIndex(int index, float viewportHeight) const {
+        if (itemCount <= 0) return 0.0f;
+        index = std::clamp(index, 0, itemCount - 1);
+        return std::clamp(ItemTop(index) - paddingTop, 0.0f, MaxOffset(viewportHeight));
+    }
+
+    // Items [first, last) that are at least partly inside the viewport.
+    std::pair<int, int> VisibleRange(float offset, float viewportHeight) const {
+        if (itemCount <= 0 || viewportHeight <= 0.0f) return {0, 0};
+        const float pitch = RowPitch();
+        if (pitch <= 0.0f) return {0, 0};
+        const float top = offset - paddingTop;
+        const float bottom = offset + viewportHeight - paddingTop;
+        int firstRow = static_cast<int>(std::floor((top + spacingY) / pitch));
+        int lastRow = static_cast<int>(std::ceil(bottom / pitch));  // exclusive
+        firstRow = std::clamp(firstRow, 0, RowCount());
+        lastRow = std::clamp(lastRow, firstRow, RowCount());
+        return {firstRow * Columns(), std::min(itemCount, lastRow * Columns())};
+    }
+};
+
+// The list's offset and its motion. Offsets grow downwards through the content.
+class ScrollMotion {
+public:
+    // Fraction of speed kept after one second of coasting.
+    float decelerationRate = 0.135f;
+    // Below this speed (units per second) coasting stops.
+    float stopSpeed = 5.0f;
+    // Distance one wheel notch scrolls.
+    float wheelStep = 120.0f;
+    // A press that moves less than this is a tap, not a drag.
+    float dragThreshold = 12.0f;
+
+    float offset() const { return _offset; }
+    float velocity() const { return _velocity; }
+    bool dragging() const { return _dragging; }
+    // True once the current (or last) press travelled past the drag threshold.
+    bool dragged() const { return _dragged; }
+    bool moving() const { return _dragging || _velocity != 0.0f; }
+
+    void SetBounds(float maxOffset) {
+        _maxOffset = std::max(0.0f, maxOffset);
+        _offset = std::clamp(_offset, 0.0f, _maxOffset);
+    }
+    float maxOffset() const { return _maxOffset; }
+    void SetOffset(float offset) {
+        _offset = std::clamp(offset, 0.0f, _maxOffset);
+        _velocity = 0.0f;
+    }
+
+    // Pointer positions are screen-like: y grows downwards, so dragging the
+    // content up (pointer y falling) shows later items.
+    void BeginDrag(float pointerY) {
+        _dragging = true;
+        _dragged = false;
+        _pressY = _lastY = pointerY;
+        _velocity = 0.0f;
+        _dragSpeed = 0.0f;
+    }
+    void DragTo(float pointerY, float dt) {
+        if (!_dragging) return;
+        if (std::fabs(pointerY - _pressY) > dragThreshold) _dragged = true;
+        const float delta = _lastY - pointerY;
+        _lastY = pointerY;
+        if (!_dragged) return;
+        const float before = _offset;
+        _offset = std::clamp(_offset + delta, 0.0f, _maxOffset);
+        if (dt > 0.0f) {
+            const float speed = (_offset - before) / dt;
+            _dragSpeed = _dragSpeed * 0.5f + speed * 0.5f;
+        }
+    }
+    void EndDrag() {
+        if (!_dragging) return;
+        _dragging = false;
+        _velocity = _dragged ? _dragSpeed : 0.0f;
+        if (std::fabs(_velocity) < stopSpeed) _velocity = 0.0f;
+    }
+    // Positive notches scroll up (towards earlier items), like a desktop wheel.
+    void Wheel(float notches) {
+        _velocity = 0.0f;
+        _offset = std::clamp(_offset - notches * wheelStep, 0.0f, _maxOffset);
+    }
+    // Coasting after a release.
+    void Step(float dt) {
+        if (_dragging || _velocity == 0.0f || dt <= 0.0f) return;
+        _offset += _velocity * dt;
+        if (_offset <= 0.0f || _offset >= _maxOffset) {
+            _offset = std::clamp(_offset, 0.0f, _maxOffset);
+            _velocity = 0.0f;
+            return;
+        }
+        _velocity *= std::pow(decelerationRate, dt);
+        if (std::fabs(_velocity) < stopSpeed) _velocity = 0.0f;
+    }
+
+private:
+    float _offset = 0.0f;
+    float _maxOffset = 0.0f;
+    float _velocity = 0.0f;
+    float _dragSpeed = 0.0f;
+    float _pressY = 0.0f;
+    float _lastY = 0.0f;
+    bool _dragging = false;
+    bool _dragged = false;
+};
+
+}  // namespace engine
