@@ -1,0 +1,39 @@
+#pragma once
+// House-ad content: the screens the ads stand-in serves instead of a network.
+// The catalogue is data (assets/ads/house_ads.json); a small built-in set is
+// used until one is loaded.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sdk::ads {
+
+enum class Format { Banner, Interstitial, Rewarded };
+
+struct HouseAd {
+    std::string id;
+    Format format = Format::Interstitial;
+    std::string title;
+    std::string body;
+    std::string action;             // text of the call-to-action control
+    std::string background = "#203040";
+    std::string foreground = "#FFFFFF";
+    std::string accent = "#F0A030";
+    double countdownSeconds = 5.0;  // rewarded: how long to watch for the reward
+    std::string rewardType = "coins";
+    double rewardAmount = 10.0;
+};
+
+/// Parses a catalogue: {"ads": [{"id", "format": "banner"|"interstitial"|"rewarded", "title",
+/// "body", "action", "background", "foreground", "accent", "countdownSeconds",
+/// "reward": {"type", "amount"}}]}. Raises std::invalid_argument naming what is wrong.
+std::vector<HouseAd> ParseHouseAds(std::string_view json);
+
+/// Replaces the catalogue the stand-in serves from (an empty list restores the built-in one).
+void SetHouseAds(std::vector<HouseAd> ads);
+
+/// The next house ad of `format`, taken in turn from the catalogue.
+HouseAd NextHouseAd(Format format);
+
+}  // namespace sdk::ads

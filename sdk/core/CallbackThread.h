@@ -1,0 +1,56 @@
+#pragma once
+// One background thread that runs posted tasks in order of their due time (tasks
+// due at the same moment run in the order they were posted). The SDK stand-ins
+// raise their events from such threads, the way device SDKs do.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace sdk {
+
+class CallbackThread {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit CallbackThread(std::string name);
+    ~CallbackThread();
+    CallbackThread(const CallbackThread&) = delete;
+    CallbackThread& operator=(const CallbackThread&) = delete;
+
+    /// Runs `task` on this thread once `delaySeconds` have passed (0: as soon as possible).
+    void Post(std::function<void()> task, double delaySeconds = 0.0);
+
+    /// Blocks until no task is waiting or running, delayed ones included.
+    /// Tasks posted by running tasks are waited for too.
+    void WaitIdle();
+
+    /// Drops every task that has not started yet.
+    void DropPending();
+
+    /// True when called from this thread.
+    bool IsCurrent() const { return std::this_thread::get_id() == _thread.get_id(); }
+
+    const std::string& name() const { return _name; }
+
+private:
+    void Run();
+
+    std::string _name;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::multimap<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> _tasks;
+    std::uint64_t _nextSeq = 0;
+    bool _running = false;
+    bool _stop = false;
+    std::thread _thread;
+};
+
+}  // namespace sdk

@@ -1,0 +1,189 @@
+// The ads stand-in: fill behaviours, events on the callback thread, full-screen sessions.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/ads/Ads.h"
+#include "sdk/core/CallbackThread.h"
+
+namespace ads = sdk::ads;
+
+namespace {
+
+struct Recorder {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    std::vector<std::thread::id> threads;
+    void Add(std::string e) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(e));
+        threads.push_back(std::this_thread::get_id());
+    }
+};
+
+class AdsSdk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ads::ResetForTests();
+        ads::SetBehaviour(ads::Behaviour{ads::Fill::Always, 1.0, 0.0, 0.0});
+    }
+    void TearDown() override { ads::ResetForTests(); }
+
+    std::shared_ptr<ads::RewardedAd> LoadedRewarded(Recorder& rec) {
+        auto ad = ads::RewardedAd::Create("unit-r");
+        ad->OnLoaded.Add([&rec] { rec.Add("loaded"); });
+        ad->OnFailedToLoad.Add([&rec](const ads::AdError& e) { rec.Add("failed " + std::to_string(e.code)); });
+        ad->OnEarnedReward.Add([&rec](const ads::Reward& r) { rec.Add("reward " + r.type); });
+        ad->OnClosed.Add([&rec] { rec.Add("closed"); });
+        ad->LoadAd(ads::AdRequest{});
+        ads::WaitForCallbacks();
+        return ad;
+    }
+};
+
+}  // namespace
+
+TEST(CallbackThread, RunsTasksByDueTimeThenPostingOrderAndWaitsForDelayedOnes) {
+    sdk::CallbackThread t("test");
+    std::vector<int> order;  // written only on t
+    t.Post([&] { order.push_back(3); }, 0.05);
+    t.Post([&] { order.push_back(1); });
+    t.Post([&] {
+        order.push_back(2);
+        t.Post([&] { order.push_back(4); }, 0.06);
+    });
+    t.WaitIdle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(AdsBehaviour, ParsesEachModeAndRejectsTheRest) {
+    struct Case {
+        const char* text;
+        ads::Fill fill;
+        double rate;
+    };
+    for (const Case& c : {Case{"fill", ads::Fill::Always, 1.0}, Case{"offline", ads::Fill::Offline, 0.0},
+                          Case{"slow", ads::Fill::Slow, 1.0}, Case{"rate:0.25", ads::Fill::Rate, 0.25}}) {
+        const ads::Behaviour b = ads::ParseBehaviour(c.text);
+        EXPECT_EQ(b.fill, c.fill) << c.text;
+        EXPECT_DOUBLE_EQ(b.fillRate, c.rate) << c.text;
+    }
+    EXPECT_GT(ads::ParseBehaviour("slow").loadSeconds, ads::ParseBehaviour("fill").loadSeconds);
+    EXPECT_DOUBLE_EQ(ads::ParseBehaviour("fill,load=0").loadSeconds, 0.0);
+    for (const char* bad : {"", "online", "rate:", "rate:1.5", "rate:-1", "fill,wait=1", "fill,load=x"})
+        EXPECT_THROW(ads::ParseBehaviour(bad), std::invalid_argument) << bad;
+}
+
+TEST_F(AdsSdk, LoadedFlagIsSetBeforeTheLoadedEventWhichArrivesOnTheCallbackThread) {
+    auto ad = ads::InterstitialAd::Create("unit-i");
+    bool flagSeenInHandler = false;
+    std::thread::id raisedOn;
+    ad->OnLoaded.Add([&] {
+        flagSeenInHandler = ad->IsLoaded();
+        raisedOn = std::this_thread::get_id();
+    });
+    ad->LoadAd(ads::AdRequest{});
+    ads::WaitForCallbacks();
+    EXPECT_TRUE(flagSeenInHandler);
+    EXPECT_NE(raisedOn, std::this_thread::get_id());
+    ASSERT_EQ(ads::LoadHistory().size(), 1u);
+    EXPECT_EQ(ads::LoadHistory()[0].unitId, "unit-i");
+}
+
+TEST_F(AdsSdk, OfflineAndZeroFillRateFailEveryLoad) {
+    for (const char* mode : {"offline,load=0", "rate:0,load=0"}) {
+        ads::SetBehaviour(ads::ParseBehaviour(mode));
+        Recorder rec;
+        auto ad = LoadedRewarded(rec);
+        EXPECT_FALSE(ad->IsLoaded()) << mode;
+        const std::string expected = std::string("failed ") +
+            std::to_string(std::string(mode).rfind("offline", 0) == 0 ? ads::kErrorNetwork : ads::kErrorNoFill);
+        EXPECT_EQ(rec.events, (std::vector<std::string>{expected})) << mode;
+    }
+}
+
+TEST_F(AdsSdk, RewardedWatchedToTheEndEarnsThenClosesAndEarlyCloseEarnsNothing) {
+    Recorder rec;
+    auto ad = LoadedRewarded(rec);
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    auto session = ads::CurrentFullScreen();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->kind(), ads::FullScreenSession::Kind::Rewarded);
+    EXPECT_FALSE(ad->IsLoaded()) << "a shown ad is used up";
+    session->Tick(session->remainingSeconds() / 2);
+    EXPECT_FALSE(session->finished());
+    session->Tick(session->remainingSeconds());
+    EXPECT_TRUE(session->rewardEarned());
+    EXPECT_FALSE(ads::CurrentFullScreen());
+    ads::WaitForCallbacks();
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"loaded", "reward coins", "closed"}));
+
+    Recorder rec2;
+    auto second = LoadedRewarded(rec2);
+    second->Show();
+    ads::CurrentFullScreen()->Tick(0.5);
+    ads::CurrentFullScreen()->Close();
+    ads::WaitForCallbacks();
+    EXPECT_EQ(rec2.events, (std::vector<std::string>{"loaded", "closed"}));
+}
+
+TEST_F(AdsSdk, ShowDoesNothingUnlessLoadedAndNothingElseIsOnScreen) {
+    auto notLoaded = ads::InterstitialAd::Create("unit-i");
+    notLoaded->Show();
+    EXPECT_FALSE(ads::CurrentFullScreen());
+
+    auto first = ads::InterstitialAd::Create("unit-i");
+    auto second = ads::InterstitialAd::Create("unit-i");
+    first->LoadAd(ads::AdRequest{});
+    second->LoadAd(ads::AdRequest{});
+    ads::WaitForCallbacks();
+    first->Show();
+    auto session = ads::CurrentFullScreen();
+    second->Show();
+    EXPECT_EQ(ads::CurrentFullScreen(), session);
+    EXPECT_TRUE(second->IsLoaded()) << "a refused show keeps the ad";
+}
+
+TEST_F(AdsSdk, BannerIsVisibleOnceLoadedAndItsLandingScreenRaisesClosed) {
+    const auto size = ads::AdSize::PortraitAnchoredAdaptive(540);
+    EXPECT_EQ(size.width, 540);
+    EXPECT_GE(size.height, 50);
+    EXPECT_THROW(ads::AdSize::PortraitAnchoredAdaptive(0), std::invalid_argument);
+
+    auto banner = ads::BannerView::Create("unit-b", size, ads::AdPosition::Bottom);
+    EXPECT_TRUE(ads::VisibleBanners().empty());
+    bool closed = false;
+    banner->OnClosed.Add([&] { closed = true; });
+    banner->LoadAd(ads::AdRequest{});
+    ads::WaitForCallbacks();
+    ASSERT_EQ(ads::VisibleBanners().size(), 1u);
+    banner->Hide();
+    EXPECT_TRUE(ads::VisibleBanners().empty());
+    banner->Show();
+    banner->Click();
+    auto landing = ads::CurrentFullScreen();
+    ASSERT_TRUE(landing);
+    EXPECT_EQ(landing->kind(), ads::FullScreenSession::Kind::BannerLanding);
+    landing->Close();
+    ads::WaitForCallbacks();
+    EXPECT_TRUE(closed);
+}
+
+TEST(HouseAds, ParsesTheCatalogueAndNamesWhatIsWrong) {
+    const auto list = ads::ParseHouseAds(
+        R"({"ads":[{"id":"a","format":"rewarded","title":"T","countdownSeconds":3,"reward":{"type":"gems","amount":2.5}},
+                   {"format":"banner"}]})");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].format, ads::Format::Rewarded);
+    EXPECT_EQ(list[0].rewardType, "gems");
+    EXPECT_DOUBLE_EQ(list[0].rewardAmount, 2.5);
+    EXPECT_DOUBLE_EQ(list[0].countdownSeconds, 3.0);
+    EXPECT_EQ(list[1].format, ads::Format::Banner);
+    for (const char* bad : {"", "[]", R"({"ads":{}})", R"({"ads":[{"format":"popup"}]})", R"({"ads":[{"title":5}]})"})
+        EXPECT_THROW(ads::ParseHouseAds(bad), std::invalid_argument) << bad;
+}
