@@ -7,6 +7,14 @@ set(DECANT_ASSET_DIR "${PROJECT_SOURCE_DIR}/assets" CACHE PATH "Asset folder use
 set(DECANT_ORG_NAME "decant" CACHE STRING "Organisation part of the per-user data folder")
 set(DECANT_APP_NAME "Decant" CACHE STRING "Application part of the per-user data folder")
 
+# Services: ad unit ids, store and social web hosts, the game's package identifier.
+set(DECANT_AD_BANNER_ID "decant-house/banner-bottom" CACHE STRING "Ad unit id of the banner")
+set(DECANT_AD_INTERSTITIAL_ID "decant-house/interstitial" CACHE STRING "Ad unit id of the interstitial")
+set(DECANT_AD_REWARDED_ID "decant-house/rewarded-undo" CACHE STRING "Ad unit id of the rewarded video")
+set(DECANT_STORE_HOST "store.example.com" CACHE STRING "Web host of the app store (game and package pages)")
+set(DECANT_SOCIAL_HOST "social.example.com" CACHE STRING "Web host of the social network's pages")
+set(DECANT_PACKAGE_ID "com.decant.game" CACHE STRING "The game's package identifier in the store")
+
 configure_file(${PROJECT_SOURCE_DIR}/config/build_settings.h.in
                ${PROJECT_BINARY_DIR}/generated/decant/build_settings.h @ONLY)
 add_library(decant_build_settings INTERFACE)
