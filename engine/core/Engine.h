@@ -1,0 +1,50 @@
+// The frame function the backends call, and engine-wide state.
+#pragma once
+
+namespace engine {
+
+class Engine {
+public:
+    /// Runs one frame of `dt` seconds (replaced by Time::fixedStep() when that is set; clamped
+    /// to [0, Time::kMaxDeltaTime]). Order:
+    ///   input (already fed) -> pending scene load -> Start of new components -> Update ->
+    ///   routines, per-frame waits and delayed calls -> LateUpdate -> end-of-frame destruction
+    ///   -> input edges cleared.
+    /// Not re-entrant: calling it from inside a frame throws InvalidOperationError.
+    static void Tick(float dt);
+    /// One frame of the fixed step, or 1 / targetFrameRate.
+    static void Tick();
+
+    /// Drops every object, routine, wait and delayed call without running handlers, and resets
+    /// time, input, screen size, random seed (0), log sink and exception hook. Registered
+    /// scenes and templates are kept.
+    static void ResetForTests();
+
+    /// Something visible may have changed since ClearChanged (transform, activity, creation or
+    /// removal, sprite changes reported by the media layer, any routine step). Starts true.
+    static bool SomethingChanged();
+    static void MarkChanged();
+    /// The renderer calls this after drawing.
+    static void ClearChanged();
+
+    /// Routines, per-frame waits, delayed calls, a scene request, pending Start calls or
+    /// pending destruction exist: the app loop must keep ticking even without input.
+    static bool HasPendingWork();
+
+    /// True while Tick runs.
+    static bool inFrame();
+};
+
+enum class RuntimePlatform { LinuxDesktop, Android, IPhone };
+
+class Application {
+public:
+    /// Asks the app loop to end after the current frame.
+    static void Quit();
+    static bool isQuitRequested();
+    /// The platform the game runs on (desktop here; tests may pretend otherwise).
+    static RuntimePlatform platform();
+    static void SetPlatformForTests(RuntimePlatform p);
+};
+
+}  // namespace engine
