@@ -1,0 +1,174 @@
+#include "engine/widgets/RecyclingScrollList.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/media/UI.h"
+
+namespace engine {
+
+void RecyclingScrollList::Awake() {
+    _content = CreateGameObject("Content", gameObject());
+    _contentRect = _content->AddComponent<RectTransform>();
+    _contentRect->anchorMin = {0.0f, 1.0f};
+    _contentRect->anchorMax = {1.0f, 1.0f};
+    _contentRect->pivot = {0.5f, 1.0f};
+    _contentRect->anchoredPosition = {0.0f, 0.0f};
+    _contentRect->sizeDelta = {0.0f, 0.0f};
+}
+
+RectTransform* RecyclingScrollList::Rect() const { return GetComponent<RectTransform>(); }
+
+float RecyclingScrollList::ScaleFactor() const {
+    Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
+    const float f = canvas != nullptr ? canvas->scaleFactor() : 1.0f;
+    return f > 0.0f ? f : 1.0f;
+}
+
+Vec2 RecyclingScrollList::viewportSize() const {
+    RectTransform* rect = Rect();
+    if (rect == nullptr) return {0.0f, 0.0f};
+    const UIRect screen = rect->ScreenRect();
+    const float f = ScaleFactor();
+    return {screen.width / f, screen.height / f};
+}
+
+Vec2 RecyclingScrollList::contentSize() const {
+    return {layout.ContentWidth(), layout.ContentHeight()};
+}
+
+void RecyclingScrollList::SetTotalCount(int count) {
+    layout.itemCount = std::max(0, count);
+    motion.SetBounds(layout.MaxOffset(viewportSize().y));
+    Relayout();
+}
+
+void RecyclingScrollList::SetContentOffset(float offset) {
+    motion.SetBounds(layout.MaxOffset(viewportSize().y));
+    motion.SetOffset(offset);
+    Relayout();
+}
+
+void RecyclingScrollList::RefillCells(int startIndex) {
+    for (Cell& cell : _cells) Release(cell);
+    _cells.clear();
+    const float viewH = viewportSize().y;
+    motion.SetBounds(layout.MaxOffset(viewH));
+    motion.SetOffset(layout.OffsetForIndex(startIndex, viewH));
+    Relayout();
+}
+
+void RecyclingScrollList::RefreshCells() {
+    for (Cell& cell : _cells) PlaceCell(cell);
+}
+
+int RecyclingScrollList::firstVisibleIndex() const { return _cells.empty() ? -1 : _cells.front().index; }
+
+std::vector<GameObject*> RecyclingScrollList::liveCells() const {
+    std::vector<GameObject*> out;
+    out.reserve(_cells.size());
+    for (const Cell& cell : _cells) out.push_back(cell.object);
+    return out;
+}
+
+GameObject* RecyclingScrollList::CellForIndex(int idx) const {
+    for (const Cell& cell : _cells) {
+        if (cell.index == idx) return cell.object;
+    }
+    return nullptr;
+}
+
+void RecyclingScrollList::Release(Cell& cell) {
+    if (cell.object == nullptr || !IsAlive(cell.object)) return;
+    cell.object->SetActive(false);
+    _spare.push_back(cell.object);
+    cell.object = nullptr;
+}
+
+GameObject* RecyclingScrollList::TakeCell() {
+    while (!_spare.empty()) {
+        GameObject* obj = _spare.back();
+        _spare.pop_back();
+        if (IsAlive(obj)) {
+            obj->SetActive(true);
+            return obj;
+        }
+    }
+    return cellTemplate.valid() ? Instantiate(cellTemplate, _content) : nullptr;
+}
+
+void RecyclingScrollList::PlaceCell(Cell& cell) {
+    if (auto* rect = cell.object->GetComponent<RectTransform>()) {
+        rect->anchorMin = {0.0f, 1.0f};
+        rect->anchorMax = {0.0f, 1.0f};
+        rect->pivot = {0.0f, 1.0f};
+        rect->sizeDelta = {layout.cellWidth, layout.cellHeight};
+        // Centre the grid horizontally in the viewport.
+        const float spare = std::max(0.0f, viewportSize().x - layout.ContentWidth());
+        rect->anchoredPosition = {spare * 0.5f + layout.ItemLeft(cell.index), -layout.ItemTop(cell.index)};
+    }
+    for (ScrollCell* receiver : cell.object->GetComponentsInChildren<ScrollCell>(true)) {
+        receiver->ScrollCellIndex(cell.index);
+    }
+}
+
+void RecyclingScrollList::Relayout() {
+    if (_contentRect == nullptr) return;
+    _contentRect->anchoredPosition = {0.0f, motion.offset()};
+    const auto [first, last] = layout.VisibleRange(motion.offset(), viewportSize().y);
+    // Keep the cells still in view, release the rest.
+    std::vector<Cell> kept;
+    kept.reserve(static_cast<std::size_t>(std::max(0, last - first)));
+    for (Cell& cell : _cells) {
+        if (cell.index >= first && cell.index < last && cell.object != nullptr && IsAlive(cell.object)) {
+            kept.push_back(cell);
+        } else {
+            Release(cell);
+        }
+    }
+    std::vector<Cell> next;
+    next.reserve(kept.size());
+    std::size_t k = 0;
+    for (int idx = first; idx < last; ++idx) {
+        if (k < kept.size() && kept[k].index == idx) {
+            next.push_back(kept[k++]);
+            continue;
+        }
+        GameObject* obj = TakeCell();
+        if (obj == nullptr) break;
+        Cell cell{obj, idx};
+        PlaceCell(cell);
+        next.push_back(cell);
+    }
+    _cells = std::move(next);
+}
+
+void RecyclingScrollList::Update() {
+    RectTransform* rect = Rect();
+    if (rect == nullptr) return;
+    const float f = ScaleFactor();
+    const Vec2 pointer = Input::mousePosition();
+    const bool inside = rect->ScreenRect().Contains(pointer);
+    const float before = motion.offset();
+    motion.SetBounds(layout.MaxOffset(viewportSize().y));
+
+    if (Input::GetMouseButtonDown(0) && inside) {
+        _pressedInside = true;
+        motion.BeginDrag(pointer.y / f);
+    }
+    if (_pressedInside) {
+        motion.DragTo(pointer.y / f, Time::deltaTime());
+        if (Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) {
+            motion.EndDrag();
+            _pressedInside = false;
+        }
+    } else {
+        motion.Step(Time::deltaTime());
+    }
+    if (inside && Input::mouseWheel() != 0.0f) motion.Wheel(Input::mouseWheel());
+    if (motion.offset() != before || _cells.empty()) Relayout();
+}
+
+}  // namespace engine

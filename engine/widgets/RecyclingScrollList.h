@@ -1,0 +1,84 @@
+#pragma once
+// A vertical grid/list over N items that keeps only the visible cells alive.
+// Cells are copies of a template; each time a cell is (re)used for an item the
+// list tells it the item's index through ScrollCell::ScrollCellIndex on every
+// component of the cell that implements it. The list scrolls by drag (with
+// inertia after release) and by mouse wheel while the pointer is over it.
+//
+// Set-up: the list's object carries a RectTransform (the viewport) under a
+// Canvas. The list makes a "Content" child that holds the cells. Layout units
+// are the canvas's reference pixels.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
+#include "engine/widgets/ScrollGridModel.h"
+
+namespace engine {
+
+class GameObject;
+class RectTransform;
+
+// Implemented by cell components that want to know which item they show.
+class ScrollCell {
+public:
+    virtual ~ScrollCell() = default;
+    virtual void ScrollCellIndex(int idx) = 0;
+};
+
+class RecyclingScrollList : public Component {
+public:
+    // Template of one cell; its root should carry a RectTransform.
+    Prefab cellTemplate;
+    // Grid geometry (cell size, columns, spacing, padding); itemCount is set
+    // through SetTotalCount.
+    ScrollGridLayout layout;
+    // Scrolling motion settings (deceleration, wheel step, drag threshold).
+    ScrollMotion motion;
+
+    void Awake() override;
+    void Update() override;
+
+    void SetTotalCount(int count);
+    int totalCount() const { return layout.itemCount; }
+    // Drops every cell and fills the view again with `startIndex`'s row at the top.
+    void RefillCells(int startIndex = 0);
+    // Re-sends the index to every live cell (after the items' data changed).
+    void RefreshCells();
+
+    // How far the content is scrolled (0 at the top), in layout units.
+    float contentOffset() const { return motion.offset(); }
+    void SetContentOffset(float offset);
+    Vec2 viewportSize() const;
+    Vec2 contentSize() const;
+
+    // First index whose cell is live, and the live cells in index order.
+    int firstVisibleIndex() const;
+    std::vector<GameObject*> liveCells() const;
+    GameObject* CellForIndex(int idx) const;
+    // The current press has become a drag: cell taps should be ignored.
+    bool isDragging() const { return motion.dragged(); }
+
+private:
+    struct Cell {
+        GameObject* object = nullptr;
+        int index = -1;
+    };
+
+    void Relayout();
+    void PlaceCell(Cell& cell);
+    void Release(Cell& cell);
+    GameObject* TakeCell();
+    float ScaleFactor() const;
+    RectTransform* Rect() const;
+
+    GameObject* _content = nullptr;
+    RectTransform* _contentRect = nullptr;
+    std::vector<Cell> _cells;           // live, in index order
+    std::vector<GameObject*> _spare;    // inactive, ready for reuse
+    bool _pressedInside = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Short messages shown one at a time near the bottom of the screen: each for
+// its own seconds, then a 1 s fade, then the next queued one. One per scene
+// (or one that survives scene changes); put it on an object under a Canvas.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/widgets/ToastQueueModel.h"
+
+namespace engine {
+
+class CanvasGroup;
+class UIText;
+class UIImage;
+
+class ToastQueue : public Component {
+public:
+    // The most recently created live toast queue, or null.
+    static ToastQueue* Current();
+
+    int fontSize = 24;
+    float bottomOffset = 200.0f;
+    Color background{0.0f, 0.0f, 0.0f, 0.78f};
+    Color textColor = Color::White();
+
+    // Queues `text` to show for `seconds`.
+    void ShowMessage(const std::string& text, float seconds);
+
+    const ToastQueueModel& queue() const { return _model; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    void Refresh();
+
+    ToastQueueModel _model;
+    GameObject* _box = nullptr;
+    CanvasGroup* _group = nullptr;
+    UIText* _text = nullptr;
+};
+
+}  // namespace engine
