@@ -1,0 +1,107 @@
+#pragma once
+// Preference store: a small SQLite database of per-key integers and texts, one
+// file in the game's per-user data folder. Every write is its own transaction
+// and is on storage when the call returns.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The store cannot be created, read or written.
+class PrefsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PrefsStore {
+ public:
+  // Opens or creates the database file. A file that is not a database, or whose
+  // database is damaged, is moved aside (to "<file>.corrupt-<UTC time>") with a
+  // line on the error log, and a fresh, empty store is created in its place.
+  // Throws PrefsError when the file cannot be created or opened.
+  static std::unique_ptr<PrefsStore> OpenFile(const std::filesystem::path& file);
+  // A private store that lives as long as the object; for tests.
+  static std::unique_ptr<PrefsStore> OpenInMemory();
+
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // A key holds either an integer or a text; setting one replaces the other.
+  // Writes throw PrefsError when the store cannot be written.
+  void SetInt(std::string_view key, std::int32_t value);
+  void SetString(std::string_view key, std::string_view value);
+  // The value, or nothing when the key is absent or holds the other type.
+  std::optional<std::int32_t> FindInt(std::string_view key) const;
+  std::optional<std::string> FindString(std::string_view key) const;
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  bool HasKey(std::string_view key) const;
+  void DeleteAll();
+
+  // Empty for an in-memory store.
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  PrefsStore(sqlite3* db, std::filesystem::path file);
+  void Prepare();
+  [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
+  void Write(sqlite3_stmt* statement, std::string_view key);
+
+  sqlite3* db_ = nullptr;
+  std::filesystem::path file_;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* has_ = nullptr;
+  sqlite3_stmt* clear_ = nullptr;
+};
+
+// The process-wide store the game uses. Opened lazily on first use as
+// "prefs.sqlite" in DataDir::Get(), unless a test or the app chose another.
+class Prefs {
+ public:
+  static constexpr const char* kFileName = "prefs.sqlite";
+
+  static void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
+  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
+    return Store().GetInt(key, defaultValue);
+  }
+  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "") {
+    return Store().GetString(key, defaultValue);
+  }
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static void DeleteAll() { Store().DeleteAll(); }
+
+  // Opens "prefs.sqlite" in the given data folder (created when missing).
+  static void Open(const std::filesystem::path& dataDir);
+  static void OpenFile(const std::filesystem::path& file);
+  // A fresh in-memory store for the rest of the process (or until Open).
+  static void UseInMemoryForTests();
+  // Closes the store; the next use opens the default one again.
+  static void Close();
+  static PrefsStore& Store();
+};
+
+// The game's per-user data folder: the preference store, analytics and crash
+// files live here. SDL's per-user preference path for the game unless the app
+// was given another (--data-dir).
+class DataDir {
+ public:
+  static void Set(const std::filesystem::path& dir);
+  // Creates the folder when missing; throws PrefsError when it cannot.
+  static std::filesystem::path Get();
+  // Forgets a folder set with Set().
+  static void Reset();
+};
+
+}  // namespace engine

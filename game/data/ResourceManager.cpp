@@ -1,0 +1,53 @@
+#include "game/data/ResourceManager.h"
+
+#include <stdexcept>
+
+#include "decant/build_settings.h"
+#include "engine/resources/Resources.h"
+#include "game/data/PlayerData.h"
+#include "game/data/QuanJuMM.h"
+
+namespace decant {
+
+std::string ResourceManager::ProgressKey(GameDifficulty difficulty) {
+  return std::string(GameDifficultyName(difficulty)) + "_Level_Complete";
+}
+
+std::string ResourceManager::LevelAssetName(std::int32_t no) { return "levels/level_" + std::to_string(no); }
+
+Ladder ResourceManager::GetLadder(GameDifficulty, std::int32_t no) {
+  const std::string name = LevelAssetName(no);
+  const std::optional<std::string> text = engine::Resources::LoadText(name);
+  if (!text) throw std::out_of_range("level " + std::to_string(no) + " has no asset " + name);
+  std::string json;
+  try {
+    json = QuanJuMM::DecryptBase64StringToString(*text, build::kLevelKey);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(name + ": " + e.what());
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error(name + ": does not decipher with the level key");
+  }
+  return ParseLadderJson(json, name);
+}
+
+std::int32_t ResourceManager::GetFinishedLadder(GameDifficulty difficulty) {
+  return PlayerData::GetInt(ProgressKey(difficulty), 0);
+}
+
+Ladder ResourceManager::GetLevel(GameDifficulty difficulty) {
+  return GetLadder(difficulty, GetFinishedLadder(difficulty) + 1);
+}
+
+void ResourceManager::FinishLadder(GameDifficulty difficulty, std::int32_t lvl) {
+  // With every level finished there is no next level to compare with, and no
+  // number beyond the last one to record.
+  if (GetFinishedLadder(difficulty) >= totalLevelNumber) return;
+  const Ladder next = GetLevel(difficulty);
+  if (lvl >= next.no) PlayerData::SetInt(ProgressKey(difficulty), lvl);
+}
+
+bool ResourceManager::IsLadderLocked(GameDifficulty difficulty, std::int32_t no) {
+  return GetFinishedLadder(difficulty) < no;
+}
+
+}  // namespace decant

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "decant/build_settings.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "game/data/QuanJuMM.h"
+#include "game/data/ResourceManager.h"
+#include "game/ui/GameConsoleController.h"
+#include "tests/data/TempDir.h"
+
+namespace decant {
+namespace {
+
+using testing::TempDir;
+
+std::string LevelJson(int no) {
+  return "{\"no\":" + std::to_string(no) + ",\"map\":[{\"values\":[0,1,0,1]},{\"values\":[1,0,1,0]},{\"values\":[]}]}";
+}
+
+// Levels 1 to 12 and the last one, enciphered as shipped, in a private asset root.
+class LevelStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Prefs::UseInMemoryForTests();
+    engine::Resources::SetAssetRoot(assets.path());
+    std::filesystem::create_directories(assets.path() / "levels");
+    for (int no = 1; no <= 12; ++no) WriteAsset("levels/level_" + std::to_string(no), Encipher(LevelJson(no)));
+    WriteAsset("levels/level_1490.txt", Encipher(LevelJson(1490)));
+    GameConsoleController::LoadLevels = {};
+  }
+  void TearDown() override {
+    engine::Resources::SetAssetRoot({});
+    engine::Prefs::Close();
+    GameConsoleController::LoadLevels = {};
+  }
+  static std::string Encipher(const std::string& json) { return QuanJuMM::EncryptToBase64String(json, build::kLevelKey); }
+  void WriteAsset(const std::string& name, const std::string& text) {
+    std::ofstream(assets.path() / name, std::ios::binary) << text;
+  }
+  static void SetProgress(int count) { engine::Prefs::SetInt("Easy_Level_Complete", count); }
+  static int Progress() { return ResourceManager::GetFinishedLadder(GameDifficulty::Easy); }
+
+  TempDir assets;
+};
+
+TEST_F(LevelStoreTest, LoadsALevelByNumberForAnyDifficulty) {
+  for (GameDifficulty d : {GameDifficulty::Easy, GameDifficulty::Normal, GameDifficulty::Hard}) {
+    const Ladder ladder = ResourceManager::GetLadder(d, 7);
+    EXPECT_EQ(ladder.no, 7);
+    ASSERT_EQ(ladder.map->size(), 3u);
+    EXPECT_EQ((*ladder.map)[1].entries(), (std::vector<std::int32_t>{1, 0, 1, 0}));
+  }
+  EXPECT_EQ(ResourceManager::GetLadder(GameDifficulty::Easy, 1490).no, 1490);  // ".txt" form
+  EXPECT_NE(ResourceManager::GetLadder(GameDifficulty::Easy, 7).map, ResourceManager::GetLadder(GameDifficulty::Easy, 7).map);
+}
+
+TEST_F(LevelStoreTest, FirstLaunchStartsAtLevelOne) {
+  EXPECT_EQ(Progress(), 0);
+  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), 0);
+  EXPECT_EQ(ResourceManager::GetLevel(GameDifficulty::Easy).no, 1);
+  EXPECT_EQ(GameConsoleController::LoadLevels.GameDifficulty, GameDifficulty::Easy);
+  EXPECT_EQ(GameConsoleController::LoadLevels.Ladder.map, nullptr);
+}
+
+TEST_F(LevelStoreTest, FinishingRaisesProgressButNeverLowersIt) {
+  const std::pair<int, int> steps[] = {{5, 5}, {3, 4}, {9, 9}, {4, 4}};  // from a count of 4
+  for (auto [won, expected] : steps) {
+    SetProgress(4);
+    ResourceManager::FinishLadder(GameDifficulty::Easy, won);
+    EXPECT_EQ(Progress(), expected) << "won " << won;
+  }
+  SetProgress(0);
+  for (int no = 1; no <= 3; ++no) ResourceManager::FinishLadder(GameDifficulty::Easy, no);
+  EXPECT_EQ(Progress(), 3);
+  ResourceManager::FinishLadder(GameDifficulty::Easy, 2);
+  EXPECT_EQ(Progress(), 3);
+}
+
+TEST_F(LevelStoreTest, WinningWithEveryLevelFinishedRecordsNothingHigher) {
+  SetProgress(ResourceManager::totalLevelNumber);
+  EXPECT_NO_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, 1490));
+  EXPECT_NO_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, 3));
+  EXPECT_EQ(Progress(), 1490);
+  EXPECT_EQ(ResourceManager::totalLevelNumber, 1490);
+}
+
+TEST_F(LevelStoreTest, DifficultiesKeepSeparateCounts) {
+  EXPECT_EQ(ResourceManager::ProgressKey(GameDifficulty::Normal), "Normal_Level_Complete");
+  ResourceManager::FinishLadder(GameDifficulty::Normal, 1);
+  EXPECT_EQ(engine::Prefs::GetInt("Normal_Level_Complete"), 1);
+  EXPECT_EQ(Progress(), 0);
+  EXPECT_FALSE(engine::Prefs::HasKey("Easy_Level_Complete"));
+
+  GameConsoleController::LoadLevels.GameDifficulty = GameDifficulty::Normal;
+  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), 1);
+  GameConsoleController::LoadLevels.GameDifficulty = GameDifficulty::Easy;
+  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), 0);
+}
+
+TEST_F(LevelStoreTest, LockFollowsProgress) {
+  SetProgress(4);
+  EXPECT_FALSE(ResourceManager::IsLadderLocked(GameDifficulty::Easy, 4));
+  EXPECT_TRUE(ResourceManager::IsLadderLocked(GameDifficulty::Easy, 5));
+  EXPECT_TRUE(ResourceManager::IsLadderLocked(GameDifficulty::Normal, 1));
+}
+
+TEST_F(LevelStoreTest, AllLevelsNumberIsAPreference) {
+  EXPECT_EQ(GameConsoleController::ALL_LEVELS_NUMBER(), 0);
+  GameConsoleController::SetALL_LEVELS_NUMBER(1490);
+  EXPECT_EQ(engine::Prefs::GetInt("ALL_LEVELS_NUMBER"), 1490);
+  EXPECT_EQ(GameConsoleController::ALL_LEVELS_NUMBER(), 1490);
+}
+
+TEST_F(LevelStoreTest, BadLevelsAreErrorsNamingTheAsset) {
+  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 0), std::out_of_range);
+  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 1491), std::out_of_range);
+  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, -3), std::out_of_range);
+
+  WriteAsset("levels/level_2", "not base64!");
+  WriteAsset("levels/level_3", QuanJuMM::EncryptToBase64String(LevelJson(3), "another key"));
+  WriteAsset("levels/level_4", Encipher("{\"no\":4}"));
+  const auto message = [](int no) -> std::string {
+    try {
+      ResourceManager::GetLadder(GameDifficulty::Easy, no);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "no error";
+  };
+  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 2), std::invalid_argument);
+  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 3), std::runtime_error);
+  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 4), std::invalid_argument);
+  for (int no : {2, 3, 4}) EXPECT_EQ(message(no).rfind("levels/level_" + std::to_string(no) + ": ", 0), 0u) << message(no);
+  EXPECT_NE(message(4).find("\"map\""), std::string::npos);
+
+  // FinishLadder needs the next level's file, and reports when it is unusable.
+  SetProgress(1);
+  EXPECT_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, 2), std::invalid_argument);
+  EXPECT_EQ(Progress(), 1);
+}
+
+TEST(Resources, NamesCannotLeaveTheAssetRoot) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "root" / "levels");
+  std::ofstream(dir.path() / "secret") << "outside";
+  std::ofstream(dir.path() / "root" / "levels" / "a") << "inside";
+  engine::Resources::SetAssetRoot(dir.path() / "root");
+  EXPECT_EQ(engine::Resources::LoadText("levels/a"), "inside");
+  EXPECT_EQ(engine::Resources::LoadText("levels/missing"), std::nullopt);
+  EXPECT_EQ(engine::Resources::LoadText("levels"), std::nullopt);  // a folder is no asset
+  for (const char* bad : {"../secret", "levels/../../secret", "/etc/passwd", "levels\\a", "", ".."}) {
+    EXPECT_THROW(engine::Resources::LoadText(bad), std::invalid_argument) << bad;
+  }
+  EXPECT_TRUE(engine::Resources::IsValidName("levels/level_1"));
+  EXPECT_TRUE(engine::Resources::IsValidName("a..b/c"));
+  engine::Resources::SetAssetRoot({});
+}
+
+}  // namespace
+}  // namespace decant

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/prefs/Prefs.h"
+#include "tests/data/TempDir.h"
+
+namespace engine {
+namespace {
+
+using decant::testing::TempDir;
+
+TEST(PrefsStore, KeepsOneIntegerOrTextPerKey) {
+  auto store = PrefsStore::OpenInMemory();
+  EXPECT_EQ(store->GetInt("a", 7), 7);
+  EXPECT_EQ(store->GetString("a", "def"), "def");
+  EXPECT_FALSE(store->HasKey("a"));
+
+  store->SetInt("a", -42);
+  EXPECT_EQ(store->GetInt("a", 7), -42);
+  EXPECT_EQ(store->GetString("a", "def"), "def");  // an integer is not a text
+  EXPECT_TRUE(store->HasKey("a"));
+
+  store->SetString("a", "12");  // replaces the integer
+  EXPECT_EQ(store->GetInt("a", 7), 7);
+  EXPECT_EQ(store->GetString("a"), "12");
+
+  store->SetString("empty", "");
+  EXPECT_TRUE(store->HasKey("empty"));
+  EXPECT_EQ(store->GetString("empty", "def"), "");
+
+  store->SetInt("max", INT32_MAX);
+  store->SetInt("min", INT32_MIN);
+  EXPECT_EQ(store->GetInt("max"), INT32_MAX);
+  EXPECT_EQ(store->GetInt("min"), INT32_MIN);
+
+  store->DeleteAll();
+  for (const char* key : {"a", "empty", "max", "min"}) EXPECT_FALSE(store->HasKey(key)) << key;
+}
+
+TEST(PrefsStore, KeysAndTextsAreDataNeverSql) {
+  auto store = PrefsStore::OpenInMemory();
+  const std::string tricky[] = {"x'); DELETE FROM prefs; --", "\"quoted\"", "with\nnewline", "caf\xC3\xA9", "?1",
+                                std::string("nul\0inside", 10)};
+  store->SetInt("keep", 1);
+  for (const std::string& key : tricky) store->SetString(key, key + " value");
+  for (const std::string& key : tricky) EXPECT_EQ(store->GetString(key), key + " value");
+  EXPECT_FALSE(store->HasKey("nul"));  // the whole key counts, not a C-string prefix
+  EXPECT_EQ(store->GetInt("keep"), 1);
+}
+
+TEST(PrefsStore, PersistsInItsFile) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite";
+  {
+    auto store = PrefsStore::OpenFile(file);
+    store->SetInt("Easy_Level_Complete", 12);
+    store->SetString("ad_time", "1.5");
+  }
+  auto again = PrefsStore::OpenFile(file);
+  EXPECT_EQ(again->GetInt("Easy_Level_Complete"), 12);
+  EXPECT_EQ(again->GetString("ad_time"), "1.5");
+}
+
+void WriteNotADatabase(const std::filesystem::path& file) {
+  std::ofstream(file, std::ios::binary) << "plain text where the store should be\n" << std::string(4096, 'Z');
+}
+
+// A real store whose later pages are overwritten with garbage.
+void WriteDamagedDatabase(const std::filesystem::path& file) {
+  {
+    auto store = PrefsStore::OpenFile(file);
+    for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+  }
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(4096);
+  f << std::string(3 * 4096, '\x5A');
+}
+
+TEST(PrefsStore, DamagedFileIsMovedAsideAndTheGameStartsFresh) {
+  for (auto damage : {&WriteNotADatabase, &WriteDamagedDatabase}) {
+    TempDir dir;
+    const auto file = dir.path() / "prefs.sqlite";
+    damage(file);
+    ::testing::internal::CaptureStderr();
+    auto store = PrefsStore::OpenFile(file);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("is not a readable database"), std::string::npos) << log;
+    EXPECT_NE(log.find("fresh defaults"), std::string::npos) << log;
+
+    EXPECT_FALSE(store->HasKey("key1"));
+    store->SetInt("Easy_Level_Complete", 3);
+    EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 3);
+
+    int moved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) ++moved;
+    }
+    EXPECT_EQ(moved, 1);
+  }
+}
+
+TEST(PrefsStore, UnwritableLocationIsAClearError) {
+  TempDir dir;
+  const auto notAFolder = dir.path() / "file";
+  std::ofstream(notAFolder) << "x";
+  try {
+    PrefsStore::OpenFile(notAFolder / "prefs.sqlite");
+    ADD_FAILURE() << "opened a store under a regular file";
+  } catch (const PrefsError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot be opened"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(Prefs::Open(notAFolder / "data"), PrefsError);
+}
+
+TEST(PrefsStore, StoreThatCannotBeWrittenRaisesAClearError) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite";
+  auto store = PrefsStore::OpenFile(file);
+  store->SetInt("k", 1);
+  // The write journal cannot be created where a folder of its name stands.
+  std::filesystem::create_directory(dir.path() / "prefs.sqlite-journal");
+  try {
+    store->SetInt("k", 2);
+    ADD_FAILURE() << "write reported success";
+  } catch (const PrefsError& e) {
+    EXPECT_NE(std::string(e.what()).find("(key \"k\") cannot be written"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(store->DeleteAll(), PrefsError);
+  std::filesystem::remove(dir.path() / "prefs.sqlite-journal");
+  EXPECT_EQ(store->GetInt("k"), 1);
+}
+
+// A child process writes a stream of preferences and reports each write after
+// the call returned; it is killed mid-stream. Every reported write must be there.
+TEST(PrefsStore, WritesThatReturnedSurviveAKill) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite";
+  PrefsStore::OpenFile(file);  // create the schema up front
+
+  int acks[2];
+  ASSERT_EQ(pipe(acks), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(acks[0]);
+    auto store = PrefsStore::OpenFile(file);
+    for (std::int32_t i = 0; i < 1000000; ++i) {
+      store->SetInt("key" + std::to_string(i), i);
+      store->SetString("text" + std::to_string(i), std::to_string(i));
+      if (write(acks[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+    }
+    _exit(0);
+  }
+  close(acks[1]);
+  std::int32_t last = -1, got = 0;
+  while (last < 150 && read(acks[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got)) last = got;
+  kill(child, SIGKILL);
+  // Writes acknowledged while the kill was on its way count too.
+  while (read(acks[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got)) last = got;
+  close(acks[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child was not killed mid-stream";
+  ASSERT_GE(last, 150);
+
+  auto store = PrefsStore::OpenFile(file);
+  for (std::int32_t i = 0; i <= last; ++i) {
+    ASSERT_EQ(store->GetInt("key" + std::to_string(i), -1), i) << "write " << i << " of " << last << " lost";
+    ASSERT_EQ(store->GetString("text" + std::to_string(i)), std::to_string(i));
+  }
+}
+
+TEST(Prefs, DefaultStoreOpensInTheChosenDataFolder) {
+  TempDir dir;
+  DataDir::Set(dir.path() / "data");
+  Prefs::Close();
+  Prefs::SetInt("x", 5);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / Prefs::kFileName));
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetInt("x"), 5);  // reopened lazily from the same folder
+  Prefs::DeleteAll();
+  EXPECT_FALSE(Prefs::HasKey("x"));
+  Prefs::Close();
+  DataDir::Reset();
+}
+
+}  // namespace
+}  // namespace engine
