@@ -9,7 +9,6 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    std::optional<RuntimePlatform> overridden;
     UrlOpener opener;
 };
 
@@ -19,23 +18,6 @@ State& state() {
 }
 
 }  // namespace
-
-RuntimePlatform Current() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.overridden) return *s.overridden;
-#if defined(__ANDROID__)
-    return RuntimePlatform::Android;
-#else
-    return RuntimePlatform::Desktop;
-#endif
-}
-
-void OverrideCurrentForTests(std::optional<RuntimePlatform> platform) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.overridden = platform;
-}
 
 void OpenURL(const std::string& url) {
     UrlOpener opener;

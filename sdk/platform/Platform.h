@@ -2,17 +2,15 @@
 // The running platform and the system URL opener.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace sdk::platform {
 
 enum class RuntimePlatform { Desktop, Android, IPhone };
 
-/// The platform the game runs on (Desktop for this build, unless overridden).
+/// The platform the game runs on: the engine's answer (Desktop for this build; tests
+/// pretend otherwise through engine::Application::SetPlatformForTests). Part of decant_sdk.
 RuntimePlatform Current();
-/// Makes Current() answer `platform` (tests); nullopt restores the real answer.
-void OverrideCurrentForTests(std::optional<RuntimePlatform> platform);
 
 /// Hands `url` to the system, which opens the matching app or browser. No result:
 /// when nothing can open it, nothing happens. The address is never run through a shell.

@@ -1,0 +1,75 @@
+#pragma once
+// The game's one ad component: starts the ads SDK, keeps a banner at the bottom of the
+// screen, keeps an interstitial and a rewarded video loading in the background and
+// shows them on request. Every ad event is logged as one line; closed full-screen ads
+// are replaced at once. Only the first manager created lives; later copies remove
+// their own object.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "sdk/ads/Ads.h"
+
+namespace decant {
+
+class AdsScriptManager : public engine::Component {
+public:
+    // Ad unit ids (scene data; the scene sets them from the build settings).
+    std::string adsBannerID;
+    std::string adsInterstitialID;
+    std::string adsRewardVideoID;
+
+    std::shared_ptr<sdk::ads::InterstitialAd> interstitial;
+    std::shared_ptr<sdk::ads::RewardedAd> rewardBasedVideo;
+
+    /// The live manager, or null. Callers skip their call when it is null.
+    static engine::ObjectRef<AdsScriptManager> instance;
+
+    AdsScriptManager();
+
+    void ShowInterstitial();
+    void ShowRewardBasedVideo();
+    bool CheckRewardedAds() const;
+    void ShowBanner();
+    void HideBanner();
+
+    void RequestBanner();
+    void RequestInterstitial();
+    void RequestRewardBasedVideo();
+
+    // Ad event handlers (run on the main thread).
+    void HandleAdLoaded();
+    void HandleAdClosed();
+    void HandleInterstitialLoaded();
+    void HandleInterstitialClosed();
+    void HandleRewardBasedVideoLoaded();
+    void HandleRewardBasedVideoFailedToLoaded(const sdk::ads::AdError& error);
+    void HandleRewardBasedVideoRewarded(const sdk::ads::Reward& reward);
+    void HandleRewardBasedVideoClosed();
+
+    /// The current banner, or null before the first request.
+    const std::shared_ptr<sdk::ads::BannerView>& banner() const { return bannerView; }
+
+    /// Seconds from start-up to the first interstitial request and to the first rewarded one.
+    static constexpr float kInterstitialWaitSeconds = 1.0f;
+    static constexpr float kRewardedWaitSeconds = 2.0f;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<sdk::ads::BannerView> bannerView;
+    bool _duplicate = false;
+};
+
+inline engine::ObjectRef<AdsScriptManager> AdsScriptManager::instance{};
+
+/// The reward line's amount: the shortest decimal text that reads back as the same
+/// number ("10" for 10.0, "2.5" for 2.5).
+std::string FormatRewardAmount(double amount);
+
+}  // namespace decant

@@ -1,0 +1,42 @@
+#pragma once
+// Ad events arrive on the ads SDK's callback thread; game state is touched only on
+// the main thread. Handlers wrapped with MainThreadQueue::Bind are queued when the
+// event fires and run later, once per frame (AdsScriptManager drains the queue), one
+// at a time and in the order the events arrived. A queued call whose owner has been
+// destroyed meanwhile is dropped.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace decant {
+
+class MainThreadQueue {
+public:
+    /// Queues `fn` to run on the main thread while `owner` is still alive. Any thread.
+    static void Post(std::weak_ptr<const void> owner, std::function<void()> fn);
+
+    /// Runs every call queued before this one started, in order. Main thread only.
+    /// A call that throws is reported by the engine and the rest still run. Returns how
+    /// many ran.
+    static std::size_t Drain();
+
+    /// Calls waiting to run.
+    static std::size_t pending();
+
+    /// Drops every waiting call (tests).
+    static void ClearForTests();
+
+    /// A handler for an SDK event: each time the event fires (on any thread) it queues
+    /// `fn` with copies of the event's arguments.
+    template <class... Args, class F>
+    static std::function<void(Args...)> Bind(std::weak_ptr<const void> owner, F fn) {
+        return [owner = std::move(owner), fn = std::move(fn)](Args... args) {
+            Post(owner, [fn, ... copies = std::decay_t<Args>(args)]() { fn(copies...); });
+        };
+    }
+};
+
+}  // namespace decant

@@ -1,0 +1,62 @@
+#pragma once
+// Links out of the game: the game's store page (to rate it), the store page of any
+// package, and a social page (in the social app when it is installed, on the web
+// otherwise). Web hosts and the package identifier are build settings.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+
+namespace decant {
+
+/// The rate control: a click opens the game's store page.
+class RateOpenUrl : public engine::Component {
+public:
+    /// Bound to the control's click.
+    void OnClick();
+    /// Opens the game's store page.
+    static void TurnOnUrl();
+};
+
+namespace services {
+
+/// The link and flag operations (the preference helpers live in game/data's UtilityScript).
+class UtilityScript {
+public:
+    UtilityScript() = delete;
+
+    /// The store page with an empty identifier.
+    static void OpenStore();
+    static void OpenStore(const std::string& id);
+    /// Opens the social page in its app or web form, then records it with SetLikeFbPage.
+    /// A failing platform bridge call raises and leaves nothing opened or recorded.
+    static void LikeFacebookPage(const std::string& faceID);
+    static void SetLikeFbPage(const std::string& id);
+    static bool IsLikedFbPage(const std::string& id);
+    static void SetRateGame();
+    static bool IsGameRated();
+
+    /// Package identifier of the social network's app on Android.
+    static constexpr const char* kSocialAppPackage = "com.facebook.katana";
+
+private:
+    friend struct UtilityScriptTestAccess;
+    static bool CheckPackageAppIsPresent(const std::string& package);
+};
+
+}  // namespace services
+
+namespace links {
+/// "https://<store host>/store/apps/details?id=<id>", the id percent-encoded.
+std::string StorePage(std::string_view packageId);
+/// The store page of this game.
+std::string GameStorePage();
+/// "fb://page/<id>" and "https://<social host>/<id>", the id percent-encoded.
+std::string SocialAppLink(std::string_view pageId);
+std::string SocialWebLink(std::string_view pageId);
+/// RFC 3986: everything but letters, digits and "-._~" becomes %XX.
+std::string PercentEncode(std::string_view text);
+}  // namespace links
+
+}  // namespace decant
