@@ -1,0 +1,82 @@
+#pragma once
+// Internals of the solver: the packed board state and the best-first search over
+// it. Solver.h is the interface; this header is for the solver's own files and its
+// tests.
+//
+// A tube is 16 bits, one nibble per layer from the bottom (nibble 0 = layer 0), a
+// nibble holding colour + 1 and 0 for no layer. A state is the tubes sorted in
+// descending order, so two boards that differ only in tube order share one state
+// (and empty tubes gather at the end); 16 tubes make a 32-byte key.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "game/solver/Solver.h"
+
+namespace decant::solver::detail {
+
+using Tube = std::uint16_t;
+
+struct State {
+  std::array<Tube, kMaxTubes> t{};
+  friend bool operator==(const State&, const State&) = default;
+};
+
+// The board being solved: its tube count, its start in board order and the layers
+// of each colour nibble.
+struct Board {
+  int tubes = 0;
+  int colours = 0;
+  State start;                        // board order, not sorted
+  std::array<int, 16> totals{};       // layers per colour nibble
+};
+
+class Deadline {
+ public:
+  Deadline() = default;
+  explicit Deadline(std::chrono::steady_clock::time_point at) : at_(at) {}
+  bool Passed() const { return at_ && std::chrono::steady_clock::now() >= *at_; }
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> at_;
+};
+
+// Priority of a state: g * pathWeight + h * boundWeight, ties broken by lower h.
+// Weights {1, 1} give the shortest-path search (the bound is admissible and
+// consistent); a heavier bound weight trades length for speed.
+struct Weights {
+  int pathWeight = 1;
+  int boundWeight = 1;
+  static Weights Shortest() { return {1, 1}; }
+  static Weights Fast() { return {1, 4}; }
+};
+
+struct Outcome {
+  enum class Kind { Found, Exhausted, Limit } kind = Kind::Limit;
+  std::vector<State> path;  // canonical states, start first, when Found
+  std::uint64_t expanded = 0;
+  std::uint64_t generated = 0;
+  std::uint64_t stored = 0;
+};
+
+State Canonical(State s, int tubes);
+// Runs over all tubes minus colours: pours still needed at least.
+int Heuristic(const State& s, const Board& board);
+bool IsGoal(const State& s, const Board& board);
+// Useful pours from `s` after pruning (see Search).
+int CountChildren(const State& s, const Board& board);
+double MeanBranching(const std::vector<State>& path, const Board& board);
+
+// Best-first search from the canonical `start`. Found with the shortest-path
+// weights means the path is a shortest solution; Exhausted means no solution
+// exists; Limit means `nodeLimit` states were stored or the deadline passed.
+Outcome Search(const State& start, const Board& board, Weights weights, std::uint64_t nodeLimit,
+               const Deadline& deadline);
+
+// Turns a path of canonical states into pours on the board in its own tube order.
+std::vector<Move> ToBoardMoves(const Board& board, const std::vector<State>& path);
+
+}  // namespace decant::solver::detail
