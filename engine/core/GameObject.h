@@ -80,11 +80,12 @@ public:
         Attach(std::move(owned));
         return raw;
     }
-    /// First component of type T (or derived) on this object, or nullptr.
+    /// First component of type T (or derived) on this object, or nullptr. A component being
+    /// destroyed is still found until the end of the frame.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
     }
@@ -131,7 +132,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
         for (GameObject* ch : children_) ch->CollectInChildren(out, includeInactive);
     }

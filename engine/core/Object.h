@@ -2,6 +2,7 @@
 // weak handle that reads null once its target has been destroyed.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 
@@ -15,6 +16,12 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
+
+    // Freed objects' memory is held back for a while before it can be reused, so a pointer
+    // kept past an object's removal does not soon alias a new object: IsAlive(ptr) stays
+    // reliable for objects removed in recent frames (ObjectRef is exact at any age).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     /// Token that expires when the engine destroys this object (created on first use).
     std::weak_ptr<const void> LifeToken() const {

@@ -9,8 +9,8 @@ namespace engine {
 
 namespace {
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cams;
-    return cams;
+    static auto* cams = new std::vector<Camera*>();  // never destroyed (see State)
+    return *cams;
 }
 }  // namespace
 

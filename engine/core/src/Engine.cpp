@@ -16,8 +16,10 @@ namespace engine {
 namespace detail {
 
 State& S() {
-    static State state;
-    return state;
+    // Never destroyed: objects still alive at exit stay reachable, and no handler runs during
+    // static destruction.
+    static State* state = new State();
+    return *state;
 }
 
 namespace {

@@ -9,8 +9,8 @@ namespace engine {
 
 namespace {
 std::vector<Collider2D*>& Registry() {
-    static std::vector<Collider2D*> colliders;  // creation order
-    return colliders;
+    static auto* colliders = new std::vector<Collider2D*>();  // creation order; never destroyed
+    return *colliders;
 }
 
 bool Eligible(const Collider2D* c, std::uint32_t mask) {

@@ -1,0 +1,42 @@
+#include "engine/core/Object.h"
+
+#include <deque>
+#include <new>
+#include <utility>
+
+namespace engine {
+
+namespace {
+// How many freed blocks wait before going back to the allocator. A scene change frees a few
+// hundred objects at most; this keeps their addresses out of use for several changes.
+constexpr std::size_t kQuarantine = 4096;
+
+struct Quarantine {
+    std::deque<std::pair<void*, std::size_t>> blocks;
+};
+
+Quarantine& Q() {
+    static Quarantine* q = new Quarantine();  // never destroyed: objects may be freed at exit
+    return *q;
+}
+}  // namespace
+
+void* Object::operator new(std::size_t size) { return ::operator new(size); }
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    auto& q = Q().blocks;
+    try {
+        q.emplace_back(p, size);
+    } catch (...) {
+        ::operator delete(p, size);
+        return;
+    }
+    if (q.size() > kQuarantine) {
+        auto [old, oldSize] = q.front();
+        q.pop_front();
+        ::operator delete(old, oldSize);
+    }
+}
+
+}  // namespace engine
