@@ -1,0 +1,50 @@
+// decant: the game. Engine options first (see --help), the rest goes to the game.
+#include <SDL2/SDL.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "engine/core/Log.h"
+#include "engine/media/App.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const auto& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::cout << "usage: decant [options]\n" << engine::App::Usage();
+      return 0;
+    }
+  }
+  engine::AppOptions options;
+  try {
+    options = engine::App::ParseOptions(args);
+  } catch (const std::exception& e) {
+    std::cerr << "decant: " << e.what() << "\n" << engine::App::Usage();
+    return 2;
+  }
+  if (!options.headless && !engine::App::DisplayAvailable()) {
+    std::cerr << "decant: there is no display to open the game window on (DISPLAY is not set).\n"
+                 "decant: run it headless instead, for example:\n"
+                 "          decant --headless --frames 120 --screenshot shot.png\n"
+                 "        or give it a virtual display: xvfb-run -a -s '-screen 0 1080x1920x24' decant\n";
+    return 1;
+  }
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::cerr << "decant: cannot start SDL: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  int code = 0;
+  try {
+    engine::App app(options);
+    decant::SetupGame(app, args);
+    code = app.Run();
+  } catch (const std::exception& e) {
+    std::cerr << "decant: " << e.what() << "\n";
+    if (!options.headless) std::cerr << "decant: without a usable display, try --headless\n";
+    code = 1;
+  }
+  SDL_Quit();
+  return code;
+}

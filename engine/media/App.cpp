@@ -1,0 +1,242 @@
+#include "engine/media/App.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "decant/build_settings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/media/Animator.h"
+#include "engine/media/Audio.h"
+#include "engine/media/Backend.h"
+#include "engine/media/MediaAssets.h"
+
+#if __has_include("engine/resources/Resources.h")
+#include "engine/resources/Resources.h"
+#define DECANT_APP_HAS_RESOURCES 1
+#endif
+#if __has_include("engine/prefs/Prefs.h")
+#include "engine/prefs/Prefs.h"
+#define DECANT_APP_HAS_PREFS 1
+#endif
+
+namespace engine {
+
+namespace {
+
+App* g_current = nullptr;
+
+std::string& DataDirOverride() {
+  static std::string dir;
+  return dir;
+}
+
+int ParseInt(const std::string& opt, const std::string& v, int lo) {
+  try {
+    std::size_t used = 0;
+    long n = std::stol(v, &used);
+    if (used != v.size() || n < lo || n > 1000000000L) throw std::invalid_argument("range");
+    return static_cast<int>(n);
+  } catch (const std::exception&) {
+    throw std::invalid_argument(opt + " needs a whole number of at least " + std::to_string(lo) + ", not \"" + v + "\"");
+  }
+}
+
+// Longest sleep while idle: a component that polls something in Update still
+// sees it within this time.
+constexpr Uint32 kIdleWakeMs = 250;
+
+}  // namespace
+
+AppOptions App::ParseOptions(std::vector<std::string>& args) {
+  AppOptions o;
+  std::vector<std::string> rest;
+  bool framesGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      o.frames = ParseInt(a, value(), 1);
+      framesGiven = true;
+    } else if (a == "--screenshot") {
+      o.screenshot = value();
+    } else if (a == "--data-dir") {
+      o.dataDir = value();
+    } else if (a == "--assets") {
+      o.assetDir = value();
+    } else if (a == "--seed") {
+      const std::string& v = value();
+      try {
+        std::size_t used = 0;
+        unsigned long long n = std::stoull(v, &used);
+        if (used != v.size() || n > 0xFFFFFFFFull || v.front() == '-') throw std::invalid_argument("range");
+        o.seed = static_cast<std::uint32_t>(n);
+      } catch (const std::exception&) {
+        throw std::invalid_argument("--seed needs a number from 0 to 4294967295, not \"" + v + "\"");
+      }
+    } else if (a == "--window") {
+      const std::string& v = value();
+      const auto x = v.find('x');
+      if (x == std::string::npos) throw std::invalid_argument("--window needs WIDTHxHEIGHT, not \"" + v + "\"");
+      o.width = ParseInt(a, v.substr(0, x), 1);
+      o.height = ParseInt(a, v.substr(x + 1), 1);
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (o.headless && !framesGiven) o.frames = AppOptions::kDefaultHeadlessFrames;
+  args = std::move(rest);
+  return o;
+}
+
+std::string App::Usage() {
+  return "Engine options:\n"
+         "  --headless           run without a window (offscreen software rendering, fixed 1/60 s step)\n"
+         "  --frames N           stop after N frames (headless default: 60)\n"
+         "  --screenshot FILE    write the last frame as a PNG file\n"
+         "  --data-dir DIR       keep saved data in DIR instead of the per-user folder\n"
+         "  --assets DIR         read the game's assets from DIR\n"
+         "  --seed N             seed the shared random generator\n"
+         "  --window WxH         window (or headless picture) size, default 540x960\n";
+}
+
+bool App::DisplayAvailable() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {
+  if (g_current) throw std::logic_error("only one App at a time");
+  g_current = this;
+  if (!options_.assetDir.empty()) {
+    MediaAssets::SetRoot(options_.assetDir);
+#ifdef DECANT_APP_HAS_RESOURCES
+    Resources::SetAssetRoot(options_.assetDir);
+#endif
+  }
+  if (!options_.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    DataDirOverride() = options_.dataDir;
+#ifdef DECANT_APP_HAS_PREFS
+    DataDir::Set(options_.dataDir);
+#endif
+  }
+  if (options_.seed) Random::Seed(*options_.seed);
+}
+
+App::~App() { g_current = nullptr; }
+
+App* App::current() { return g_current; }
+
+std::string App::dataDir() {
+  if (!DataDirOverride().empty()) return DataDirOverride();
+  static const std::string pref = [] {
+    char* p = SDL_GetPrefPath(decant::build::kOrgName, decant::build::kAppName);
+    std::string s = p ? p : "";
+    SDL_free(p);
+    if (s.empty()) s = (std::filesystem::temp_directory_path() / decant::build::kAppName).string();
+    return s;
+  }();
+  return pref;
+}
+
+int App::WriteScreenshot(const Image& image) {
+  try {
+    SavePng(image, options_.screenshot);
+    Log::Info("screenshot written to " + options_.screenshot);
+    return 0;
+  } catch (const std::exception& e) {
+    Log::Error(e.what());
+    return 1;
+  }
+}
+
+int App::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
+
+int App::RunHeadless() {
+  OffscreenBackend backend(options_.width, options_.height);
+  Time::SetFixedStep(1.0f / 60.0f);
+  FrameStepper stepper;
+  const float step = 1.0f / 60.0f;
+  while ((options_.frames <= 0 || framesRun_ < options_.frames) && !Application::isQuitRequested()) {
+    stepper.Step(backend.context(), step);
+    ++framesRun_;
+  }
+  framesDrawn_ = stepper.drawCount();
+  if (!options_.screenshot.empty()) return WriteScreenshot(backend.ReadPixels());
+  return 0;
+}
+
+int App::RunWindow() {
+  WindowBackend backend(options_.width, options_.height, decant::build::kAppName);
+  FrameStepper stepper;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  auto next = last;
+  bool wantScreenshot = !options_.screenshot.empty();
+  while (!backend.quitRequested() && !Application::isQuitRequested()) {
+    const bool lastFrame = options_.frames > 0 && framesRun_ + 1 >= options_.frames;
+    const bool idle = !stepper.lastStepDrew() && !Engine::HasPendingWork() && !Animator::AnyPlaying() &&
+                      !Input::GetMouseButton(0) && options_.frames <= 0;
+    SDL_Event e;
+    if (idle) {
+      // Nothing moves: sleep until something happens (or a while has passed).
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(kIdleWakeMs))) {
+        if (backend.Handle(e)) stepper.ForceRedraw();
+      }
+    } else {
+      const int fps = Time::targetFrameRate();
+      if (fps > 0) {
+        const auto now = Clock::now();
+        if (next > now) std::this_thread::sleep_for(next - now);
+      }
+    }
+    while (SDL_PollEvent(&e)) {
+      if (backend.Handle(e)) stepper.ForceRedraw();
+    }
+    if (backend.quitRequested()) break;
+
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    const int fps = Time::targetFrameRate();
+    if (fps > 0) {
+      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      if (next < now) next = now;
+    }
+    if (lastFrame && wantScreenshot) stepper.CaptureNext();
+    if (stepper.Step(backend.context(), dt)) backend.Present();
+    ++framesRun_;
+    if (lastFrame) break;
+  }
+  framesDrawn_ = stepper.drawCount();
+  if (wantScreenshot) {
+    if (auto img = stepper.TakeCapture()) return WriteScreenshot(*img);
+    // The window closed before the last frame: draw what is there now.
+    stepper.CaptureNext();
+    stepper.Step(backend.context(), 0.0f);
+    if (auto img2 = stepper.TakeCapture()) return WriteScreenshot(*img2);
+  }
+  return 0;
+}
+
+}  // namespace engine

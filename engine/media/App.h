@@ -1,0 +1,76 @@
+#pragma once
+// The application: options, the main loop and its pacing, and the folders the
+// game reads and writes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/media/Image.h"
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = false;
+  /// Frames to run; 0 = until the game quits or the window closes. Headless
+  /// runs default to kDefaultHeadlessFrames.
+  int frames = 0;
+  /// PNG written after the last frame (empty: none).
+  std::string screenshot;
+  /// Folder for saved data (empty: the per-user folder).
+  std::string dataDir;
+  /// Asset folder (empty: found automatically).
+  std::string assetDir;
+  std::optional<std::uint32_t> seed;
+  int width = 540;
+  int height = 960;
+
+  static constexpr int kDefaultHeadlessFrames = 60;
+};
+
+class App {
+ public:
+  /// Takes the engine's options out of `args` (program name not included) and
+  /// leaves the others, in order, for the game. Throws std::invalid_argument
+  /// with a readable message for a bad or missing value.
+  static AppOptions ParseOptions(std::vector<std::string>& args);
+  /// Help text for the engine's options.
+  static std::string Usage();
+  /// True when a window could be opened here (a display, or SDL told to use
+  /// some video driver explicitly).
+  static bool DisplayAvailable();
+
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// The app being run, or nullptr.
+  static App* current();
+  const AppOptions& options() const { return options_; }
+
+  /// Folder for the game's saved data: --data-dir, else SDL's per-user folder
+  /// for the game (created when missing).
+  static std::string dataDir();
+
+  /// Runs the loop: window mode paces to Time::targetFrameRate() and sleeps
+  /// while nothing happens; headless mode runs a fixed 1/60 s step as fast as
+  /// it can. Ends when the frames are done, the game quits or the window
+  /// closes; then writes the screenshot if asked. Returns the exit code.
+  int Run();
+
+  /// Frames run and frames drawn so far.
+  int framesRun() const { return framesRun_; }
+  int framesDrawn() const { return framesDrawn_; }
+
+ private:
+  int RunHeadless();
+  int RunWindow();
+  int WriteScreenshot(const Image& image);
+
+  AppOptions options_;
+  int framesRun_ = 0;
+  int framesDrawn_ = 0;
+};
+
+}  // namespace engine

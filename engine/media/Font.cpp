@@ -1,0 +1,75 @@
+#include "engine/media/Font.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/media/MediaAssets.h"
+
+namespace engine::fonts {
+
+namespace {
+
+std::map<std::pair<std::string, int>, TTF_Font*>& Open() {
+  static std::map<std::pair<std::string, int>, TTF_Font*> open;
+  return open;
+}
+
+TTF_Font* FontFor(const std::string& name, int size) {
+  if (size <= 0) throw std::invalid_argument("font size must be positive");
+  auto key = std::make_pair(name, size);
+  auto& open = Open();
+  if (auto it = open.find(key); it != open.end()) return it->second;
+  if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("cannot start fonts: ") + TTF_GetError());
+  auto path = MediaAssets::Find("fonts/" + name + ".ttf");
+  if (!path) throw std::runtime_error("no font named \"" + name + "\" in " + MediaAssets::Root() + "/fonts");
+  TTF_Font* f = TTF_OpenFont(path->c_str(), size);
+  if (!f) throw std::runtime_error("cannot open font " + *path + ": " + TTF_GetError());
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  open.emplace(key, f);
+  return f;
+}
+
+}  // namespace
+
+Texture RenderText(const std::string& text, const std::string& fontName, int pixelSize, int wrapWidth,
+                   int lineAlign) {
+  if (text.empty()) return {};
+  TTF_Font* font = FontFor(fontName, pixelSize);
+  TTF_SetFontWrappedAlign(font, lineAlign == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                : lineAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                 : TTF_WRAPPED_ALIGN_LEFT);
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
+  if (!s) throw std::runtime_error(std::string("cannot draw text: ") + TTF_GetError());
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) throw std::runtime_error(std::string("cannot convert text: ") + SDL_GetError());
+  Image img(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
+    std::copy(src, src + img.pitch(), img.data() + static_cast<std::size_t>(y) * img.pitch());
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return Textures::FromImage(std::move(img));
+}
+
+Vec2i MeasureLine(const std::string& text, const std::string& fontName, int pixelSize) {
+  TTF_Font* font = FontFor(fontName, pixelSize);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return {0, 0};
+  return {w, h};
+}
+
+void CloseAll() {
+  for (auto& [key, font] : Open()) TTF_CloseFont(font);
+  Open().clear();
+}
+
+}  // namespace engine::fonts

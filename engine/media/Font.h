@@ -1,0 +1,24 @@
+#pragma once
+// Text pictures from the fonts shipped in the assets (fonts/*.ttf).
+#include <string>
+
+#include "engine/media/Sprite.h"
+
+namespace engine::fonts {
+
+/// Renders UTF-8 text in white on transparent (the caller tints it), in the
+/// font file fonts/<fontName>.ttf at `pixelSize`. Lines break at '\n' and,
+/// when wrapWidth > 0, wherever a line would grow wider than wrapWidth pixels.
+/// Lines of several-line text are aligned left (0), centred (1) or right (2).
+/// Empty text gives an empty texture. Throws std::runtime_error when the font
+/// cannot be opened.
+Texture RenderText(const std::string& text, const std::string& fontName, int pixelSize, int wrapWidth = 0,
+                   int lineAlign = 0);
+
+/// Width and height in pixels that RenderText would produce for one line.
+Vec2i MeasureLine(const std::string& text, const std::string& fontName, int pixelSize);
+
+/// Closes every open font (tests, shutdown).
+void CloseAll();
+
+}  // namespace engine::fonts

@@ -1,0 +1,127 @@
+#pragma once
+// One SDL renderer (window or offscreen surface) plus the GPU copies of the
+// textures drawn with it, and the list of triangles that makes up a frame.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/media/Image.h"
+#include "engine/media/Sprite.h"
+
+namespace engine {
+
+/// Triangles of one frame, grouped into runs that share a texture.
+class DrawList {
+ public:
+  struct Batch {
+    Texture texture;  // empty: plain colour
+    int firstIndex = 0;
+    int indexCount = 0;
+  };
+
+  void Clear();
+  /// Adds a textured (or, with an empty texture, plain) quad; corners in
+  /// screen pixels in the order bottom-left, bottom-right, top-right, top-left,
+  /// uv likewise.
+  void AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4], SDL_Color color);
+  /// Adds triangles (indices relative to the given vertices).
+  void AddTriangles(const Texture& texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                    int indexCount);
+
+  const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
+  const std::vector<int>& indices() const { return indices_; }
+  const std::vector<Batch>& batches() const { return batches_; }
+  bool empty() const { return indices_.empty(); }
+  /// A digest of everything drawn (positions, colours, uvs, textures): equal
+  /// digests mean the same picture.
+  std::uint64_t Digest() const;
+
+ private:
+  void Begin(const Texture& texture);
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<Batch> batches_;
+};
+
+class RenderContext {
+ public:
+  /// Wraps a renderer; with `owned` the context destroys it at the end.
+  explicit RenderContext(SDL_Renderer* renderer, bool owned = false);
+  ~RenderContext();
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+
+  SDL_Renderer* sdl() const { return renderer_; }
+  /// Size of the current output (window or render target) in pixels.
+  int width() const;
+  int height() const;
+
+  void Clear(SDL_Color color);
+  void Submit(const DrawList& list);
+  /// Reads back the current output as RGBA (call before presenting).
+  Image ReadPixels() const;
+
+  /// This context's GPU copy of the texture, uploaded on first use.
+  SDL_Texture* TextureFor(const Texture& texture);
+
+  /// Drops the GPU copies of a texture from every live context.
+  static void ForgetTexture(std::uint64_t id);
+
+ private:
+  SDL_Renderer* renderer_ = nullptr;
+  bool owned_ = false;
+  std::unordered_map<std::uint64_t, SDL_Texture*> textures_;
+};
+
+/// SDL colour from a 0..1 colour, alpha multiplied by `alpha`.
+SDL_Color ToSdlColor(const Color& c, float alpha = 1.0f);
+
+}  // namespace engine
+
+namespace engine::detail {
+
+/// Emits a sprite over the local rectangle (x0, y0)-(x1, y1) (y up) as one quad,
+/// or as nine quads when `localBorder` is set (its strips keep their local size,
+/// cut from the texture by `pixelBorder`). `map` turns a local point into
+/// screen pixels.
+template <class Map>
+void EmitSprite(DrawList& out, const Texture& tex, float x0, float y0, float x1, float y1, SpriteBorder localBorder,
+                SpriteBorder pixelBorder, bool flipX, bool flipY, SDL_Color color, Map map) {
+  const float tw = tex ? static_cast<float>(tex.width()) : 1.0f;
+  const float th = tex ? static_cast<float>(tex.height()) : 1.0f;
+  float xs[4], ys[4], us[4], vs[4];
+  int nx = 1, ny = 1;
+  xs[0] = x0;
+  ys[0] = y0;
+  us[0] = 0.0f;
+  vs[0] = 1.0f;
+  if (localBorder.any()) {
+    const float w = x1 - x0, h = y1 - y0;
+    float l = localBorder.left, r = localBorder.right, b = localBorder.bottom, t = localBorder.top;
+    if (l + r > w && l + r > 0) { const float k = w / (l + r); l *= k; r *= k; }
+    if (b + t > h && b + t > 0) { const float k = h / (b + t); b *= k; t *= k; }
+    xs[1] = x0 + l; xs[2] = x1 - r;
+    us[1] = pixelBorder.left / tw; us[2] = 1.0f - pixelBorder.right / tw;
+    ys[1] = y0 + b; ys[2] = y1 - t;
+    vs[1] = 1.0f - pixelBorder.bottom / th; vs[2] = pixelBorder.top / th;
+    nx = ny = 3;
+  }
+  xs[nx] = x1;
+  us[nx] = 1.0f;
+  ys[ny] = y1;
+  vs[ny] = 0.0f;
+  if (flipX) for (int i = 0; i <= nx; ++i) us[i] = 1.0f - us[i];
+  if (flipY) for (int i = 0; i <= ny; ++i) vs[i] = 1.0f - vs[i];
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      SDL_FPoint pos[4] = {map(xs[i], ys[j]), map(xs[i + 1], ys[j]), map(xs[i + 1], ys[j + 1]), map(xs[i], ys[j + 1])};
+      SDL_FPoint uv[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+      out.AddQuad(tex, pos, uv, color);
+    }
+  }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,102 @@
+#include "engine/media/Sprite.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/media/MediaAssets.h"
+#include "engine/media/RenderContext.h"
+#include "engine/media/Shapes.h"
+
+namespace engine {
+
+namespace detail {
+TextureData::~TextureData() { RenderContext::ForgetTexture(id); }
+}  // namespace detail
+
+namespace {
+std::atomic<std::uint64_t> g_nextTextureId{1};
+
+const Image& EmptyImage() {
+  static const Image empty;
+  return empty;
+}
+const Texture& EmptyTexture() {
+  static const Texture empty;
+  return empty;
+}
+const std::string& EmptyName() {
+  static const std::string empty;
+  return empty;
+}
+
+std::unordered_map<std::string, Sprite>& Cache() {
+  static std::unordered_map<std::string, Sprite> cache;
+  return cache;
+}
+}  // namespace
+
+const Image& Texture::image() const { return data_ ? data_->image : EmptyImage(); }
+
+Texture MakeTexture(Image image) {
+  Texture t;
+  t.data_ = std::make_shared<const detail::TextureData>(g_nextTextureId++, std::move(image));
+  return t;
+}
+
+Texture Textures::FromImage(Image image) { return MakeTexture(std::move(image)); }
+
+Sprite Sprite::Create(Texture texture, float pixelsPerUnit, SpriteBorder border, std::string name) {
+  if (!texture) throw std::invalid_argument("a sprite needs a texture");
+  if (!(pixelsPerUnit > 0.0f)) throw std::invalid_argument("pixelsPerUnit must be positive");
+  Sprite s;
+  s.data_ = std::make_shared<const Data>(Data{std::move(texture), pixelsPerUnit, border, std::move(name)});
+  return s;
+}
+
+const Texture& Sprite::texture() const { return data_ ? data_->texture : EmptyTexture(); }
+const std::string& Sprite::name() const { return data_ ? data_->name : EmptyName(); }
+float Sprite::pixelsPerUnit() const { return data_ ? data_->pixelsPerUnit : 100.0f; }
+SpriteBorder Sprite::border() const { return data_ ? data_->border : SpriteBorder{}; }
+
+Vec2 Sprite::size() const {
+  if (!data_) return Vec2{0, 0};
+  return Vec2{static_cast<float>(data_->texture.width()) / data_->pixelsPerUnit,
+              static_cast<float>(data_->texture.height()) / data_->pixelsPerUnit};
+}
+
+namespace Sprites {
+
+namespace {
+Sprite Load(const std::string& name) {
+  shapes::ShapeSpec spec;
+  if (shapes::Lookup(name, spec)) return shapes::MakeSprite(spec, name);
+  if (auto path = MediaAssets::Find("sprites/" + name + ".png")) {
+    return Sprite::Create(Textures::FromImage(LoadImageFile(*path)), 100.0f, {}, name);
+  }
+  return {};
+}
+}  // namespace
+
+Sprite Get(const std::string& name) {
+  auto& cache = Cache();
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  Sprite s = Load(name);
+  if (!s) throw std::runtime_error("no sprite named \"" + name + "\"");
+  cache.emplace(name, s);
+  return s;
+}
+
+bool Exists(const std::string& name) {
+  if (Cache().count(name)) return true;
+  shapes::ShapeSpec spec;
+  if (shapes::Lookup(name, spec)) return true;
+  return MediaAssets::Find("sprites/" + name + ".png").has_value();
+}
+
+void Register(const std::string& name, Sprite sprite) { Cache()[name] = std::move(sprite); }
+
+void ClearCache() { Cache().clear(); }
+
+}  // namespace Sprites
+}  // namespace engine

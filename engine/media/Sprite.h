@@ -1,0 +1,102 @@
+#pragma once
+// Textures (pictures the renderer uploads on first use) and sprites (a texture
+// with a world size and optional nine-slice borders), looked up by name.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/media/Image.h"
+
+namespace engine {
+
+namespace detail {
+/// Shared, immutable picture behind a Texture. Every render context keeps its
+/// own GPU copy, keyed by `id`, and drops it when this goes away.
+struct TextureData {
+  std::uint64_t id = 0;
+  Image image;
+  TextureData(std::uint64_t i, Image img) : id(i), image(std::move(img)) {}
+  ~TextureData();
+  TextureData(const TextureData&) = delete;
+  TextureData& operator=(const TextureData&) = delete;
+};
+}  // namespace detail
+
+/// Handle to a picture that can be drawn. Cheap to copy; empty by default.
+class Texture {
+ public:
+  Texture() = default;
+  explicit operator bool() const { return data_ != nullptr; }
+  int width() const { return data_ ? data_->image.width() : 0; }
+  int height() const { return data_ ? data_->image.height() : 0; }
+  /// The pixels; an empty picture for an empty handle.
+  const Image& image() const;
+  std::uint64_t id() const { return data_ ? data_->id : 0; }
+  const detail::TextureData* data() const { return data_.get(); }
+  friend bool operator==(const Texture& a, const Texture& b) { return a.data_ == b.data_; }
+
+ private:
+  friend Texture MakeTexture(Image);
+  std::shared_ptr<const detail::TextureData> data_;
+};
+
+/// Nine-slice borders in texture pixels: these strips keep their size when the
+/// sprite is stretched (rounded corners stay round).
+struct SpriteBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+};
+
+/// A texture with a size in world units (pixels / pixelsPerUnit). Empty by default.
+class Sprite {
+ public:
+  Sprite() = default;
+  static Sprite Create(Texture texture, float pixelsPerUnit = 100.0f, SpriteBorder border = {},
+                       std::string name = {});
+
+  explicit operator bool() const { return data_ != nullptr; }
+  const Texture& texture() const;
+  const std::string& name() const;
+  float pixelsPerUnit() const;
+  SpriteBorder border() const;
+  /// Natural size in world units.
+  Vec2 size() const;
+  /// Half of size(): the extents of the sprite's own bounds around its centre.
+  Vec2 extents() const { return size() * 0.5f; }
+  friend bool operator==(const Sprite& a, const Sprite& b) { return a.data_ == b.data_; }
+
+ private:
+  struct Data {
+    Texture texture;
+    float pixelsPerUnit = 100.0f;
+    SpriteBorder border;
+    std::string name;
+  };
+  std::shared_ptr<const Data> data_;
+};
+
+/// Makes a texture from a picture (it is uploaded to the renderer on first use).
+Texture MakeTexture(Image image);
+
+namespace Textures {
+/// Image -> drawable texture.
+Texture FromImage(Image image);
+}  // namespace Textures
+
+namespace Sprites {
+/// The sprite of that name, made once and then cached: a procedural shape
+/// ("square", "rounded_rect", "circle", "tube", "glow", "rays", "liquid_floor",
+/// or any shape listed in sprites/shapes.json), else the picture
+/// sprites/<name>.png from the assets. Throws std::runtime_error when there is
+/// no such sprite.
+Sprite Get(const std::string& name);
+/// True when Get(name) would find a sprite.
+bool Exists(const std::string& name);
+/// Registers (or replaces) a sprite under a name.
+void Register(const std::string& name, Sprite sprite);
+/// Forgets every cached sprite (tests; textures in use stay alive).
+void ClearCache();
+}  // namespace Sprites
+
+}  // namespace engine
