@@ -1,6 +1,9 @@
 // Templates: a named factory that builds a fresh object tree each time. References between
 // parts of a template are set by the factory, so a copy's internal references point into that
 // copy and never into the template or another copy.
+//
+// Each component's Awake runs inside AddComponent, so a factory that wants Awake to see the
+// whole tree builds the children first and adds the components after.
 #pragma once
 
 #include <functional>
