@@ -15,6 +15,9 @@ namespace engine {
 namespace {
 
 constexpr const char* kSchema =
+    // Write-ahead log with a sync on every commit: each write is durable when it
+    // returns, at the cost of one sync instead of the rollback journal's several.
+    "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
 
@@ -71,7 +74,7 @@ std::string UtcStamp() {
   return text;
 }
 
-// Moves a damaged store (and a journal it left) out of the way.
+// Moves a damaged store (and the log files beside it) out of the way.
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
   std::filesystem::path aside = file;
   aside += ".corrupt-" + UtcStamp();
@@ -85,12 +88,14 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
     throw PrefsError("preference store " + Quoted(file.string()) + " is damaged and cannot be moved aside: " +
                      ec.message());
   }
-  std::filesystem::path journal = file;
-  journal += "-journal";
-  if (std::filesystem::exists(journal, ec)) {
-    std::filesystem::path asideJournal = aside;
-    asideJournal += "-journal";
-    std::filesystem::rename(journal, asideJournal, ec);
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path side = file;
+    side += suffix;
+    if (std::filesystem::exists(side, ec)) {
+      std::filesystem::path sideAside = aside;
+      sideAside += suffix;
+      std::filesystem::rename(side, sideAside, ec);
+    }
   }
   return aside;
 }

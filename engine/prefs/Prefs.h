@@ -1,7 +1,8 @@
 #pragma once
 // Preference store: a small SQLite database of per-key integers and texts, one
-// file in the game's per-user data folder. Every write is its own transaction
-// and is on storage when the call returns.
+// database file in the game's per-user data folder (with SQLite's write-ahead
+// log beside it while it is open). Every write is its own transaction and is on
+// storage when the call returns.
 
 #include <cstdint>
 #include <filesystem>

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,22 +119,36 @@ TEST(PrefsStore, UnwritableLocationIsAClearError) {
   EXPECT_THROW(Prefs::Open(notAFolder / "data"), PrefsError);
 }
 
+// Runs `body` in a child process and returns its exit code.
+int InChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
 TEST(PrefsStore, StoreThatCannotBeWrittenRaisesAClearError) {
   TempDir dir;
   const auto file = dir.path() / "prefs.sqlite";
+  PrefsStore::OpenFile(file)->SetInt("k", 1);
+  // The child may not grow any file (a full disk, as far as the store can tell).
+  const int result = InChild([&] {
+    auto store = PrefsStore::OpenFile(file);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      store->SetString("big", std::string(200000, 'x'));
+    } catch (const PrefsError& e) {
+      return std::string(e.what()).find("(key \"big\") cannot be written") != std::string::npos ? 0 : 2;
+    }
+    return 1;  // the write claimed success
+  });
+  EXPECT_EQ(result, 0);
   auto store = PrefsStore::OpenFile(file);
-  store->SetInt("k", 1);
-  // The write journal cannot be created where a folder of its name stands.
-  std::filesystem::create_directory(dir.path() / "prefs.sqlite-journal");
-  try {
-    store->SetInt("k", 2);
-    ADD_FAILURE() << "write reported success";
-  } catch (const PrefsError& e) {
-    EXPECT_NE(std::string(e.what()).find("(key \"k\") cannot be written"), std::string::npos) << e.what();
-  }
-  EXPECT_THROW(store->DeleteAll(), PrefsError);
-  std::filesystem::remove(dir.path() / "prefs.sqlite-journal");
   EXPECT_EQ(store->GetInt("k"), 1);
+  EXPECT_FALSE(store->HasKey("big"));
 }
 
 // A child process writes a stream of preferences and reports each write after

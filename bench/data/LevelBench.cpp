@@ -1,0 +1,118 @@
+// Level loading and the level cipher. Run:
+//   build/bench/data/decant_data_bench --benchmark_min_time=0.5
+// ParseLadderJson against BareJsonParse is the cost of building the record
+// compared with only parsing the same text into a JSON document.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "decant/build_settings.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "game/data/Ladder.h"
+#include "game/data/QuanJuMM.h"
+#include "game/data/ResourceManager.h"
+
+namespace {
+
+// A large shipped-size level: 14 tubes, 12 of them full with mixed colours.
+std::string LevelJson() {
+  std::mt19937 rng(7);
+  std::string json = "{\"no\":1,\"map\":[";
+  for (int tube = 0; tube < 14; ++tube) {
+    json += tube ? ",{\"values\":[" : "{\"values\":[";
+    for (int layer = 0; tube < 12 && layer < 4; ++layer) {
+      json += (layer ? "," : "") + std::to_string(rng() % 12);
+    }
+    json += "]}";
+  }
+  return json + "]}";
+}
+
+const std::string& Json() {
+  static const std::string json = LevelJson();
+  return json;
+}
+
+const std::string& Asset() {
+  static const std::string asset = decant::QuanJuMM::EncryptToBase64String(Json(), decant::build::kLevelKey);
+  return asset;
+}
+
+// An asset root with levels/level_1, made once per process.
+class AssetRoot {
+ public:
+  AssetRoot() {
+    dir_ = std::filesystem::temp_directory_path() / ("decant-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir_ / "levels");
+    std::ofstream(dir_ / "levels" / "level_1", std::ios::binary) << Asset();
+    engine::Resources::SetAssetRoot(dir_);
+  }
+  ~AssetRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+void BM_GetLadder(benchmark::State& state) {
+  static AssetRoot root;
+  for (auto _ : state) benchmark::DoNotOptimize(decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, 1));
+  state.SetLabel(std::to_string(Asset().size()) + " B asset, " + std::to_string(Json().size()) + " B JSON");
+}
+BENCHMARK(BM_GetLadder);
+
+void BM_DecipherLevel(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(decant::QuanJuMM::DecryptBase64StringToString(Asset(), decant::build::kLevelKey));
+}
+BENCHMARK(BM_DecipherLevel);
+
+void BM_ParseLadderJson(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(decant::ParseLadderJson(Json()));
+}
+BENCHMARK(BM_ParseLadderJson);
+
+void BM_BareJsonParse(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(Json()));
+}
+BENCHMARK(BM_BareJsonParse);
+
+void BM_Encrypt(benchmark::State& state) {
+  const decant::Bytes plain(static_cast<std::size_t>(state.range(0)), 0x5A);
+  for (auto _ : state) benchmark::DoNotOptimize(decant::QuanJuMM::Encrypt(plain, "corvidmelot"));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Encrypt)->Arg(64)->Arg(512)->Arg(4096);
+
+void BM_Decrypt(benchmark::State& state) {
+  const decant::Bytes cipher =
+      decant::QuanJuMM::Encrypt(decant::Bytes(static_cast<std::size_t>(state.range(0)), 0x5A), "corvidmelot");
+  for (auto _ : state) benchmark::DoNotOptimize(decant::QuanJuMM::Decrypt(cipher, "corvidmelot"));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Decrypt)->Arg(64)->Arg(512)->Arg(4096);
+
+// One durable preference write (its own transaction, synced) to a store file.
+void BM_PrefsSetIntDurable(benchmark::State& state) {
+  const auto file = std::filesystem::temp_directory_path() / ("decant-bench-prefs-" + std::to_string(std::random_device{}()));
+  {
+    auto store = engine::PrefsStore::OpenFile(file);
+    int i = 0;
+    for (auto _ : state) store->SetInt("playtimes", ++i);
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_PrefsSetIntDurable)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,74 @@
+// Feeds arbitrary bytes to the level loading steps: Base64 decoding, deciphering
+// and level parsing, alone and chained, and checks the round-trip invariants.
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "game/data/Base64.h"
+#include "game/data/Ladder.h"
+#include "game/data/QuanJuMM.h"
+#include "game/data/Utf8.h"
+
+namespace {
+
+constexpr std::string_view kKey = "corvidmelot";
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void ParseLevel(std::string_view json) {
+  try {
+    const decant::Ladder ladder = decant::ParseLadderJson(json, "fuzz");
+    // A record that parsed writes back to JSON that parses to the same record.
+    const std::string again = decant::LadderToJson(ladder);
+    Check(decant::LadderToJson(decant::ParseLadderJson(again, "fuzz")) == again);
+    for (const decant::LiquidRuns& runs : ladder.LiquidDataMap()) {
+      float layers = 0;
+      for (const decant::WaterData& run : runs) layers += run.value;
+      (void)layers;
+    }
+  } catch (const std::invalid_argument&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  // Base64 text: decoding either fails cleanly or re-encodes to the same data.
+  try {
+    const decant::Bytes decoded = decant::Base64Decode(text);
+    Check(decant::Base64Decode(decant::Base64Encode(decoded)) == decoded);
+  } catch (const std::invalid_argument&) {
+  }
+  Check(decant::Base64Decode(decant::Base64Encode(bytes)) == decant::Bytes(bytes.begin(), bytes.end()));
+
+  // UTF-8 decoding always gives well-formed text, which it leaves alone.
+  const std::string clean = decant::DecodeUtf8(bytes);
+  Check(decant::SanitizeUtf8(clean) == clean);
+
+  // Arbitrary cipher text under the level key; then the input as a plaintext.
+  if (std::optional<decant::Bytes> plain = decant::QuanJuMM::Decrypt(bytes, kKey)) {
+    ParseLevel(decant::DecodeUtf8(*plain));
+  }
+  const decant::Bytes cipher = decant::QuanJuMM::Encrypt(bytes, kKey);
+  Check(decant::QuanJuMM::Decrypt(cipher, kKey) == decant::Bytes(bytes.begin(), bytes.end()));
+
+  // The whole level path, on the text as an asset and as the JSON it hides.
+  try {
+    ParseLevel(decant::QuanJuMM::DecryptBase64StringToString(text, kKey));
+  } catch (const std::invalid_argument&) {
+  } catch (const std::runtime_error&) {
+  }
+  ParseLevel(decant::QuanJuMM::DecryptBase64StringToString(decant::Base64Encode(cipher), kKey));
+  ParseLevel(text);
+  return 0;
+}
