@@ -26,10 +26,10 @@ struct TubeTuning {
   TuningVec2 colliderSize{1.2f, 3.4f};
   TuningVec2 colliderOffset{0.0f, 1.45f};
   std::string glassColor = "#E8F4FFD0";
-  std::string glassSprite = "tube_glass";
+  std::string glassSprite = "tube";
   std::string shadowColor = "#00000040";
   float streamWidth = 0.13f;
-  std::string streamSprite = "rounded_rect";
+  std::string streamSprite = "square";
 };
 
 struct SegmentTuning {

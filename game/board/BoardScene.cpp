@@ -1,0 +1,180 @@
+#include "game/board/BoardScene.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Physics2D.h"
+#include "engine/media/Audio.h"
+#include "engine/media/MediaAssets.h"
+#include "engine/media/Shapes.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/SpriteRenderer.h"
+#include "game/board/LadderScriptController.h"
+#include "game/board/MaskScriptController.h"
+#include "game/board/WaterScript.h"
+
+namespace decant {
+namespace {
+
+// Drawing order inside one tube: the liquid, then the glass over it.
+constexpr int kLiquidOrder = 1;
+constexpr int kGlassOrder = 2;
+constexpr int kStreamOrder = 0;
+constexpr float kCameraDepth = -10.0f;
+
+std::optional<std::string> ReadAsset(const std::string& name) {
+  const auto path = engine::MediaAssets::Find(name);
+  if (!path) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+engine::Sprite SpriteOrSquare(const std::string& name) {
+  if (!name.empty() && engine::Sprites::Exists(name)) return engine::Sprites::Get(name);
+  return engine::Sprites::Get("square");
+}
+
+engine::AudioClip ClipOrNone(const std::string& name) {
+  if (name.empty()) return {};
+  try {
+    return engine::AudioClips::Get(name);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("board: sound '") + name + "' is missing: " + e.what());
+    return {};
+  }
+}
+
+engine::Vec3 Point(TuningVec2 v) { return {v.x, v.y, 0.0f}; }
+
+engine::SpriteRenderer* AddSprite(engine::GameObject* obj, const engine::Sprite& sprite, engine::Vec2 size,
+                                  engine::Vec2 pivot, engine::Color color, int order) {
+  auto* r = obj->AddComponent<engine::SpriteRenderer>(sprite);
+  r->size = size;
+  r->pivot = pivot;
+  r->color = color;
+  r->sortingOrder = order;
+  return r;
+}
+
+}  // namespace
+
+BoardTuning LoadBoardTuning() {
+  if (auto text = ReadAsset("tuning/board.json")) return ParseBoardTuning(*text);
+  return BoardTuning{};
+}
+
+std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning) {
+  std::vector<std::string> hex = tuning.fallbackLiquidColors;
+  if (auto text = ReadAsset("tuning/colors.json")) {
+    try {
+      hex = ParseLiquidColors(*text);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("board: ") + e.what() + "; using the fallback colours");
+    }
+  }
+  std::vector<engine::Color> colors;
+  colors.reserve(hex.size());
+  for (const std::string& h : hex) colors.push_back(engine::Color::FromHex(h));
+  return colors;
+}
+
+engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
+  const SegmentTuning seg = tuning.segment;
+  return engine::Prefab{"Water", [seg, colors = std::move(colors)]() {
+    engine::GameObject* root = engine::CreateGameObject("Water");
+    engine::GameObject* body = engine::CreateGameObject("Body", root);
+    engine::GameObject* floor = engine::CreateGameObject("Floor", root);
+    auto* water = root->AddComponent<WaterScript>();
+    water->_waterRender = AddSprite(body, SpriteOrSquare(seg.bodySprite), {seg.liquidWidth, 1.0f}, {0.5f, 0.0f},
+                                    engine::Color::White(), kLiquidOrder);
+    water->_waterFloorRender = AddSprite(floor, SpriteOrSquare(seg.floorSprite),
+                                         {seg.liquidWidth, seg.waterFloorRenderSize}, {0.5f, 0.0f},
+                                         engine::Color::White(), kLiquidOrder);
+    water->_waterFloorRenderSize = seg.waterFloorRenderSize;
+    water->_ASpriteSize = seg.aSpriteSize;
+    water->_groupColors = colors;
+    water->SetValue(0.0f);
+    return root;
+  }};
+}
+
+engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
+  const TubeTuning tube = tuning.tube;
+  const BoardClips clips = tuning.clips;
+  engine::Prefab segment = MakeSegmentPrefab(tuning, std::move(colors));
+  return engine::Prefab{"MaskOjb", [tube, clips, segment]() {
+    engine::GameObject* root = engine::CreateGameObject("MaskOjb");
+
+    engine::GameObject* glass = engine::CreateGameObject("Glass", root);
+    glass->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
+    AddSprite(glass, SpriteOrSquare(tube.glassSprite), {tube.glassSize.x, tube.glassSize.y}, {0.5f, 0.0f},
+              engine::Color::FromHex(tube.glassColor), kGlassOrder);
+
+    engine::GameObject* liquid = engine::CreateGameObject("WaterMask", root);
+    liquid->SetLocalScale({1.0f, WaterScript::kScaleToTubeUnits, 1.0f});
+
+    engine::GameObject* left = engine::CreateGameObject("LeftLinePoint", root);
+    left->SetLocalPosition(Point(tube.leftLinePoint));
+    engine::GameObject* right = engine::CreateGameObject("RightLinePoint", root);
+    right->SetLocalPosition(Point(tube.rightLinePoint));
+
+    engine::GameObject* stream = engine::CreateGameObject("WaterLine", root);
+    auto* streamSprite = AddSprite(stream, SpriteOrSquare(tube.streamSprite), {tube.streamWidth, 1.0f},
+                                   {0.5f, 1.0f}, engine::Color::White(), kStreamOrder);
+    streamSprite->sortingLayerName = "Front";
+    stream->SetActive(false);
+
+    auto* box = root->AddComponent<engine::BoxCollider2D>();
+    box->size = {tube.colliderSize.x, tube.colliderSize.y};
+    box->offset = {tube.colliderOffset.x, tube.colliderOffset.y};
+    auto* audio = root->AddComponent<engine::AudioSource>();
+
+    auto* mask = root->AddComponent<MaskScriptController>();
+    mask->_maximumValue = tube.maximumValue;
+    mask->_waterOjb = segment;
+    mask->_waterMask = liquid;
+    mask->_leftLinePoint = left;
+    mask->_rightLinePoint = right;
+    mask->_movmentOffset = {tube.movmentOffset.x, tube.movmentOffset.y};
+    mask->_waterLine = streamSprite;
+    mask->_audioSource = audio;
+    mask->_soundUp = ClipOrNone(clips.soundUp);
+    mask->_soundDown = ClipOrNone(clips.soundDown);
+    mask->_soundMovment = ClipOrNone(clips.soundMovment);
+    return root;
+  }};
+}
+
+LadderScriptController* BuildBoard(const std::optional<BoardTuning>& given) {
+  const BoardTuning tuning = given ? *given : LoadBoardTuning();
+  std::vector<engine::Color> colors = LoadLiquidColors(tuning);
+
+  engine::GameObject* camObj = engine::CreateGameObject("Main Camera");
+  camObj->tag = engine::Camera::kMainTag;
+  camObj->SetPosition({0.0f, 0.0f, kCameraDepth});
+  auto* camera = camObj->AddComponent<engine::Camera>();
+  camera->backgroundColor = engine::Color::FromHex(tuning.cameraBackground);
+  camera->orthographicSize = tuning.cameraSizes.empty() ? 5.0f : tuning.cameraSizes.front().size;
+
+  engine::GameObject* boardObj = engine::CreateGameObject("Board");
+  boardObj->SetPosition({tuning.boardX, tuning.boardY, 0.0f});
+  engine::GameObject* holders = engine::CreateGameObject("holders", boardObj);
+
+  auto* board = boardObj->AddComponent<LadderScriptController>();
+  board->_leastXInTwoMask = tuning.leastXInTwoMask;
+  board->C_camera = camera;
+  board->_maskOjb = MakeTubePrefab(tuning, std::move(colors));
+  board->holders = holders;
+  board->_clip_Win = ClipOrNone(tuning.clips.clipWin);
+  board->cameraSizes = CameraSizeTable(tuning.cameraSizes);
+  return board;
+}
+
+}  // namespace decant

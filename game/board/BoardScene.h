@@ -1,0 +1,36 @@
+#pragma once
+// Builds the board's objects into the current scene: the board camera, the tube
+// holder and the board controller with its tube template and tuning. The game
+// scene calls BuildBoard() and adds its own panels around it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
+#include "game/board/BoardTuning.h"
+
+namespace decant {
+
+class LadderScriptController;
+
+// The board tuning from tuning/board.json in the assets; the built-in defaults
+// when the file is missing. Throws std::invalid_argument on a damaged file.
+BoardTuning LoadBoardTuning();
+
+// The liquid colour table from tuning/colors.json in the assets, or the tuning's
+// fallback colours when that file is missing or damaged.
+std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning);
+
+// Templates of one liquid segment and of one tube, built from the tuning.
+engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);
+engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);
+
+// Creates the camera (tagged main), the board object and its holder in the current
+// scene and returns the board controller; the level is built in the board's first
+// frame from the hand-over in GameConsoleController::LoadLevels. Without a tuning
+// the shipped tuning data is read.
+LadderScriptController* BuildBoard(const std::optional<BoardTuning>& tuning = std::nullopt);
+
+}  // namespace decant

@@ -1,0 +1,15 @@
+#include "game/board/BoardSound.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "game/ui/AudioScriptForGame.h"
+
+namespace decant {
+
+void PlayBoardSound(const engine::AudioClip& clip, float volume) {
+  if (!clip || !AudioScriptForGame::IsAudioMute()) return;
+  const engine::Camera* cam = engine::Camera::main();
+  engine::Audio::PlayClipAtPoint(clip, cam ? cam->gameObject()->position() : engine::Vec3{}, volume);
+}
+
+}  // namespace decant

@@ -1,0 +1,132 @@
+#pragma once
+// A board in a headless scene, driven frame by frame at 60 fps with taps fed
+// through the engine's pointer input, as a player's finger would.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "decant/build_settings.h"
+#include "game/data/QuanJuMM.h"
+#include "game/board/BoardScene.h"
+#include "game/board/LadderScriptController.h"
+#include "game/board/MaskScriptController.h"
+#include "game/board/WaterScript.h"
+#include "game/data/PlayerData.h"
+#include "game/ui/AudioScriptForGame.h"
+#include "game/ui/GameConsoleController.h"
+
+namespace decant::testing {
+
+using Columns = std::vector<std::vector<int>>;
+// A tube's segments as (colour, amount), bottom first.
+using Stack = std::vector<std::pair<int, float>>;
+
+inline Ladder MakeLadder(const Columns& columns, int no = 7) {
+  auto map = std::make_shared<std::vector<LadderColumn>>();
+  for (const auto& c : columns) map->push_back(LadderColumn{std::make_shared<const std::vector<std::int32_t>>(c)});
+  return Ladder{no, map};
+}
+
+class BoardFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::ResetForTests();
+    engine::Time::SetFixedStep(1.0f / 60.0f);
+    engine::Prefs::UseInMemoryForTests();
+    PlayerData::IsPause = false;
+    LadderScriptController::LadderFinished.Clear();
+    UseLevelFixture();
+  }
+  void TearDown() override {
+    LadderScriptController::LadderFinished.Clear();
+    engine::Engine::ResetForTests();
+  }
+
+  // Builds a board for the columns (colour ids bottom first) and runs its first frame.
+  LadderScriptController* Build(const Columns& columns) {
+    GameConsoleController::LoadLevels = decant::LoadLevels{GameDifficulty::Easy, MakeLadder(columns)};
+    board = BuildBoard();
+    Step();
+    return board;
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Tick();
+  }
+
+  // A press at the tube's tap point, handled by the board in this frame.
+  void Tap(std::size_t index) { TapWorld(board->TapPoint(index)); }
+  void TapWorld(engine::Vec2 world) {
+    const engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0.0f});
+    engine::Input::FeedPrimary({screen.x, screen.y}, true);
+    Step();
+    engine::Input::FeedPrimary({screen.x, screen.y}, false);
+  }
+
+  // Runs frames until no pour runs and no tube moves; fails after ten seconds of play.
+  void Settle() {
+    for (int i = 0; i < 600 && !board->IsAtRest(); ++i) Step();
+    ASSERT_TRUE(board->IsAtRest());
+    Step();
+  }
+
+  MaskScriptController* Tube(std::size_t i) const { return board->MaskOjbs().at(i); }
+
+  static Stack Contents(const MaskScriptController* t) {
+    Stack out;
+    for (const WaterScript* s : t->WaterMasks()) out.emplace_back(s->WaterId(), s->Value());
+    return out;
+  }
+  std::map<int, float> ColourTotals() const {
+    std::map<int, float> totals;
+    for (const MaskScriptController* t : board->MaskOjbs())
+      for (const WaterScript* s : t->WaterMasks()) totals[s->WaterId()] += s->Value();
+    return totals;
+  }
+  static engine::Vec2 Pos(const MaskScriptController* t) {
+    const engine::Vec3 p = t->gameObject()->position();
+    return {p.x, p.y};
+  }
+
+  LadderScriptController* board = nullptr;
+
+ private:
+  // Recording a win reads the next level, so the tests carry a small level
+  // store of their own: levels 1 to 8, each one tube of colour 0.
+  static void UseLevelFixture() {
+    struct TempDir {
+      std::filesystem::path path;
+      ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+      }
+    };
+    static const TempDir root{[] {
+      const auto dir = std::filesystem::temp_directory_path() /
+                       ("decant-board-test-levels-" + std::to_string(::getpid()));
+      std::filesystem::create_directories(dir / "levels");
+      for (int no = 1; no <= 8; ++no) {
+        const std::string json = "{\"no\": " + std::to_string(no) + ", \"map\": [{\"values\": [0]}]}";
+        std::ofstream(dir / "levels" / ("level_" + std::to_string(no)))
+            << QuanJuMM::EncryptToBase64String(json, std::string_view(build::kLevelKey));
+      }
+      return dir;
+    }()};
+    engine::Resources::SetAssetRoot(root.path);
+  }
+};
+
+}  // namespace decant::testing

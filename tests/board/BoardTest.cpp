@@ -1,0 +1,362 @@
+// The board's tap rules, pours, undo, extra tube and win test, driven by taps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "engine/core/Random.h"
+#include "engine/media/Audio.h"
+#include "engine/media/SpriteRenderer.h"
+#include "game/board/BoardLayout.h"
+#include "game/data/ResourceManager.h"
+#include "tests/board/BoardFixture.h"
+
+namespace decant::testing {
+namespace {
+
+using BoardTest = BoardFixture;
+
+constexpr int R = 0;  // red
+constexpr int B = 1;  // blue
+constexpr int G = 2;  // green
+
+TEST_F(BoardTest, TapsLiftPutBackAndSwitchTheLiftedTube) {
+  Build({{}, {R, R}, {B}, {R, R, R, R}});
+  auto lifted = [&] {
+    std::vector<bool> w;
+    for (auto* t : board->MaskOjbs()) w.push_back(t->IsWaiting());
+    return w;
+  };
+  Tap(0);  // empty: nothing
+  EXPECT_EQ(lifted(), (std::vector<bool>{false, false, false, false}));
+  Tap(1);
+  EXPECT_EQ(lifted(), (std::vector<bool>{false, true, false, false}));
+  Tap(1);
+  EXPECT_EQ(lifted(), (std::vector<bool>{false, false, false, false}));
+  Tap(1);
+  Tap(2);  // red lifted, blue tapped: switch
+  EXPECT_EQ(lifted(), (std::vector<bool>{false, false, true, false}));
+  Tap(1);
+  Tap(3);  // red lifted, full red tapped: switch
+  EXPECT_EQ(lifted(), (std::vector<bool>{false, false, false, true}));
+  TapWorld({100.0f, 100.0f});  // nothing there
+  EXPECT_EQ(lifted(), (std::vector<bool>{false, false, false, true}));
+  Settle();
+  EXPECT_FALSE(board->HaveHistory());
+  EXPECT_NEAR(Pos(Tube(3)).y, Tube(3)->WaitingSite().y, 1e-5f);
+  EXPECT_NEAR(Pos(Tube(1)).y, Tube(1)->OriginSite().y, 1e-5f);
+}
+
+TEST_F(BoardTest, PourMovesWhatFitsAndUndoGivesExactlyThatBack) {
+  Build({{B, R, R, R}, {R, R}, {G, R}});
+  Tap(0);
+  Tap(1);
+  EXPECT_TRUE(board->checkMaskOjb());
+  Settle();
+  EXPECT_EQ(Contents(Tube(0)), (Stack{{B, 1.0f}, {R, 1.0f}}));
+  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 4.0f}}));
+  ASSERT_EQ(board->_retractHistory.size(), 1u);
+  const MoveHistory h = board->_retractHistory.back();
+  EXPECT_EQ(h.FromMask, Tube(0));
+  EXPECT_EQ(h.ToMask, Tube(1));
+  EXPECT_EQ(h.colorId, R);
+  EXPECT_EQ(h.colorvalue, 2.0f);
+  EXPECT_EQ(Tube(1)->targetTotal, 0.0f);
+  EXPECT_EQ(Tube(1)->tmpGpId, -1);
+
+  board->DangPressRetractHistory();  // the source's red top grows back
+  EXPECT_EQ(Contents(Tube(0)), (Stack{{B, 1.0f}, {R, 3.0f}}));
+  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 2.0f}}));
+
+  // Pour green's red away, so its top is green; undo then stacks a new red segment.
+  Tap(2);
+  Tap(1);
+  Settle();
+  EXPECT_EQ(Contents(Tube(2)), (Stack{{G, 1.0f}}));
+  board->DangPressRetractHistory();
+  EXPECT_EQ(Contents(Tube(2)), (Stack{{G, 1.0f}, {R, 1.0f}}));
+  EXPECT_FALSE(Tube(2)->WaterMasks()[1]->IsWaterFloor());
+  EXPECT_FALSE(board->HaveHistory());
+  board->DangPressRetractHistory();  // nothing left: no effect
+  EXPECT_EQ(Contents(Tube(2)), (Stack{{G, 1.0f}, {R, 1.0f}}));
+}
+
+TEST_F(BoardTest, OnePourFrameByFrame) {
+  Build({{G, G, G, G}, {}, {B}});
+  Tap(0);
+  const auto tapFrame = engine::Time::frameCount() + 1;
+  Tap(1);
+  MaskScriptController* s = Tube(0);
+  MaskScriptController* t = Tube(1);
+  EXPECT_FALSE(s->IsWaiting());
+  EXPECT_TRUE(s->isLocked);
+  EXPECT_EQ(s->lockNum, 1);
+  EXPECT_EQ(t->lockNum, 1);
+
+  std::int64_t flowStart = 0, recorded = 0, released = 0;
+  float volume = 0, streamScale = 0;
+  engine::Vec3 lipAtFlow{};
+  bool floorAtZero = false;
+  for (int i = 0; i < 200 && !released; ++i) {
+    EXPECT_TRUE(board->checkMaskOjb());
+    Step();
+    const auto f = engine::Time::frameCount();
+    if (!flowStart && !t->WaterMasks().empty()) {
+      flowStart = f;
+      floorAtZero = t->WaterMasks()[0]->IsWaterFloor() && t->WaterMasks()[0]->WaterId() == G;
+      volume = s->_audioSource->volume;
+      streamScale = s->_waterLine->gameObject()->localScale().y;
+      lipAtFlow = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->_rightLinePoint : s->_leftLinePoint)->position();
+      EXPECT_TRUE(s->_waterLine->gameObject()->activeSelf());
+      EXPECT_NEAR(s->_waterLine->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
+    }
+    if (!recorded && board->HaveHistory()) {
+      recorded = f;
+      EXPECT_FALSE(s->_waterLine->gameObject()->activeSelf());
+      EXPECT_EQ(Contents(t), (Stack{{G, 4.0f}}));
+      EXPECT_TRUE(s->WaterMasks().empty());
+      EXPECT_EQ(board->_retractHistory.back().colorId, G);
+      EXPECT_EQ(s->lockNum, 1);  // still pouring: the tube has not straightened yet
+    }
+    if (!board->checkMaskOjb()) released = f;
+  }
+  // Approach 20 frames (rate 3), tilt 30, transfer 24, straighten 30, return 20;
+  // each stage starts in the frame the previous one ends.
+  EXPECT_EQ(flowStart - tapFrame, 19 + 29);
+  EXPECT_EQ(recorded - tapFrame, 19 + 29 + 23);
+  EXPECT_EQ(released - tapFrame, 19 + 29 + 23 + 29 + 19);
+  EXPECT_FALSE(s->isLocked);  // cleared in the same frame as the locks
+  EXPECT_FALSE(s->IsFacaed());
+  EXPECT_EQ(s->gameObject()->position(), s->OriginSite());
+  EXPECT_NEAR(s->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
+  EXPECT_TRUE(floorAtZero);
+  EXPECT_FLOAT_EQ(volume, 0.8f);
+  EXPECT_NEAR(streamScale, lipAtFlow.y - t->gameObject()->position().y - 0.2f, 1e-4f);
+  // The lip sat on the point five units above the target while the liquid ran.
+  EXPECT_NEAR(lipAtFlow.x, t->gameObject()->position().x, 1e-4f);
+  EXPECT_NEAR(lipAtFlow.y, t->gameObject()->position().y + 5.0f, 1e-4f);
+}
+
+TEST_F(BoardTest, UndoOfAPourIntoAnEmptyTubeSendsItHome) {
+  Build({{R, R}, {}, {B, G}});
+  Tap(0);
+  Tap(1);
+  Settle();
+  Tap(1);  // lift the tube that received
+  Settle();
+  ASSERT_TRUE(Tube(1)->IsWaiting());
+  const int sounds = engine::Audio::playCount();
+  board->DangPressRetractHistory();
+  EXPECT_EQ(engine::Audio::playCount(), sounds + 1);  // the drop sound
+  EXPECT_TRUE(Tube(1)->WaterMasks().empty());
+  EXPECT_FALSE(Tube(1)->IsWaiting());
+  EXPECT_EQ(Contents(Tube(0)), (Stack{{R, 2.0f}}));
+  Settle();
+  EXPECT_NEAR(Pos(Tube(1)).y, Tube(1)->OriginSite().y, 1e-5f);
+}
+
+// Two pours proposed into one empty tube before the first brings any liquid.
+TEST_F(BoardTest, EmptyTargetMarkerLetsOnlyTheLastProposedColourIn) {
+  struct Case {
+    int third;          // colour of the third proposal, after red accepted and blue refused
+    bool thirdAccepted;
+  };
+  for (const Case c : {Case{R, false}, Case{B, true}}) {
+    SCOPED_TRACE(c.third);
+    SetUp();
+    Build({{}, {R}, {B}, {c.third}});
+    Tap(1);
+    Tap(0);  // red accepted
+    EXPECT_EQ(Tube(0)->lockNum, 1);
+    EXPECT_EQ(Tube(0)->tmpGpId, R);
+    Tap(2);
+    Tap(0);  // blue refused, blue put back
+    EXPECT_EQ(Tube(0)->lockNum, 1);
+    EXPECT_FALSE(Tube(2)->IsWaiting());
+    EXPECT_EQ(Tube(0)->tmpGpId, B);
+    Tap(3);
+    Tap(0);
+    EXPECT_EQ(Tube(0)->lockNum, c.thirdAccepted ? 2 : 1);
+    EXPECT_EQ(Tube(3)->isLocked, c.thirdAccepted);
+    EXPECT_EQ(Tube(0)->tmpGpId, c.third);
+    const auto before = ColourTotals();
+    Settle();
+    EXPECT_EQ(ColourTotals(), before);
+    EXPECT_EQ(Tube(0)->lockNum, 0);
+    EXPECT_EQ(Tube(0)->tmpGpId, -1);
+    // Red arrived first; the blue pour found red on top and kept its liquid.
+    EXPECT_EQ(Contents(Tube(0)), (Stack{{R, 1.0f}}));
+    EXPECT_EQ(Contents(Tube(3)), (Stack{{c.third, 1.0f}}));
+  }
+}
+
+TEST_F(BoardTest, FilledTargetExpectationRefusesAndIsOverwrittenByRefusals) {
+  Build({{R}, {R, R, R}, {R}, {R}});
+  Tap(1);
+  Tap(0);  // 3 onto 1: accepted, expectation 4
+  EXPECT_EQ(Tube(0)->targetTotal, 4.0f);
+  Tap(2);
+  Tap(0);  // refused: the expectation is 4 or more, and now 1 + 1
+  EXPECT_FALSE(Tube(2)->isLocked);
+  EXPECT_EQ(Tube(0)->targetTotal, 2.0f);
+  Tap(3);
+  Tap(0);  // accepted again, although the first pour will fill the tube
+  EXPECT_TRUE(Tube(3)->isLocked);
+  EXPECT_EQ(Tube(0)->lockNum, 2);
+  Settle();
+  // The second pour found no room left and took nothing, so nothing spilt.
+  EXPECT_EQ(Contents(Tube(0)), (Stack{{R, 4.0f}}));
+  EXPECT_TRUE(Tube(1)->WaterMasks().empty());
+  EXPECT_EQ(Contents(Tube(2)), (Stack{{R, 1.0f}}));
+  EXPECT_EQ(Contents(Tube(3)), (Stack{{R, 1.0f}}));
+  EXPECT_EQ(board->_retractHistory.size(), 1u);
+  EXPECT_EQ(Tube(0)->targetTotal, 0.0f);
+}
+
+TEST_F(BoardTest, TapsOnAPouringSourceAreIgnored) {
+  Build({{R, R}, {R}, {B}});
+  Tap(0);
+  Tap(1);
+  Tap(2);
+  ASSERT_TRUE(Tube(2)->IsWaiting());
+  Tap(0);  // the pouring source: not a target, not lifted
+  EXPECT_TRUE(Tube(2)->IsWaiting());
+  EXPECT_EQ(Tube(0)->lockNum, 1);
+  Tap(1);  // the receiving tube is busy: blue goes back, the target cannot be lifted
+  EXPECT_FALSE(Tube(2)->IsWaiting());
+  EXPECT_FALSE(Tube(1)->IsWaiting());
+  Settle();
+  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 3.0f}}));
+}
+
+TEST_F(BoardTest, PausedBoardIgnoresTaps) {
+  Build({{R, R}, {}});
+  PlayerData::IsPause = true;
+  Tap(0);
+  EXPECT_FALSE(Tube(0)->IsWaiting());
+  PlayerData::IsPause = false;
+  Tap(0);
+  EXPECT_TRUE(Tube(0)->IsWaiting());
+}
+
+TEST_F(BoardTest, WinIsAnnouncedHalfASecondAfterTheWinningPour) {
+  Build({{R, R}, {R}, {B, B}, {}});
+  int finished = 0;
+  LadderScriptController::LadderFinished.Subscribe([&] { ++finished; });
+  Tap(1);
+  Tap(0);
+  std::int64_t recorded = 0;
+  while (!recorded) {
+    Step();
+    if (board->HaveHistory()) recorded = engine::Time::frameCount();
+  }
+  const int sounds = engine::Audio::playCount();
+  Step(29);
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(board->facedZhuangtai(), SportingZhuangtai::Playing);
+  Step(1);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(board->facedZhuangtai(), SportingZhuangtai::Over);
+  EXPECT_EQ(engine::Audio::playCount(), sounds + 1);
+  EXPECT_EQ(ResourceManager::GetFinishedLadder(GameDifficulty::Easy), 7);
+  Settle();
+  Tap(0);  // over: taps do nothing
+  EXPECT_FALSE(Tube(0)->IsWaiting());
+  EXPECT_EQ(finished, 1);
+}
+
+TEST_F(BoardTest, SameColourInTwoTubesIsNoWinNorIsASolvedStartBeforeAPour) {
+  int finished = 0;
+  LadderScriptController::LadderFinished.Subscribe([&] { ++finished; });
+  Build({{R}, {R}, {B, B}, {B}});
+  Tap(3);
+  Tap(2);
+  Settle();
+  Step(60);
+  EXPECT_EQ(finished, 0);  // two tubes of red
+
+  SetUp();
+  LadderScriptController::LadderFinished.Subscribe([&] { ++finished; });
+  Build({{R, R, R, R}, {B, B}, {}});
+  Step(120);
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(board->facedZhuangtai(), SportingZhuangtai::Playing);
+  Tap(1);
+  Tap(2);
+  Settle();
+  Step(30);
+  EXPECT_EQ(finished, 1);
+}
+
+TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
+  Build({{R, R}, {B}, {G, G}, {R}});
+  const float size = board->C_camera->orthographicSize;
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Pos(Tube(i)).y, Pos(Tube(0)).y);
+  board->AddMaskOjb();
+  ASSERT_EQ(board->MaskOjbs().size(), 5u);
+  float width = 0;
+  const auto expected = board->PositionsForMaksOjb(5, width);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Pos(Tube(i)), expected[i]) << i;
+    EXPECT_EQ(Tube(i)->OriginSite(), engine::Vec3(expected[i]));
+    EXPECT_EQ(Tube(i)->WaitingSite(), (expected[i] + engine::Vec2{0.0f, 0.5f}));
+  }
+  EXPECT_EQ(LayoutRowSizes(5, 540.0f / 960.0f), (std::vector<int>{3, 2}));
+  EXPECT_FLOAT_EQ(board->C_camera->orthographicSize, size);
+  EXPECT_TRUE(Tube(4)->WaterMasks().empty());
+  EXPECT_FALSE(Tube(4)->Initialized());
+  Tap(1);
+  Tap(4);
+  Settle();
+  EXPECT_EQ(Contents(Tube(4)), (Stack{{B, 1.0f}}));
+  EXPECT_EQ(Pos(Tube(1)), expected[1]);  // came home to its new place
+}
+
+TEST_F(BoardTest, CameraSizeFollowsTheStartingTubeCountOnly) {
+  Columns ten(10, std::vector<int>{R});
+  Build(ten);
+  EXPECT_FLOAT_EQ(board->C_camera->orthographicSize, 9.9f);
+  board->AddMaskOjb();
+  EXPECT_FLOAT_EQ(board->C_camera->orthographicSize, 9.9f);
+}
+
+// Random taps by a fast player, many pours overlapping, occasional undos at rest:
+// no colour gains or loses liquid, and every tube settles on whole layers within
+// its capacity.
+TEST_F(BoardTest, LiquidIsConservedAcrossRandomOverlappingPours) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    SetUp();
+    std::mt19937 rng(seed);
+    Columns columns = {{0, 1, 2, 0}, {1, 2, 0, 1}, {2, 0, 1, 2}, {0, 0}, {1}, {2, 2}, {}, {}};
+    std::shuffle(columns.begin(), columns.end(), rng);
+    Build(columns);
+    const auto start = ColourTotals();
+    int pours = 0;
+    for (int frame = 0; frame < 4000; ++frame) {
+      const unsigned roll = rng() % 100;
+      if (roll < 25) {
+        Tap(rng() % columns.size());
+        if (board->checkMaskOjb()) ++pours;
+      } else if (roll == 99 && !board->checkMaskOjb()) {
+        board->DangPressRetractHistory();
+      } else {
+        Step();
+      }
+    }
+    Settle();
+    EXPECT_GT(pours, 50);
+    EXPECT_EQ(ColourTotals(), start);
+    for (auto* t : board->MaskOjbs()) {
+      EXPECT_LE(t->CurrentNumber(), static_cast<float>(t->MaximumValue()));
+      EXPECT_EQ(t->lockNum, 0);
+      EXPECT_FALSE(t->isLocked);
+      for (auto* s : t->WaterMasks()) EXPECT_EQ(s->Value(), std::round(s->Value()));
+      for (std::size_t i = 1; i < t->WaterMasks().size(); ++i)
+        EXPECT_NE(t->WaterMasks()[i]->WaterId(), t->WaterMasks()[i - 1]->WaterId());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace decant::testing

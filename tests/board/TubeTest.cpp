@@ -1,0 +1,245 @@
+// The tube as a container, its liquid segments and its motions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Prefab.h"
+#include "engine/media/Audio.h"
+#include "engine/media/SpriteRenderer.h"
+#include "tests/board/BoardFixture.h"
+
+namespace decant::testing {
+namespace {
+
+class TubeTest : public BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    tuning = LoadBoardTuning();
+    auto* cam = engine::CreateGameObject("Main Camera");
+    cam->tag = engine::Camera::kMainTag;
+    cam->AddComponent<engine::Camera>()->orthographicSize = 8.0f;
+    prefab = MakeTubePrefab(tuning, LoadLiquidColors(tuning));
+  }
+  MaskScriptController* MakeTube(std::vector<WaterData> runs, engine::Vec3 at = {1.0f, -2.0f, 0.0f}) {
+    auto* obj = engine::Instantiate(prefab, at, engine::Quat::Identity());
+    auto* t = obj->GetComponent<MaskScriptController>();
+    t->Init(runs);
+    return t;
+  }
+  float Layer() const { return tuning.segment.aSpriteSize * WaterScript::kScaleToTubeUnits; }
+
+  BoardTuning tuning;
+  engine::Prefab prefab;
+};
+
+TEST_F(TubeTest, InitFillsOnceBottomFirstAndFixesBothSites) {
+  MaskScriptController* t = MakeTube({{2, 2.0f}, {5, 1.0f}});
+  ASSERT_EQ(t->WaterMasks().size(), 2u);
+  EXPECT_EQ(Contents(t), (Stack{{2, 2.0f}, {5, 1.0f}}));
+  EXPECT_TRUE(t->WaterMasks()[0]->IsWaterFloor());
+  EXPECT_FALSE(t->WaterMasks()[1]->IsWaterFloor());
+  EXPECT_EQ(t->TopWaterMask(), t->WaterMasks()[1]);
+  EXPECT_FLOAT_EQ(t->CurrentNumber(), 3.0f);
+  EXPECT_FALSE(t->IsFilled());
+  EXPECT_TRUE(t->Initialized());
+  EXPECT_EQ(t->WaitingSite(), (engine::Vec2{1.0f, -1.5f}));
+  EXPECT_EQ(t->OriginSite(), (engine::Vec3{1.0f, -2.0f, 0.0f}));
+  // The second segment starts where the first one's liquid ends.
+  const engine::Vec3 second = t->WaterMasks()[1]->gameObject()->position();
+  EXPECT_NEAR(second.y, -2.0f + 2.0f * Layer(), 1e-5f);
+
+  t->Init(std::vector<WaterData>{{1, 1.0f}});
+  EXPECT_EQ(t->WaterMasks().size(), 2u);
+
+  MaskScriptController* empty = MakeTube({}, {0.0f, 3.0f, 0.0f});
+  EXPECT_TRUE(empty->Initialized());
+  EXPECT_EQ(empty->TopWaterMask(), nullptr);
+  EXPECT_EQ(empty->CurrentNumber(), 0.0f);
+  EXPECT_EQ(empty->WaitingSite(), (engine::Vec2{0.0f, 3.5f}));
+  empty->Init(std::vector<WaterData>{{1, 1.0f}});
+  EXPECT_EQ(empty->TopWaterMask(), nullptr);
+}
+
+TEST_F(TubeTest, TakingOffAndPouringBackOnTheTop) {
+  struct Case {
+    float start, removed;
+    Stack after;
+  };
+  const Case cases[] = {{3.0f, 2.0f, {{1, 1.0f}}}, {2.0f, 2.0f, {}}, {2.5f, 2.0f, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    MaskScriptController* t = MakeTube({{1, c.start}});
+    t->removeTopWaterOjb(c.removed);
+    EXPECT_EQ(Contents(t), c.after);
+  }
+  MaskScriptController* t = MakeTube({{0, 1.0f}, {3, 2.0f}});
+  t->ComeBackWaterOjb(t, 3, 1.0f);
+  EXPECT_EQ(Contents(t), (Stack{{0, 1.0f}, {3, 3.0f}}));
+  t->AddWaterOjb(4, 1.0f);
+  EXPECT_FALSE(t->TopWaterMask()->IsWaterFloor());
+
+  MaskScriptController* empty = MakeTube({});
+  EXPECT_THROW(empty->removeTopWaterOjb(1.0f), engine::InvalidOperationError);
+  EXPECT_THROW(empty->ComeBackWaterOjb(empty, 1, 1.0f), engine::InvalidOperationError);
+  // A colour outside the table is refused and leaves no segment behind.
+  EXPECT_THROW(empty->AddWaterOjb(1000, 1.0f), std::out_of_range);
+  EXPECT_EQ(empty->TopWaterMask(), nullptr);
+}
+
+TEST_F(TubeTest, FullMeansTheRoundedSumReachesCapacity) {
+  struct Case {
+    std::vector<WaterData> runs;
+    bool full;
+  };
+  const Case cases[] = {
+      {{{0, 4.0f}}, true},
+      {{{0, 1.0f}, {1, 1.0f}, {0, 1.0f}, {1, 1.0f}}, true},
+      {{{0, 3.0f}}, false},
+      {{{0, 3.5f}}, true},   // rounds to 4
+      {{{0, 2.5f}}, false},  // rounds to 2
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    MaskScriptController* t = MakeTube(c.runs);
+    EXPECT_EQ(t->IsFilled(), c.full) << t->CurrentNumber();
+  }
+}
+
+TEST_F(TubeTest, SegmentLaysOutBodyAndFloorForItsAmount) {
+  MaskScriptController* t = MakeTube({{0, 2.0f}, {1, 0.0f}});
+  WaterScript* floorSeg = t->WaterMasks()[0];
+  WaterScript* top = t->WaterMasks()[1];
+  const float A = tuning.segment.aSpriteSize;
+  const float F = tuning.segment.waterFloorRenderSize;
+  auto body = [](WaterScript* w) { return w->WaterRender()->gameObject(); };
+  auto floorShown = [](WaterScript* w) { return w->_waterFloorRender->gameObject()->activeSelf(); };
+
+  // Non-floor segment at 0.
+  EXPECT_FALSE(floorShown(top));
+  EXPECT_EQ(body(top)->localPosition(), (engine::Vec3{0, 0, 0}));
+  EXPECT_FLOAT_EQ(body(top)->localScale().y, 0.0f);
+  // Floor segment of 2.
+  EXPECT_TRUE(floorShown(floorSeg));
+  EXPECT_FLOAT_EQ(body(floorSeg)->localPosition().y, F);
+  EXPECT_FLOAT_EQ(body(floorSeg)->localScale().y, 2 * A - F);
+  // A floor segment at 0, as a pour into an empty tube makes it.
+  floorSeg->SetValue(0.0f);
+  EXPECT_FLOAT_EQ(body(floorSeg)->localScale().y, -F);
+  // Switching the flag relays the sprites without a new amount.
+  top->SetValue(2.0f);
+  top->SetIsWaterFloor(true);
+  EXPECT_FLOAT_EQ(body(top)->localPosition().y, F);
+  EXPECT_FLOAT_EQ(body(top)->localScale().y, 2 * A - F);
+  top->SetIsWaterFloor(false);
+  EXPECT_EQ(body(top)->localPosition(), (engine::Vec3{0, 0, 0}));
+  EXPECT_FLOAT_EQ(body(top)->localScale().y, 2 * A);
+  top->SetValue(3.0f);
+  EXPECT_FLOAT_EQ(top->Scale(), 3 * A * WaterScript::kScaleToTubeUnits);
+  top->SetIsWaterFloor(true);
+  EXPECT_FLOAT_EQ(top->Scale(), 3 * A * WaterScript::kScaleToTubeUnits);
+
+  // Colouring reaches the hidden floor sprite too; a bad id changes nothing.
+  top->SetIsWaterFloor(false);
+  top->SetWaterId(2);
+  EXPECT_EQ(top->_waterFloorRender->color, top->_groupColors[2]);
+  EXPECT_EQ(top->WaterRender()->color, top->_groupColors[2]);
+  EXPECT_THROW(top->SetWaterId(-1), std::out_of_range);
+  EXPECT_THROW(top->SetWaterId(static_cast<int>(top->_groupColors.size())), std::out_of_range);
+  EXPECT_EQ(top->WaterId(), 2);
+  EXPECT_EQ(top->WaterRender()->color, top->_groupColors[2]);
+}
+
+TEST_F(TubeTest, SurfacePointFollowsTheLiquid) {
+  MaskScriptController* empty = MakeTube({});
+  EXPECT_EQ(empty->HoldTopPos(), (engine::Vec2{1.0f, -2.0f}));
+  MaskScriptController* t = MakeTube({{0, 2.0f}, {1, 1.0f}}, {-1.0f, 0.0f, 0.0f});
+  t->gameObject()->SetRotation(engine::Quat::FromAngleZ(90.0f));
+  const engine::Vec2 p = t->HoldTopPos();
+  EXPECT_NEAR(p.x, -1.0f - 3 * Layer(), 1e-5f);  // the tube's up axis now points left
+  EXPECT_NEAR(p.y, 0.0f, 1e-5f);
+}
+
+TEST_F(TubeTest, ApproachSideAndPouringLip) {
+  struct Case {
+    float sx, tx;
+    bool rightSide;
+  };
+  const Case sides[] = {{2.5f, 0.0f, true},   {2.5f, 2.0f, false}, {-2.5f, -2.0f, true},
+                        {-1.0f, 0.5f, false}, {0.5f, 0.5f, false}, {-2.0f, -1.0f, false}};
+  for (const Case& c : sides) {
+    EXPECT_EQ(MaskScriptController::ApproachesFromRight(c.sx, c.tx), c.rightSide) << c.sx << " " << c.tx;
+    // Standing on the chosen side, the tube leans over the target with the lip
+    // that faces it: from the left side the right lip, from the right side the left.
+    const float ox = 1.25f;
+    const float standX = c.tx + (c.rightSide ? ox : -ox);
+    EXPECT_EQ(MaskScriptController::PoursFromRightLip(standX, c.tx), !c.rightSide) << c.sx << " " << c.tx;
+  }
+  // Level with the target counts as right of it, except far right.
+  EXPECT_FALSE(MaskScriptController::PoursFromRightLip(0.5f, 0.5f));
+  EXPECT_TRUE(MaskScriptController::PoursFromRightLip(2.0f, 2.0f));
+
+  EXPECT_FLOAT_EQ(MaskScriptController::SpeedAndDistance(1.0f), 5.0f);
+  EXPECT_FLOAT_EQ(MaskScriptController::SpeedAndDistance(2.0f), 2.5f);
+  EXPECT_TRUE(std::isinf(MaskScriptController::SpeedAndDistance(0.0f)));
+}
+
+TEST_F(TubeTest, LiftAndDropTakeTwelveFramesAndADropInterruptsALift) {
+  MaskScriptController* t = MakeTube({{0, 1.0f}});
+  const int before = engine::Audio::playCount();
+  t->StartWaiting();  // first step at once
+  EXPECT_TRUE(t->IsWaiting());
+  EXPECT_TRUE(t->IsFacaed());
+  EXPECT_EQ(engine::Audio::playCount(), before + 1);
+  Step(10);
+  EXPECT_TRUE(t->IsOwnMoveRunning());
+  EXPECT_LT(Pos(t).y, -1.5f);
+  Step(1);
+  EXPECT_EQ(t->gameObject()->position(), (engine::Vec3{1.0f, -1.5f, 0.0f}));
+  EXPECT_THROW(t->StartWaiting(), engine::InvalidOperationError);
+
+  t->RemoveWaiting();
+  Step(4);
+  t->StartWaiting();  // back up from half-way
+  const float from = Pos(t).y;
+  EXPECT_GT(from, -2.0f);
+  Step(11);
+  EXPECT_EQ(t->gameObject()->position(), (engine::Vec3{1.0f, -1.5f, 0.0f}));
+
+  // A tube in a pour neither lifts nor drops.
+  t->lockNum = 1;
+  t->RemoveWaiting();
+  EXPECT_TRUE(t->IsWaiting());
+  t->lockNum = 0;
+}
+
+TEST_F(TubeTest, DropSoundOnlyWithSoundOnAndFrontDrawingSparesTheStream) {
+  MaskScriptController* t = MakeTube({{0, 2.0f}, {1, 1.0f}});
+  int count = engine::Audio::playCount();
+  t->RemoveWaiting();  // a resting tube still "drops" with its sound
+  EXPECT_EQ(engine::Audio::playCount(), ++count);
+  AudioScriptForGame::SetIsAudioMute(false);
+  t->StartWaiting();
+  t->RemoveWaiting();
+  EXPECT_EQ(engine::Audio::playCount(), count);
+  AudioScriptForGame::SetIsAudioMute(true);
+
+  engine::SpriteRenderer* hiddenFloor = t->WaterMasks()[1]->_waterFloorRender;
+  hiddenFloor->sortingLayerName = "Custom";
+  t->WaterMasks()[0]->WaterRender()->sortingLayerName = "Custom";
+  t->SetIsFacaed(true);
+  t->SetIsFacaed(false);
+  for (auto* r : t->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+    if (r == t->_waterLine) {
+      EXPECT_EQ(r->sortingLayerName, "Front");
+    } else if (r == hiddenFloor) {
+      EXPECT_EQ(r->sortingLayerName, "Custom");
+    } else {
+      EXPECT_EQ(r->sortingLayerName, "Default") << r->gameObject()->name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace decant::testing
