@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Whole-process release figures, each as a ratio measured in one run against an
+# empty SDL2 program that opens the same window and presents one frame:
+#   - time from process start to the first presented frame
+#   - peak memory (max RSS)
+#   - CPU used while nothing moves (percent of one core)
+# on two drivers: Xvfb with the software renderer, and SDL's dummy driver.
+#   bench/release/run.sh [build-dir]        (default: build)
+# Needs the game and empty_sdl built: cmake --build build --target decant empty_sdl
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD="${1:-build}"
+GAME="$PWD/$BUILD/app/decant"
+EMPTY="$PWD/$BUILD/bench/release/empty_sdl"
+for b in "$GAME" "$EMPTY"; do
+  [ -x "$b" ] || { echo "run.sh: $b is not built (cmake --build $BUILD --target decant empty_sdl)" >&2; exit 1; }
+done
+command -v hyperfine >/dev/null || { echo "run.sh: hyperfine is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+
+if [ -z "${DECANT_BENCH_INNER:-}" ]; then
+  export DECANT_BENCH_INNER=1
+  echo "== driver: Xvfb + software renderer =="
+  SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
+    xvfb-run -a -s "-screen 0 1080x1920x24" "$0" "$@"
+  echo
+  echo "== driver: dummy =="
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$0" "$@"
+  exit 0
+fi
+
+DATA="$(mktemp -d)"
+trap 'rm -rf "$DATA"' EXIT
+# A player with a few levels behind them, so start-up goes straight into a board.
+"$GAME" --headless --frames 1 --data-dir "$DATA" >/dev/null 2>&1 || true
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+# 1. Start-up to first presented frame.
+hyperfine -N --warmup 3 --runs 25 --export-json "$DATA/startup.json" \
+  -n game "$GAME --frames 1 --data-dir $DATA" -n empty "$EMPTY" >/dev/null
+read -r t_game t_empty < <(python3 - "$DATA/startup.json" <<'PY'
+import json,sys
+r={x["command"]:x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+print(r["game"]*1000, r["empty"]*1000)
+PY
+)
+
+# 2. Peak memory.
+rss() { for _ in 1 2 3 4 5; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; done | median; }
+m_game=$(rss "$GAME" --frames 1 --data-dir "$DATA")
+m_empty=$(rss "$EMPTY")
+
+# 3. CPU while idle: the game sits on its first screen for 10 s with no input.
+"$GAME" --data-dir "$DATA" >/dev/null 2>&1 &
+pid=$!
+sleep 2
+ticks() { awk '{print $14+$15}' "/proc/$1/stat"; }
+c0=$(ticks $pid); t0=$(date +%s.%N)
+sleep 10
+c1=$(ticks $pid); t1=$(date +%s.%N)
+kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
+hz=$(getconf CLK_TCK)
+idle=$(python3 -c "print(round(100.0*($c1-$c0)/$hz/($t1-$t0),2))")
+
+python3 - "$t_game" "$t_empty" "$m_game" "$m_empty" "$idle" <<'PY'
+import sys
+tg,te,mg,me,idle=map(float,sys.argv[1:])
+print(f"first frame : game {tg:7.1f} ms, empty SDL2 program {te:7.1f} ms, ratio {tg/te:5.2f} (goal <= 1.2)")
+print(f"peak memory : game {mg/1024:7.1f} MB, empty SDL2 program {me/1024:7.1f} MB, ratio {mg/me:5.2f} (goal <= 1.3)")
+print(f"idle CPU    : {idle:5.2f} % of one core over 10 s (goal < 1 %)")
+PY
