@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view kKey = "corvidmelot";
+constexpr std::string_view kKey = "fuzz-key";
 
 void Check(bool ok) {
   if (!ok) std::abort();

@@ -88,15 +88,15 @@ BENCHMARK(BM_BareJsonParse);
 
 void BM_Encrypt(benchmark::State& state) {
   const decant::Bytes plain(static_cast<std::size_t>(state.range(0)), 0x5A);
-  for (auto _ : state) benchmark::DoNotOptimize(decant::QuanJuMM::Encrypt(plain, "corvidmelot"));
+  for (auto _ : state) benchmark::DoNotOptimize(decant::QuanJuMM::Encrypt(plain, "bench-key"));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Encrypt)->Arg(64)->Arg(512)->Arg(4096);
 
 void BM_Decrypt(benchmark::State& state) {
   const decant::Bytes cipher =
-      decant::QuanJuMM::Encrypt(decant::Bytes(static_cast<std::size_t>(state.range(0)), 0x5A), "corvidmelot");
-  for (auto _ : state) benchmark::DoNotOptimize(decant::QuanJuMM::Decrypt(cipher, "corvidmelot"));
+      decant::QuanJuMM::Encrypt(decant::Bytes(static_cast<std::size_t>(state.range(0)), 0x5A), "bench-key");
+  for (auto _ : state) benchmark::DoNotOptimize(decant::QuanJuMM::Decrypt(cipher, "bench-key"));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Decrypt)->Arg(64)->Arg(512)->Arg(4096);

@@ -178,18 +178,21 @@ void PrefsStore::Write(sqlite3_stmt* statement, std::string_view key) {
 }
 
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
+  const std::lock_guard lock(mutex_);
   sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(set_, 2, value);
   Write(set_, key);
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  const std::lock_guard lock(mutex_);
   sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_text(set_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   Write(set_, key);
 }
 
 std::optional<std::int32_t> PrefsStore::FindInt(std::string_view key) const {
+  const std::lock_guard lock(mutex_);
   sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(get_);
   std::optional<std::int32_t> value;
@@ -200,6 +203,7 @@ std::optional<std::int32_t> PrefsStore::FindInt(std::string_view key) const {
 }
 
 std::optional<std::string> PrefsStore::FindString(std::string_view key) const {
+  const std::lock_guard lock(mutex_);
   sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(get_);
   std::optional<std::string> value;
@@ -222,6 +226,7 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
+  const std::lock_guard lock(mutex_);
   sqlite3_bind_text(has_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(has_);
   sqlite3_reset(has_);
@@ -229,7 +234,10 @@ bool PrefsStore::HasKey(std::string_view key) const {
   return rc == SQLITE_ROW;
 }
 
-void PrefsStore::DeleteAll() { Write(clear_, {}); }
+void PrefsStore::DeleteAll() {
+  const std::lock_guard lock(mutex_);
+  Write(clear_, {});
+}
 
 void Prefs::Open(const std::filesystem::path& dataDir) {
   std::error_code ec;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,9 @@ class PrefsStore {
   [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
   void Write(sqlite3_stmt* statement, std::string_view key);
 
+  // The game uses the store from its main thread; the lock only keeps a stray
+  // call from another thread (an SDK callback) from sharing a statement.
+  mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
   sqlite3_stmt* set_ = nullptr;

@@ -39,11 +39,11 @@ Ladder ResourceManager::GetLevel(GameDifficulty difficulty) {
 }
 
 void ResourceManager::FinishLadder(GameDifficulty difficulty, std::int32_t lvl) {
-  // With every level finished there is no next level to compare with, and no
-  // number beyond the last one to record.
+  // With every level finished there is no next level to compare with; and no
+  // number beyond the last level is ever recorded.
   if (GetFinishedLadder(difficulty) >= totalLevelNumber) return;
   const Ladder next = GetLevel(difficulty);
-  if (lvl >= next.no) PlayerData::SetInt(ProgressKey(difficulty), lvl);
+  if (lvl >= next.no) PlayerData::SetInt(ProgressKey(difficulty), lvl < totalLevelNumber ? lvl : totalLevelNumber);
 }
 
 bool ResourceManager::IsLadderLocked(GameDifficulty difficulty, std::int32_t no) {

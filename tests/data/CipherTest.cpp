@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "decant/build_settings.h"
 #include "game/data/Base64.h"
 #include "game/data/QuanJuMM.h"
 #include "game/data/Utf8.h"
@@ -56,7 +57,7 @@ TEST(QuanJuMM, InteroperatesWithOtherXxteaImplementationsOfTheSameFraming) {
 }
 
 TEST(QuanJuMM, CipherLengthIsOneWordMoreThanTheData) {
-  const Bytes key = FromText("corvidmelot");
+  const Bytes key = FromText(build::kLevelKey);
   for (auto [plain, cipher] : {std::pair{1u, 8u}, {3u, 8u}, {4u, 8u}, {5u, 12u}, {8u, 12u}, {100u, 104u}}) {
     EXPECT_EQ(QuanJuMM::Encrypt(Bytes(plain, 0x41), key).size(), cipher) << plain;
   }
@@ -76,11 +77,11 @@ TEST(QuanJuMM, EmptyIsKeptEmptyAndIsNotNoResult) {
 
 TEST(QuanJuMM, KeyIsFittedToSixteenBytes) {
   const Bytes plain = FromText("{\"no\":1,\"map\":[]}");
-  const Bytes k11 = FromText("corvidmelot");
+  const Bytes k11 = FromText("elevenbytes");
   Bytes k11Padded = k11;
   k11Padded.resize(16, 0);
   EXPECT_EQ(QuanJuMM::Encrypt(plain, k11), QuanJuMM::Encrypt(plain, k11Padded));
-  EXPECT_EQ(QuanJuMM::Encrypt(plain, k11), QuanJuMM::Encrypt(plain, "corvidmelot"));
+  EXPECT_EQ(QuanJuMM::Encrypt(plain, k11), QuanJuMM::Encrypt(plain, "elevenbytes"));
   EXPECT_EQ(QuanJuMM::Encrypt(plain, Bytes{}), QuanJuMM::Encrypt(plain, Bytes(16, 0)));
   const Bytes k20a = FromText("0123456789abcdefXXXX");
   const Bytes k20b = FromText("0123456789abcdefYYYY");
@@ -132,13 +133,13 @@ TEST(QuanJuMM, ReferenceBlockCipherMatchesKnownAnswers) {
 }
 
 TEST(QuanJuMM, LengthWordMustEndInsideTheLastDataWord) {
-  const std::uint32_t k[4] = {0x76726F63, 0x656D6469, 0x00746F6C, 0};  // "corvidmelot"
+  const std::uint32_t k[4] = {0x76656C65, 0x79626E65, 0x00736574, 0};  // "elevenbytes"
   for (std::uint32_t n : {2u, 3u, 5u, 60u}) {
     std::vector<std::uint32_t> frame(n, 0x61626364);
     const std::uint32_t lo = 4 * n - 7, hi = 4 * n - 4;
     for (std::uint32_t m : {lo - 1, lo, hi, hi + 1, 0xFFFFFFFFu, 0x80000000u}) {
       frame.back() = m;
-      const std::optional<Bytes> plain = QuanJuMM::Decrypt(ForgedCipher(frame, k), "corvidmelot");
+      const std::optional<Bytes> plain = QuanJuMM::Decrypt(ForgedCipher(frame, k), "elevenbytes");
       const bool valid = m >= lo && m <= hi;
       ASSERT_EQ(plain.has_value(), valid) << "n " << n << " length word " << m;
       if (valid) {
@@ -151,7 +152,7 @@ TEST(QuanJuMM, LengthWordMustEndInsideTheLastDataWord) {
 TEST(QuanJuMM, PartialLastWordIsZeroFilledBeforeTheCheck) {
   // Find a cipher text whose last byte is zero: without that byte it must
   // decipher exactly as before, since the missing byte is filled with zero.
-  const Bytes key = FromText("corvidmelot");
+  const Bytes key = FromText("elevenbytes");
   bool found = false;
   for (std::uint32_t seed = 0; seed < 20000 && !found; ++seed) {
     Bytes plain = FromText("level!");
@@ -171,9 +172,13 @@ TEST(QuanJuMM, PartialLastWordIsZeroFilledBeforeTheCheck) {
 
 TEST(QuanJuMM, WrongKeyGivesNoResultAndTheTextFormsThrow) {
   const std::string level = R"({"no":7,"map":[{"values":[0,0,1,2]},{"values":[2,1,1,0]},{"values":[]}]})";
-  const std::string cipher = QuanJuMM::EncryptToBase64String(level, "corvidmelot");
-  EXPECT_EQ(QuanJuMM::DecryptBase64StringToString(cipher, "corvidmelot"), level);
-  for (const char* wrong : {"corvidmelou", "", "Corvidmelot", "corvidmelot!"}) {
+  const std::string key = build::kLevelKey;
+  const std::string cipher = QuanJuMM::EncryptToBase64String(level, key);
+  EXPECT_EQ(QuanJuMM::DecryptBase64StringToString(cipher, key), level);
+  std::string lastChanged = key, firstChanged = key;
+  lastChanged.back() ^= 1;
+  firstChanged.front() ^= 0x20;
+  for (const std::string& wrong : {lastChanged, firstChanged, std::string(), key + "!"}) {
     EXPECT_FALSE(QuanJuMM::DecryptBase64String(cipher, wrong).has_value()) << wrong;
     EXPECT_THROW(QuanJuMM::DecryptBase64StringToString(cipher, wrong), std::runtime_error) << wrong;
     EXPECT_THROW(QuanJuMM::DecryptToString(Base64Decode(cipher), wrong), std::runtime_error) << wrong;

@@ -85,6 +85,9 @@ TEST_F(LevelStoreTest, WinningWithEveryLevelFinishedRecordsNothingHigher) {
   EXPECT_NO_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, 1490));
   EXPECT_NO_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, 3));
   EXPECT_EQ(Progress(), 1490);
+  SetProgress(11);
+  ResourceManager::FinishLadder(GameDifficulty::Easy, 1600);
+  EXPECT_EQ(Progress(), 1490);
   EXPECT_EQ(ResourceManager::totalLevelNumber, 1490);
 }
 
