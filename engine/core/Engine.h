@@ -1,13 +1,15 @@
 // The frame function the backends call, and engine-wide state.
 #pragma once
 
+#include <functional>
+
 namespace engine {
 
 class Engine {
 public:
     /// Runs one frame of `dt` seconds (replaced by Time::fixedStep() when that is set; clamped
     /// to [0, Time::kMaxDeltaTime]). Order:
-    ///   input (already fed) -> pending scene load -> Start of new components -> Update ->
+    ///   input (already fed) -> calls posted from other threads -> pending scene load -> Start of new components -> Update ->
     ///   routines, per-frame waits and delayed calls -> LateUpdate -> end-of-frame destruction
     ///   -> input edges cleared.
     /// Not re-entrant: calling it from inside a frame throws InvalidOperationError.
@@ -33,6 +35,10 @@ public:
 
     /// True while Tick runs.
     static bool inFrame();
+
+    /// Thread-safe: queues `fn` to run on the main thread at the start of the next frame
+    /// (guarded like every callback). SDK callbacks arriving on their own threads use this.
+    static void PostToMainThread(std::function<void()> fn);
 };
 
 enum class RuntimePlatform { LinuxDesktop, Android, IPhone };

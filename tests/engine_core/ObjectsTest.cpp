@@ -1,6 +1,7 @@
 // Scene objects: handlers and their order, activation through the hierarchy, destruction,
 // guarded callbacks, templates.
 #include <stdexcept>
+#include <thread>
 
 #include "tests/engine_core/Fixture.h"
 
@@ -202,6 +203,21 @@ TEST_F(Objects, ChangeFlagAndPendingWork) {
     Frames(1);
     EXPECT_TRUE(Engine::SomethingChanged()) << "a running tween redraws";
     EXPECT_FALSE(Engine::HasPendingWork());
+}
+
+TEST_F(Objects, CallsPostedFromOtherThreadsRunAtTheNextFrameStart) {
+    Journal j;
+    CreateGameObject("r")->AddComponent<Recorder>(&j);
+    std::thread worker([&j] {
+        Engine::PostToMainThread([&j] { j.push_back("posted"); });
+        Engine::PostToMainThread([] { throw std::runtime_error("sdk"); });
+    });
+    worker.join();
+    EXPECT_TRUE(Engine::HasPendingWork());
+    j.clear();
+    Frames(1);
+    EXPECT_EQ(j, (Journal{"posted", "Start", "Update", "LateUpdate"}));
+    EXPECT_EQ(hooked, (std::vector<std::string>{"posted call: sdk"}));
 }
 
 TEST_F(Objects, TickIsNotReentrant) {

@@ -733,6 +733,14 @@ void Engine::Tick(float dt) {
     s.time.time += dt;
     s.time.frameCount += 1;
 
+    {
+        {
+            std::lock_guard<std::mutex> lock(s.postedMutex);
+            s.postedScratch.swap(s.posted);
+        }
+        for (auto& fn : s.postedScratch) InvokeGuarded("posted call", fn);
+        s.postedScratch.clear();
+    }
     if (s.scenePending) {
         const std::string name = s.pendingScene;
         InvokeGuarded("scene load", [&] { EngineAccess::LoadSceneImmediately(name); });
@@ -760,6 +768,10 @@ void Engine::ResetForTests() {
     s.pendingScene.clear();
     s.scenePending = false;
     s.sceneLoaded = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s.postedMutex);
+        s.posted.clear();
+    }
     s.exceptionHook = nullptr;
     s.changed = true;
     s.inFrame = false;
@@ -777,6 +789,10 @@ void Engine::ClearChanged() { S().changed = false; }
 bool Engine::HasPendingWork() {
     auto& s = S();
     if (s.scenePending || !s.destroyObjects.empty() || !s.destroyComponents.empty()) return true;
+    {
+        std::lock_guard<std::mutex> lock(s.postedMutex);
+        if (!s.posted.empty()) return true;
+    }
     for (const auto& r : s.routines) {
         if (!r->dead) return true;
     }
@@ -793,6 +809,13 @@ bool Engine::HasPendingWork() {
 }
 
 bool Engine::inFrame() { return S().inFrame; }
+
+void Engine::PostToMainThread(std::function<void()> fn) {
+    if (!fn) return;
+    auto& s = S();
+    std::lock_guard<std::mutex> lock(s.postedMutex);
+    s.posted.push_back(std::move(fn));
+}
 
 // ---------------------------------------------------------------- Application
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,6 +92,10 @@ struct State {
     std::function<void(const std::string&)> sceneLoaded;
 
     std::unordered_map<std::string, Prefab> prefabs;
+
+    std::mutex postedMutex;
+    std::vector<std::function<void()>> posted;  // guarded by postedMutex
+    std::vector<std::function<void()>> postedScratch;
 
     ExceptionHook exceptionHook;
     TimeState time;
