@@ -333,7 +333,7 @@ std::vector<LoadRecord> LoadHistory() {
     return s.history;
 }
 
-void WaitForCallbacks() { thread().WaitIdle(); }
+void WaitForCallbacks() { thread().WaitDue(); }
 
 void ResetForTests() {
     thread().DropPending();

@@ -220,7 +220,8 @@ struct LoadRecord {
 /// Every load asked of the SDK since start (or the last reset), in order.
 std::vector<LoadRecord> LoadHistory();
 
-/// Blocks until the ads callback thread has nothing left to do (pending loads included).
+/// Blocks until every ads callback due by now has run (loads still in progress are not
+/// waited for).
 void WaitForCallbacks();
 
 /// Forgets everything: pending callbacks, banners, the full-screen session, the load history,

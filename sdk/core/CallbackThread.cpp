@@ -36,6 +36,14 @@ void CallbackThread::WaitIdle() {
     _idle.wait(lock, [this] { return _stop || (_tasks.empty() && !_running); });
 }
 
+void CallbackThread::WaitDue() {
+    std::unique_lock lock(_mutex);
+    const auto now = Clock::now();
+    _idle.wait(lock, [this, now] {
+        return _stop || (!_running && (_tasks.empty() || _tasks.begin()->first.first > now));
+    });
+}
+
 void CallbackThread::DropPending() {
     {
         std::lock_guard lock(_mutex);
@@ -54,6 +62,7 @@ void CallbackThread::Run() {
         }
         const auto due = _tasks.begin()->first.first;
         if (Clock::now() < due) {
+            _idle.notify_all();
             _wake.wait_until(lock, due);
             continue;
         }
@@ -72,6 +81,7 @@ void CallbackThread::Run() {
         task = nullptr;
         lock.lock();
         _running = false;
+        _idle.notify_all();
     }
     _idle.notify_all();
 }

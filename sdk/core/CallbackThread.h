@@ -31,6 +31,10 @@ public:
     /// Tasks posted by running tasks are waited for too.
     void WaitIdle();
 
+    /// Blocks until every task due by the time of the call has run (later ones are not
+    /// waited for).
+    void WaitDue();
+
     /// Drops every task that has not started yet.
     void DropPending();
 

@@ -1,0 +1,178 @@
+// The ad manager: start-up requests and waits, shows, the event lines, the single instance,
+// and events from the SDK thread reaching game state on the main thread only.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "game/services/AdsScriptManager.h"
+#include "tests/services/ServicesFixture.h"
+
+namespace decant {
+namespace {
+
+using sdk::ads::Format;
+
+class AdsManager : public testing::ServicesFixture {
+protected:
+    AdsScriptManager* MakeManager(const char* name = "Ads") {
+        return engine::CreateGameObject(name)->AddComponent<AdsScriptManager>();
+    }
+};
+
+TEST_F(AdsManager, OfflineStartUpRequestsEachAdOnceLogsTheRewardedFailureAndThenWaits) {
+    sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("offline,load=0"));
+    MakeManager();
+    Frames(1);
+    EXPECT_EQ(Loads(Format::Banner), 1);
+    EXPECT_EQ(Loads(Format::Interstitial), 0);
+    Seconds(1.0f);
+    EXPECT_EQ(Loads(Format::Interstitial), 1);
+    EXPECT_EQ(Loads(Format::Rewarded), 0);
+    Seconds(1.1f);
+    EXPECT_EQ(Loads(Format::Rewarded), 1);
+    EXPECT_EQ(CountInfo("HandleRewardBasedVideoFailedToLoaded event received"), 1);
+
+    Seconds(5.0f);
+    EXPECT_EQ(sdk::ads::LoadHistory().size(), 3u) << "no timed retries";
+    EXPECT_EQ(Info(), std::vector<std::string>{"HandleRewardBasedVideoFailedToLoaded event received"});
+}
+
+TEST_F(AdsManager, FilledStartUpLogsEachLoadedLineWithItsOwnPunctuation) {
+    auto* m = MakeManager();
+    Seconds(2.2f);
+    EXPECT_EQ(Info(), (std::vector<std::string>{"HandleAdLoaded event received.", "HandleInterstitialLoaded event received.",
+                                                "HandleRewardBasedVideoLoaded event received"}));
+    EXPECT_TRUE(m->CheckRewardedAds());
+    ASSERT_TRUE(m->banner());
+    EXPECT_EQ(m->banner()->position(), sdk::ads::AdPosition::Bottom);
+    EXPECT_EQ(m->banner()->size(), sdk::ads::AdSize::PortraitAnchoredAdaptive(540));
+    EXPECT_EQ(m->banner()->unitId(), m->adsBannerID);
+    EXPECT_TRUE(sdk::ads::PauseAppWhileFullScreen());
+    m->HideBanner();
+    EXPECT_TRUE(sdk::ads::VisibleBanners().empty());
+    m->ShowBanner();
+    EXPECT_EQ(sdk::ads::VisibleBanners().size(), 1u);
+}
+
+TEST_F(AdsManager, ShowInterstitialWithoutALoadedOneRequestsAnewEachTime) {
+    sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("slow,load=60"));
+    auto* m = MakeManager();
+    Frames(1);
+    m->ShowInterstitial();  // before the first second: none exists yet
+    EXPECT_EQ(Loads(Format::Interstitial), 1);
+    const auto first = m->interstitial;
+    m->ShowInterstitial();  // still loading: replaced
+    EXPECT_EQ(Loads(Format::Interstitial), 2);
+    EXPECT_NE(m->interstitial, first);
+    Seconds(1.0f);
+    EXPECT_EQ(Loads(Format::Interstitial), 3) << "the start-up wait still makes its own request";
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+}
+
+TEST_F(AdsManager, LoadedInterstitialShowsAndItsCloseRequestsTheNextOne) {
+    auto* m = MakeManager();
+    Seconds(1.2f);
+    ASSERT_TRUE(m->interstitial && m->interstitial->IsLoaded());
+    m->ShowInterstitial();
+    auto session = sdk::ads::CurrentFullScreen();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->kind(), sdk::ads::FullScreenSession::Kind::Interstitial);
+    session->Close();
+    Frames(2);
+    EXPECT_EQ(CountInfo("HandleInterstitialClosed event received"), 1);
+    EXPECT_EQ(Loads(Format::Interstitial), 2);
+}
+
+TEST_F(AdsManager, ShowRewardedBeforeItLoadedRequestsAndSaysItIsNotReady) {
+    sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("slow,load=60"));
+    auto* m = MakeManager();
+    Frames(1);
+    EXPECT_FALSE(m->CheckRewardedAds());
+    m->ShowRewardBasedVideo();
+    EXPECT_EQ(Loads(Format::Rewarded), 1);
+    EXPECT_EQ(CountInfo("Reward based video ad is not ready yet"), 1);
+}
+
+TEST_F(AdsManager, ClosedRewardedRequestsTheNextVideoBeforeItsLine) {
+    auto* m = MakeManager();
+    Seconds(2.2f);
+    ASSERT_TRUE(m->CheckRewardedAds());
+    long loadsWhenLogged = -1;
+    engine::Log::SetSink([&](engine::LogLevel, const std::string& line) {
+        if (line == "HandleRewardBasedVideoClosed event received") loadsWhenLogged = Loads(Format::Rewarded);
+    });
+    m->ShowRewardBasedVideo();
+    sdk::ads::CurrentFullScreen()->Close();
+    Frames(2);
+    EXPECT_EQ(loadsWhenLogged, 2);
+}
+
+TEST_F(AdsManager, RewardLineWritesTheAmountInItsShortestForm) {
+    auto* m = MakeManager();
+    m->HandleRewardBasedVideoRewarded(sdk::ads::Reward{"coins", 10.0});
+    EXPECT_EQ(Info().back(), "HandleRewardBasedVideoRewarded event received for 10 coins");
+    for (const auto& [amount, text] : {std::pair{2.5, "2.5"}, std::pair{0.1, "0.1"}, std::pair{-3.0, "-3"}})
+        EXPECT_EQ(FormatRewardAmount(amount), text);
+}
+
+TEST_F(AdsManager, ASecondManagerInALaterSceneRemovesItselfAndTheFirstKeepsServing) {
+    engine::SceneManager::Register("ads-a", [] {
+        engine::CreateGameObject("Ads")->AddComponent<AdsScriptManager>();
+    });
+    engine::SceneManager::Register("ads-b", [] {
+        engine::CreateGameObject("Ads")->AddComponent<AdsScriptManager>();
+    });
+    driver->LoadScene("ads-a");
+    Seconds(0.5f);
+    AdsScriptManager* first = AdsScriptManager::instance.get();
+    ASSERT_TRUE(first);
+    const auto banner = first->banner();
+    engine::SceneManager::LoadScene("ads-b");
+    Seconds(3.0f);
+    EXPECT_EQ(AdsScriptManager::instance.get(), first);
+    EXPECT_EQ(first->banner(), banner);
+    EXPECT_EQ(engine::FindObjectsOfType<AdsScriptManager>().size(), 1u);
+    EXPECT_EQ(Loads(Format::Banner), 1) << "the copy never started";
+    EXPECT_EQ(Loads(Format::Interstitial), 1);
+}
+
+TEST_F(AdsManager, EventsFromTheSdkThreadRunOnTheMainThreadInArrivalOrder) {
+    auto* m = MakeManager();
+    Frames(2);  // the start-up banner's line is out of the way
+    const auto before = Info().size();
+    m->RequestInterstitial();
+    m->RequestRewardBasedVideo();
+    m->RequestBanner();
+    sdk::ads::WaitForCallbacks();
+    // All three loads have been raised on the SDK thread; nothing of the game has run yet.
+    EXPECT_EQ(MainThreadQueue::pending(), 3u);
+    EXPECT_EQ(Info().size(), before);
+    std::thread::id ranOn;
+    MainThreadQueue::Post(m->LifeToken(), [&] { ranOn = std::this_thread::get_id(); });
+    Frames(1);
+    const auto lines = Info();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()),
+              (std::vector<std::string>{"HandleInterstitialLoaded event received.",
+                                        "HandleRewardBasedVideoLoaded event received", "HandleAdLoaded event received."}));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(MainThreadQueue::pending(), 0u);
+}
+
+TEST_F(AdsManager, QueuedEventsOfADestroyedOwnerAreDropped) {
+    auto* m = MakeManager();
+    Frames(1);
+    bool ran = false;
+    engine::GameObject* other = engine::CreateGameObject("Other");
+    const auto token = other->LifeToken();
+    engine::Destroy(other);
+    Frames(1);  // gone at the end of this frame
+    MainThreadQueue::Post(token, [&] { ran = true; });  // an event that arrives afterwards
+    Frames(2);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(m);
+}
+
+}  // namespace
+}  // namespace decant
