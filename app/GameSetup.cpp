@@ -5,6 +5,11 @@
 #include "engine/core/Scene.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
+#include "game/board/BoardScene.h"
+#include "game/data/ResourceManager.h"
+#include "game/ui/GameConsoleController.h"
+
+#include <stdexcept>
 
 namespace decant {
 
@@ -31,10 +36,29 @@ void BuildTitleScene() {
   title->bold = true;
 }
 
+// `--level N`: opens the board straight on level N (taken out of `args`).
+bool OpenLevelFromArgs(std::vector<std::string>& args) {
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    if (*it != "--level") continue;
+    if (it + 1 == args.end()) throw std::invalid_argument("--level needs a level number");
+    const int no = std::stoi(*(it + 1));
+    args.erase(it, it + 2);
+    GameConsoleController::LoadLevels.Ladder =
+        ResourceManager::GetLadder(GameConsoleController::LoadLevels.GameDifficulty, no);
+    if (!engine::SceneManager::IsRegistered("03game")) {
+      engine::SceneManager::Register("03game", [] { BuildBoard(); });
+    }
+    engine::SceneManager::LoadSceneNow("03game");
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-void SetupGame(engine::App& /*app*/, std::vector<std::string>& /*args*/) {
+void SetupGame(engine::App& /*app*/, std::vector<std::string>& args) {
   engine::SceneManager::Register("title", BuildTitleScene);
+  if (OpenLevelFromArgs(args)) return;
   engine::SceneManager::LoadSceneNow("title");
 }
 

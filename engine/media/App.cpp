@@ -21,13 +21,11 @@
 #include "engine/media/Backend.h"
 #include "engine/media/MediaAssets.h"
 
-#if __has_include("engine/resources/Resources.h")
+#ifdef DECANT_APP_HAS_RESOURCES
 #include "engine/resources/Resources.h"
-#define DECANT_APP_HAS_RESOURCES 1
 #endif
-#if __has_include("engine/prefs/Prefs.h")
+#ifdef DECANT_APP_HAS_PREFS
 #include "engine/prefs/Prefs.h"
-#define DECANT_APP_HAS_PREFS 1
 #endif
 
 namespace engine {

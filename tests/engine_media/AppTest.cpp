@@ -1,0 +1,76 @@
+// The app: engine options and a headless run with a screenshot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/media/App.h"
+#include "engine/media/Image.h"
+#include "engine/media/UI.h"
+#include "TestScene.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(AppOptions, EngineOptionsAreTakenAndTheRestLeftForTheGame) {
+  std::vector<std::string> args{"--headless", "--level", "7", "--frames", "12", "--screenshot", "s.png",
+                                "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seed", "42", "--window", "270x480"};
+  AppOptions o = App::ParseOptions(args);
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 12);
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.assetDir, "/tmp/a");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.width, 270);
+  EXPECT_EQ(o.height, 480);
+  EXPECT_EQ(args, (std::vector<std::string>{"--level", "7"}));
+
+  std::vector<std::string> headlessOnly{"--headless"};
+  EXPECT_EQ(App::ParseOptions(headlessOnly).frames, AppOptions::kDefaultHeadlessFrames);
+}
+
+TEST(AppOptions, BadValuesAreRefusedWithAMessage) {
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"--frames"}, {"--frames", "0"}, {"--frames", "ten"}, {"--seed", "-1"}, {"--seed", "99999999999"},
+           {"--window", "540"}, {"--window", "0x960"}, {"--screenshot"}}) {
+    EXPECT_THROW(App::ParseOptions(bad), std::invalid_argument) << bad[0];
+  }
+}
+
+TEST(App, HeadlessRunWritesTheLastFrameAndKeepsTheDataDir) {
+  Engine::ResetForTests();
+  UI::Reset();
+  const auto dir = std::filesystem::temp_directory_path() / "decant-media-app";
+  std::filesystem::remove_all(dir);
+  AppOptions o;
+  o.headless = true;
+  o.frames = 3;
+  o.width = 200;
+  o.height = 300;
+  o.screenshot = (dir / "shot.png").string();
+  o.dataDir = (dir / "data").string();
+  {
+    App app(o);
+    EXPECT_EQ(App::current(), &app);
+    EXPECT_EQ(App::dataDir(), o.dataDir);
+    EXPECT_TRUE(std::filesystem::is_directory(o.dataDir));
+    SceneManager::Register("app-test", [] {
+      mediatest::MakeCamera()->backgroundColor = Color{0, 0, 1, 1};
+    });
+    SceneManager::LoadSceneNow("app-test");
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.framesRun(), 3);
+    EXPECT_EQ(app.framesDrawn(), 1);  // nothing moved after the first frame
+  }
+  EXPECT_EQ(App::current(), nullptr);
+  Image shot = LoadImageFile(o.screenshot);
+  EXPECT_EQ(shot.width(), 200);
+  EXPECT_EQ(shot.height(), 300);
+  EXPECT_EQ(shot.At(100, 150), (Rgba8{0, 0, 255, 255}));
+  Engine::ResetForTests();
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Pictures: PNG writing and reading back, the driver's screenshot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/media/HeadlessDriver.h"
+#include "engine/media/Image.h"
+#include "TestScene.h"
+
+using namespace engine;
+
+namespace {
+
+std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+TEST(Png, RoundTripKeepsSizeAndPixels) {
+  Image img(7, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      img.Set(x, y, Rgba8{static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50), 7,
+                          static_cast<std::uint8_t>(255 - x * y)});
+    }
+  }
+  const std::string path = TempPath("decant-media-roundtrip.png");
+  SavePng(img, path);
+  Image back = LoadImageFile(path);
+  ASSERT_EQ(back.width(), 7);
+  ASSERT_EQ(back.height(), 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(back.At(x, y), img.At(x, y)) << x << "," << y;
+  }
+}
+
+TEST(Png, FailuresAreErrors) {
+  EXPECT_THROW(SavePng(Image(4, 4), "/nonexistent-folder/x.png"), std::runtime_error);
+  EXPECT_THROW(SavePng(Image(), TempPath("decant-media-empty.png")), std::runtime_error);
+  EXPECT_THROW(LoadImageFile("/nonexistent-folder/x.png"), std::runtime_error);
+  const char junk[] = "not a picture";
+  EXPECT_THROW(DecodeImage(junk, sizeof junk), std::runtime_error);
+  EXPECT_THROW(Image(-1, 2), std::invalid_argument);
+  EXPECT_THROW(Image(2, 2).At(2, 0), std::out_of_range);
+}
+
+TEST(Png, DriverScreenshotDecodesToTheScreenSize) {
+  HeadlessDriver d(270, 480);
+  d.BuildScene([] {
+    mediatest::MakeCamera();
+    mediatest::MakeSquare("sq", {0, 0}, {2, 2}, Color{0, 1, 0, 1});
+  });
+  d.Step();
+  const std::string path = TempPath("decant-media-shot.png");
+  d.SaveScreenshot(path);
+  Image back = LoadImageFile(path);
+  EXPECT_EQ(back.width(), 270);
+  EXPECT_EQ(back.height(), 480);
+  EXPECT_EQ(back.At(135, 240), (Rgba8{0, 255, 0, 255}));
+}
+
+}  // namespace

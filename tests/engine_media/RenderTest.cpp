@@ -1,0 +1,231 @@
+// World drawing: sprite colours, sorting, activity, transforms, offscreen capture, idle frames.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/media/HeadlessDriver.h"
+#include "engine/media/Rendering.h"
+#include "engine/media/Shapes.h"
+#include "TestScene.h"
+
+using namespace engine;
+using mediatest::MakeCamera;
+using mediatest::MakeSquare;
+using mediatest::Px;
+
+namespace {
+
+const Rgba8 kBlack{0, 0, 0, 255};
+const Rgba8 kRed{255, 0, 0, 255};
+const Rgba8 kGreen{0, 255, 0, 255};
+const Color kRedC{1, 0, 0, 1};
+const Color kGreenC{0, 1, 0, 1};
+
+TEST(WorldRender, SpriteCoversItsWorldRectInItsColour) {
+  HeadlessDriver d;
+  d.BuildScene([] {
+    MakeCamera();
+    MakeSquare("sq", {1, 1}, {2, 2}, kRedC);  // covers world (0,0)-(2,2)
+  });
+  d.Step();
+  Image img = d.ReadPixels();
+  ASSERT_EQ(img.width(), 540);
+  ASSERT_EQ(img.height(), 960);
+  // World (1,1) is screen (270 + 96, 480 - 96).
+  EXPECT_EQ(Px(img, 366, 384), kRed);
+  EXPECT_EQ(Px(img, 272, 478), kRed);   // just inside the bottom-left corner
+  EXPECT_EQ(Px(img, 266, 484), kBlack); // just outside it
+  EXPECT_EQ(Px(img, 466, 384), kBlack); // right of the square
+  // The drawn spot is where the camera maps the world point.
+  Vec3 s = Camera::main()->WorldToScreenPoint({1.5f, 0.5f, 0});
+  EXPECT_EQ(Px(img, s.x, s.y), kRed);
+}
+
+TEST(WorldRender, AlphaBlendsOverTheBackground) {
+  HeadlessDriver d;
+  d.BuildScene([] {
+    MakeCamera();
+    MakeSquare("half", {0, 0}, {2, 2}, Color{1, 0, 0, 0.5f});
+  });
+  d.Step();
+  Rgba8 p = d.ReadPixels().At(270, 480);
+  EXPECT_NEAR(p.r, 128, 2);
+  EXPECT_EQ(p.g, 0);
+}
+
+struct SortCase {
+  const char* name;
+  const char* firstLayer;
+  int firstOrder;
+  const char* secondLayer;
+  int secondOrder;
+  bool secondOnTop;
+};
+
+class SortingOrder : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortingOrder, DecidesWhichOverlappingSpriteShows) {
+  const SortCase c = GetParam();
+  HeadlessDriver d;
+  d.BuildScene([&] {
+    MakeCamera();
+    MakeSquare("first", {0, 0}, {2, 2}, kRedC, c.firstLayer, c.firstOrder);
+    MakeSquare("second", {0, 0}, {2, 2}, kGreenC, c.secondLayer, c.secondOrder);
+  });
+  d.Step();
+  EXPECT_EQ(d.ReadPixels().At(270, 480), c.secondOnTop ? kGreen : kRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortingOrder,
+    ::testing::Values(SortCase{"FrontAboveDefault", "Front", 0, "Default", 0, false},
+                      SortCase{"FrontAboveDefaultWhateverTheOrder", "Front", -5, "Default", 50, false},
+                      SortCase{"DefaultBelowFront", "Default", 0, "Front", 0, true},
+                      SortCase{"HigherOrderOnTop", "Default", 3, "Default", 2, false},
+                      SortCase{"LaterCreatedWinsATie", "Default", 1, "Default", 1, true},
+                      SortCase{"UnknownLayerDrawsAsDefault", "NoSuchLayer", 0, "Front", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorldRender, NearerDepthDrawsOnTopWithinALayer) {
+  HeadlessDriver d;
+  d.BuildScene([] {
+    MakeCamera();
+    auto* nearRed = MakeSquare("near", {0, 0}, {2, 2}, kRedC);
+    nearRed->gameObject()->SetPosition({0, 0, -1});
+    MakeSquare("far", {0, 0}, {2, 2}, kGreenC)->gameObject()->SetPosition({0, 0, 1});
+  });
+  d.Step();
+  EXPECT_EQ(d.ReadPixels().At(270, 480), kRed);
+}
+
+TEST(WorldRender, InactiveParentDisabledRendererAndCulledLayerAreNotDrawn) {
+  HeadlessDriver d;
+  SpriteRenderer* child = nullptr;
+  SpriteRenderer* disabled = nullptr;
+  SpriteRenderer* culled = nullptr;
+  d.BuildScene([&] {
+    Camera* cam = MakeCamera();
+    cam->cullingMask = ~(1u << 7);
+    auto* parent = CreateGameObject("parent");
+    child = MakeSquare("child", {-2, 0}, {1, 1}, kRedC);
+    child->gameObject()->SetParent(parent);
+    parent->SetActive(false);
+    disabled = MakeSquare("disabled", {0, 0}, {1, 1}, kRedC);
+    disabled->enabled = false;
+    culled = MakeSquare("culled", {2, 0}, {1, 1}, kRedC);
+    culled->gameObject()->layer = 7;
+  });
+  d.Step();
+  Image img = d.ReadPixels();
+  EXPECT_EQ(Px(img, 270 - 192, 480), kBlack);
+  EXPECT_EQ(Px(img, 270, 480), kBlack);
+  EXPECT_EQ(Px(img, 270 + 192, 480), kBlack);
+  child->gameObject()->parent()->SetActive(true);
+  d.Step();
+  EXPECT_EQ(Px(d.ReadPixels(), 270 - 192, 480), kRed);
+}
+
+TEST(WorldRender, RotationScaleAndPivotComeFromTheObject) {
+  HeadlessDriver d;
+  d.BuildScene([] {
+    MakeCamera();
+    // A 4 x 0.5 bar turned upright by 90 degrees.
+    auto* bar = MakeSquare("bar", {0, 0}, {4, 0.5f}, kRedC);
+    bar->gameObject()->SetRotation(Quat::FromAngleZ(90));
+    // A 1 x 1 square with its pivot on its bottom edge, scaled 2x: spans y 0..2 above (2, 0).
+    auto* post = MakeSquare("post", {2, 0}, {1, 1}, kGreenC);
+    post->pivot = {0.5f, 0.0f};
+    post->gameObject()->SetLocalScale({2, 2, 1});
+  });
+  d.Step();
+  Image img = d.ReadPixels();
+  EXPECT_EQ(Px(img, 270, 480 - 1.5f * 96), kRed);   // world (0, 1.5): on the upright bar
+  EXPECT_EQ(Px(img, 270 + 1.5f * 96, 480), kBlack); // world (1.5, 0): where the bar lay before turning
+  EXPECT_EQ(Px(img, 270 + 2 * 96, 480 - 1.8f * 96), kGreen);
+  EXPECT_EQ(Px(img, 270 + 2 * 96, 480 + 0.2f * 96), kBlack);
+}
+
+TEST(WorldRender, SlicedRoundedRectKeepsRoundCornersWhenStretched) {
+  HeadlessDriver d;
+  d.BuildScene([] {
+    MakeCamera();
+    auto* r = MakeSquare("panel", {0, 0}, {4, 2}, kRedC);
+    r->sprite = Sprites::Get("rounded_rect");
+    r->drawMode = SpriteRenderer::DrawMode::Sliced;
+  });
+  d.Step();
+  Image img = d.ReadPixels();
+  EXPECT_EQ(Px(img, 270 - 190, 480 - 94), kBlack);  // the very corner is cut off
+  EXPECT_EQ(Px(img, 270 - 170, 480), kRed);         // the middle of the left edge is filled
+  EXPECT_EQ(Px(img, 270, 480), kRed);
+}
+
+TEST(Shapes, EveryBuiltInShapeDrawsSomethingWhiteAndLeavesTransparency) {
+  for (const char* name : {"square", "rounded_rect", "circle", "tube", "glow", "rays", "liquid_floor"}) {
+    SCOPED_TRACE(name);
+    Sprite s = Sprites::Get(name);
+    ASSERT_TRUE(s);
+    const Image& img = s.texture().image();
+    int opaque = 0, clear = 0;
+    for (int y = 0; y < img.height(); ++y) {
+      for (int x = 0; x < img.width(); ++x) {
+        Rgba8 p = img.At(x, y);
+        EXPECT_EQ(p.r, 255);
+        if (p.a > 200) ++opaque;
+        if (p.a == 0) ++clear;
+      }
+    }
+    EXPECT_GT(opaque, 0);
+    if (std::string(name) != "square") {
+      EXPECT_GT(clear, 0);
+    }
+  }
+  EXPECT_THROW(Sprites::Get("no-such-sprite"), std::runtime_error);
+  shapes::ShapeSpec bad;
+  bad.kind = "hexagon";
+  EXPECT_THROW(shapes::Draw(bad), std::invalid_argument);
+}
+
+TEST(OffscreenCapture, RendersOnlyTheCameraMaskAtTheAskedSize) {
+  HeadlessDriver d;
+  Camera* icon = nullptr;
+  d.BuildScene([&] {
+    MakeCamera();
+    MakeSquare("seen", {0, 0}, {1, 1}, kRedC)->gameObject()->layer = 5;
+    MakeSquare("hidden", {0, 0}, {0.5f, 0.5f}, kGreenC);  // on top, but on layer 0
+    auto* go = CreateGameObject("icon camera");
+    go->SetPosition({0, 0, -3});
+    icon = go->AddComponent<Camera>();
+    icon->orthographicSize = 1;
+    icon->cullingMask = 1u << 5;
+    icon->backgroundColor = Color::Clear();
+  });
+  Image img = RenderCameraToImage(*icon, 64, 32);
+  ASSERT_EQ(img.width(), 64);
+  ASSERT_EQ(img.height(), 32);
+  EXPECT_EQ(img.At(32, 16), kRed);                  // the green square is culled
+  EXPECT_EQ(img.At(2, 2), (Rgba8{0, 0, 0, 0}));    // transparent background
+  EXPECT_FALSE(icon->targetSize.has_value());       // restored
+  EXPECT_THROW(RenderCameraToImage(*icon, 0, 10), std::invalid_argument);
+}
+
+TEST(IdleFrames, AnUnchangedPictureIsNotDrawnAgain) {
+  HeadlessDriver d;
+  SpriteRenderer* sq = nullptr;
+  d.BuildScene([&] {
+    MakeCamera();
+    sq = MakeSquare("sq", {0, 0}, {1, 1}, kRedC);
+  });
+  d.Step();
+  EXPECT_EQ(d.drawCount(), 1);
+  d.Step(30);
+  EXPECT_EQ(d.drawCount(), 1);
+  sq->color = kGreenC;  // a plain field write, no change notice
+  d.Step();
+  EXPECT_EQ(d.drawCount(), 2);
+  EXPECT_EQ(d.ReadPixels().At(270, 480), kGreen);
+  sq->gameObject()->SetPosition({1, 0, 0});
+  d.Step(5);
+  EXPECT_EQ(d.drawCount(), 3);
+}
+
+}  // namespace
