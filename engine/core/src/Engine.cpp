@@ -234,7 +234,10 @@ void EngineAccess::RunInvokes() {
 void EngineAccess::RunStarts() {
     State& s = S();
     if (s.pendingStart.empty()) return;
-    std::vector<Component*> keep;
+    // Components on inactive objects wait here for their first activity; the scratch list is
+    // reused so a frame with such waiters allocates nothing.
+    std::vector<Component*>& keep = s.startScratch;
+    keep.clear();
     for (std::size_t i = 0; i < s.pendingStart.size(); ++i) {
         Component* c = s.pendingStart[i];
         if (!IsAlive(c) || c->destroying_ || c->started_) continue;
@@ -246,6 +249,7 @@ void EngineAccess::RunStarts() {
         InvokeGuarded("Start", [c] { c->Start(); });
     }
     s.pendingStart.swap(keep);
+    keep.clear();
 }
 
 void EngineAccess::RunUpdates(bool late) {

@@ -4,6 +4,16 @@
 #include <new>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Held-back blocks stay poisoned, so touching a removed object is still caught.
+#define DECANT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define DECANT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define DECANT_POISON(p, n) ((void)(p), (void)(n))
+#define DECANT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace engine {
 
 namespace {
@@ -32,9 +42,11 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
         ::operator delete(p, size);
         return;
     }
+    DECANT_POISON(p, size);
     if (q.size() > kQuarantine) {
         auto [old, oldSize] = q.front();
         q.pop_front();
+        DECANT_UNPOISON(old, oldSize);
         ::operator delete(old, oldSize);
     }
 }

@@ -68,6 +68,7 @@ struct State {
     std::vector<Component*> components;      // creation order
     std::unordered_set<const Component*> liveComponents;
     std::vector<Component*> pendingStart;
+    std::vector<Component*> startScratch;
     std::vector<GameObject*> destroyObjects;
     std::vector<Component*> destroyComponents;
 
