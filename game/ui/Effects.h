@@ -1,0 +1,52 @@
+#pragma once
+// World-space decorations of the level-complete moment: a confetti burst and
+// sprites that stay at a fixed point of the screen whatever the camera size.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+
+namespace decant {
+
+// Throws its child sprites outwards, lets them fall and fade.
+class ConfettiBurst : public engine::Component {
+ public:
+  float speed = 3.5f;
+  float gravity = 5.0f;
+  float fadeAfter = 1.2f;
+  float fadeTime = 1.0f;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  struct Piece {
+    engine::SpriteRenderer* sprite;
+    engine::Vec2 velocity;
+    float spin;
+  };
+  std::vector<Piece> _pieces;
+  float _age = 0.0f;
+};
+
+// Keeps the object at a screen point (fractions from the top-left) of the main
+// camera, scaled with the camera's size so it looks the same on every board.
+class StickToScreenPoint : public engine::Component {
+ public:
+  engine::Vec2 screenFraction{0.5f, 0.5f};
+  float referenceCameraSize = 5.0f;
+  bool scaleWithCamera = true;
+
+  void OnEnable() override { Place(); }
+  void LateUpdate() override { Place(); }
+
+ private:
+  void Place();
+};
+
+}  // namespace decant

@@ -1,0 +1,71 @@
+#pragma once
+// Start-up, the menu's play control and level list cells.
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/RecyclingScrollList.h"
+#include "game/ui/ShowOrHide.h"
+
+namespace engine {
+class UIText;
+}
+
+namespace decant {
+
+// The start-up scene's one job: after 0.1 s, open the next unfinished level when
+// some but not all levels are finished, otherwise the menu.
+class StartLoad : public engine::Component {
+ public:
+  static constexpr float kDelaySeconds = 0.1f;
+  void Start() override;
+
+ private:
+  engine::Routine Run();
+};
+
+// The menu panel that the play control shows.
+class GameLevelsPanel : public ShowOrHide {};
+
+class LevelsUIController : public engine::Component {
+ public:
+  static inline LevelsUIController* Instance = nullptr;
+  GameLevelsPanel* _gameTepyPopup = nullptr;
+
+  GameLevelsPanel* GameModePanel() const { return _gameTepyPopup; }
+  void Awake() override { Instance = this; }
+  void OnDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
+};
+
+// The menu's panel with the play control.
+class LevelsCaidanPanel : public engine::Component {
+ public:
+  void OnPressedButtonPlay();
+};
+
+// One cell of the level list; the list tells it which index it stands for.
+class LadderBtn : public engine::Component, public engine::ScrollCell {
+ public:
+  std::int32_t levelNumber = 0;
+  engine::UIText* _text = nullptr;
+  engine::GameObject* _finishedImg = nullptr;
+  engine::GameObject* _lockedImg = nullptr;
+  engine::GameObject* _facedImg = nullptr;
+  engine::GameObject* _levelNumText = nullptr;
+
+  void ScrollCellIndex(int idx) override;
+  void OnClick();
+};
+
+// Opens the level list at the current level's cell (with up to 8 before it).
+class LevelListStart : public engine::Component {
+ public:
+  engine::RecyclingScrollList* list = nullptr;
+  int totalCount = 1490;
+  void Start() override;
+};
+
+}  // namespace decant

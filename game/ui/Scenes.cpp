@@ -1,0 +1,526 @@
+#include "game/ui/Scenes.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/media/Animator.h"
+#include "engine/media/Image.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/media/UI.h"
+#include "engine/widgets/RecyclingScrollList.h"
+#include "engine/widgets/ToastQueue.h"
+#include "game/board/BoardScene.h"
+#include "game/board/LadderScriptController.h"
+#include "game/ui/AudioScriptForGame.h"
+#include "game/ui/CompletionFlow.h"
+#include "game/ui/Effects.h"
+#include "game/ui/GameConsoleController.h"
+#include "game/ui/ResourceManagerComponent.h"
+#include "game/ui/SceneFlow.h"
+#include "game/ui/ServicesSeam.h"
+#include "game/ui/SoundAndFit.h"
+#include "game/ui/TopBarScript.h"
+#include "game/ui/UIPopupController.h"
+#include "game/ui/UiKit.h"
+
+namespace decant {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using ui_kit::Colour;
+using ui_kit::MakeButton;
+using ui_kit::MakeImage;
+using ui_kit::MakeRect;
+using ui_kit::MakeText;
+using ui_kit::Number;
+using ui_kit::Place;
+using ui_kit::Text;
+
+namespace {
+
+int FontSize(const std::string& path, float fallback) { return static_cast<int>(Number(path, fallback)); }
+
+// A vertical two-colour gradient, used as the world-space background.
+engine::Sprite GradientSprite() {
+  if (engine::Sprites::Exists("ui_background")) return engine::Sprites::Get("ui_background");
+  const Color top = Colour("backgroundTop", "#1B2A4A");
+  const Color bottom = Colour("backgroundBottom", "#3A1F5C");
+  engine::Image img(90, 160);
+  for (int y = 0; y < img.height(); ++y) {
+    const float t = static_cast<float>(y) / static_cast<float>(img.height() - 1);
+    const Color c = engine::Lerp(top, bottom, t);
+    const engine::Rgba8 px{static_cast<std::uint8_t>(c.r * 255), static_cast<std::uint8_t>(c.g * 255),
+                           static_cast<std::uint8_t>(c.b * 255), 255};
+    for (int x = 0; x < img.width(); ++x) img.Set(x, y, px);
+  }
+  engine::Sprite sprite = engine::Sprite::Create(engine::MakeTexture(std::move(img)), 16.0f, {}, "ui_background");
+  engine::Sprites::Register("ui_background", sprite);
+  return sprite;
+}
+
+// A background sprite that covers the main camera's view.
+void AddBackground(engine::Camera* camera) {
+  GameObject* bg = engine::CreateGameObject("Background");
+  const engine::Vec3 camPos = camera->gameObject()->position();
+  bg->SetPosition({camPos.x, camPos.y, 0.0f});
+  auto* sprite = bg->AddComponent<engine::SpriteRenderer>(GradientSprite());
+  sprite->sortingOrder = -1000;
+  bg->AddComponent<AutoFillPingmu>();
+}
+
+engine::Camera* MakeMenuCamera() {
+  GameObject* camObj = engine::CreateGameObject("Main Camera");
+  camObj->tag = engine::Camera::kMainTag;
+  camObj->SetPosition({0.0f, 0.0f, -10.0f});
+  auto* cam = camObj->AddComponent<engine::Camera>();
+  cam->backgroundColor = Colour("backgroundTop", "#1B2A4A");
+  return cam;
+}
+
+GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
+  GameObject* go = engine::CreateGameObject(name);
+  auto* canvas = go->AddComponent<engine::Canvas>();
+  canvas->sortingOrder = sortingOrder;
+  return go;
+}
+
+// A popup: a dimmed full-screen backdrop that swallows taps and a card.
+struct Popup {
+  GameObject* root;
+  GameObject* card;
+};
+Popup MakePopup(const std::string& name, GameObject* parent, Vec2 cardSize, Color dim) {
+  GameObject* root = MakeRect(name, parent, Place::Fill());
+  ui_kit::AddImage(root, dim);
+  GameObject* card = MakeRect(name + "Card", root, Place::Centered({0.0f, 0.0f}, cardSize));
+  ui_kit::AddImage(card, Colour("panel", "#FFFFFFF2"), 32.0f);
+  return {root, card};
+}
+
+Vec2 PopupButtonSize() { return ui_kit::Pair("popups/buttonSize", {300.0f, 80.0f}); }
+
+PauseScript* BuildPausePopup(GameObject* parent) {
+  const float w = Number("popups/width", 440.0f);
+  const Vec2 button = PopupButtonSize();
+  Popup popup = MakePopup("PausePopup", parent, {w, 470.0f}, Colour("dim", "#0B0F1AB0"));
+  auto* pause = popup.root->AddComponent<PauseScript>();
+  pause->animator = ui_kit::AddPanelAnimator(popup.card, "popup");
+  const Color ink = Colour("panelText", "#2B2D42");
+  MakeText("PauseTitle", popup.card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
+           FontSize("popups/titleFontSize", 44), ink, true);
+  const int font = FontSize("popups/buttonFontSize", 30);
+  MakeButton("PauseContinueButton", popup.card, Place::Top(130.0f, button), Text("popups/pauseContinue", "Continue"),
+             Colour("primary", "#3BB273"), [pause] { pause->GoOnButton(); }, font);
+  MakeButton("PauseLevelsButton", popup.card, Place::Top(230.0f, button), Text("popups/pauseLevels", "Level List"),
+             Colour("secondary", "#4D7CFE"), [pause] { pause->LevelButton(); }, font);
+  MakeButton("PauseQuitButton", popup.card, Place::Top(330.0f, button), Text("popups/pauseQuit", "Quit"),
+             Colour("danger", "#E5484D"), [pause] { pause->QuitButton(); }, font);
+  popup.root->SetActive(false);
+  return pause;
+}
+
+RateScript* BuildRatePopup(GameObject* parent) {
+  const float w = Number("popups/width", 440.0f);
+  const Vec2 button = PopupButtonSize();
+  Popup popup = MakePopup("RatePopup", parent, {w, 520.0f}, Colour("dim", "#0B0F1AB0"));
+  auto* rate = popup.root->AddComponent<RateScript>();
+  rate->animator = ui_kit::AddPanelAnimator(popup.card, "popup");
+  const Color ink = Colour("panelText", "#2B2D42");
+  auto* stars = MakeRect("RateStars", popup.card, Place::Top(30.0f, {260.0f, 56.0f}));
+  for (int i = 0; i < 5; ++i) {
+    auto* star = MakeImage("RateStar" + std::to_string(i), stars,
+                           Place::TopLeft({4.0f + 52.0f * static_cast<float>(i), 0.0f}, {48.0f, 48.0f}),
+                           Colour("accent", "#FFB627"));
+    star->sprite = ui_kit::Icon("star");
+  }
+  MakeText("RateTitle", popup.card, Place::Top(96.0f, {w - 40.0f, 60.0f}), Text("popups/rateTitle", "Enjoying the game?"),
+           FontSize("popups/titleFontSize", 44) - 8, ink, true);
+  MakeText("RateBody", popup.card, Place::Top(156.0f, {w - 60.0f, 60.0f}),
+           Text("popups/rateBody", "A quick rating helps us a lot."), FontSize("popups/bodyFontSize", 26), ink);
+  const int font = FontSize("popups/buttonFontSize", 30);
+  MakeButton("RateNowButton", popup.card, Place::Top(230.0f, button), Text("popups/rateNow", "Rate now"),
+             Colour("accentDark", "#E08E0B"), [rate] { rate->ButtonRate(); }, font);
+  MakeButton("RateLaterButton", popup.card, Place::Top(325.0f, button), Text("popups/rateLater", "Later"),
+             Colour("secondary", "#4D7CFE"), [rate] { rate->ButtonLater(); }, font);
+  // "No, thanks" counts a refusal and closes the prompt.
+  MakeButton("RateNeverButton", popup.card, Place::Top(420.0f, button), Text("popups/rateNever", "No, thanks"),
+             Colour("lockedMark", "#9AA3BF"), [rate] {
+               rate->UnRateGame();
+               rate->ButtonLater();
+             },
+             font);
+  popup.root->SetActive(false);
+  return rate;
+}
+
+LoadingScript* BuildLoadingPanel(GameObject* parent) {
+  GameObject* root = MakeRect("LoadingPanel", parent, Place::Fill());
+  ui_kit::AddImage(root, Colour("loading", "#141C33"));
+  auto* loading = root->AddComponent<LoadingScript>();
+  loading->animator = ui_kit::AddPanelAnimator(root, "loading");
+  const Color accent = Colour("accent", "#FFB627");
+  // Three drops that hint at pouring.
+  for (int i = 0; i < 3; ++i) {
+    MakeImage("LoadingDot" + std::to_string(i), root,
+              Place::Centered({-48.0f + 48.0f * static_cast<float>(i), 30.0f}, {28.0f, 28.0f}),
+              engine::Lerp(accent, Colour("primary", "#3BB273"), 0.5f * static_cast<float>(i)), 14.0f);
+  }
+  MakeText("LoadingText", root, Place::Centered({0.0f, -30.0f}, {400.0f, 60.0f}),
+           Text("popups/loadingText", "Loading..."), 30, Color::White(), true);
+  root->SetActive(false);
+  return loading;
+}
+
+}  // namespace
+
+void BuildPersistentObjects() {
+  engine::CreateGameObject("GameConsoleController")->AddComponent<GameConsoleController>();
+  engine::CreateGameObject("AudioScriptForGame")->AddComponent<AudioScriptForGame>();
+  engine::CreateGameObject("ResourceManager")->AddComponent<ResourceManagerComponent>();
+
+  GameObject* holderObj = MakeCanvas("UIPopupController", 100);
+  auto* holder = holderObj->AddComponent<UIPopupController>();
+  if (UIPopupController::Instance() != holder) return;  // a later copy: it removes itself
+  holder->_pausePopup = BuildPausePopup(holderObj);
+  holder->_ratePopup = BuildRatePopup(holderObj);
+  holder->_loadPopup = BuildLoadingPanel(holderObj);
+  GameObject* toastObj = MakeRect("ToastQueue", holderObj, Place::Fill());
+  auto* toast = toastObj->AddComponent<engine::ToastQueue>();
+  toast->fontSize = FontSize("toast/fontSize", 24);
+}
+
+// ---- start-up ----
+
+void BuildStartupScene() {
+  BuildPersistentObjects();
+  engine::Camera* cam = MakeMenuCamera();
+  AddBackground(cam);
+  GameObject* canvas = MakeCanvas("StartCanvas", 0);
+  MakeText("StartTitle", canvas, Place::Centered({0.0f, 120.0f}, {500.0f, 120.0f}), Text("menu/title", "Decant"),
+           FontSize("menu/titleFontSize", 72), Color::White(), true);
+  engine::CreateGameObject("StartLoad")->AddComponent<StartLoad>();
+}
+
+// ---- menu ----
+
+namespace {
+
+// Decorative tubes on the menu: glass outlines with a few layers each.
+void AddMenuTubes(GameObject* parent) {
+  static const char* kColours[4][3] = {{"#E5484D", "#4D7CFE", "#FFB627"},
+                                       {"#3BB273", "#E5484D", "#4D7CFE"},
+                                       {"#FFB627", "#3BB273", "#B455E0"},
+                                       {"#4D7CFE", "#B455E0", "#3BB273"}};
+  GameObject* row = MakeRect("MenuTubes", parent, Place::Centered({0.0f, 40.0f}, {360.0f, 240.0f}));
+  for (int t = 0; t < 4; ++t) {
+    const float x = -135.0f + 90.0f * static_cast<float>(t);
+    const float lift = (t == 1) ? 30.0f : 0.0f;
+    GameObject* tube = MakeRect("MenuTube" + std::to_string(t), row, Place::Centered({x, lift}, {64.0f, 220.0f}));
+    ui_kit::AddImage(tube, Color{1.0f, 1.0f, 1.0f, 0.16f}, 30.0f);
+    for (int l = 0; l < 3; ++l) {
+      MakeImage("Layer" + std::to_string(l), tube,
+                Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 8.0f + 46.0f * static_cast<float>(l)}, {50.0f, 46.0f}},
+                Color::FromHex(kColours[t][l]), l == 0 ? 22.0f : 6.0f);
+    }
+  }
+}
+
+engine::Prefab MakeCellPrefab(engine::ObjectRef<engine::RecyclingScrollList> list) {
+  const Vec2 cell = ui_kit::Pair("levelList/cellSize", {104.0f, 104.0f});
+  const int numberFont = FontSize("levelList/numberFontSize", 34);
+  return engine::Prefab{"LadderBtn", [list, cell, numberFont]() -> GameObject* {
+    GameObject* root = MakeRect("LadderBtn", nullptr, Place::Centered({0.0f, 0.0f}, cell));
+    ui_kit::AddImage(root, Colour("cellLocked", "#3C4663"), 22.0f);
+    auto* button = root->AddComponent<engine::UIButton>();
+    auto* ladder = root->AddComponent<LadderBtn>();
+
+    engine::UIImage* finished = MakeImage("Finished", root, Place::Fill(), Colour("cellFinished", "#3BB273"), 22.0f);
+    engine::UIImage* star = MakeImage("FinishedStar", finished->gameObject(),
+                                      Place::TopRight({6.0f, 6.0f}, {30.0f, 30.0f}), Color{1.0f, 1.0f, 1.0f, 0.9f});
+    star->sprite = ui_kit::Icon("star");
+    star->raycastTarget = false;
+    finished->raycastTarget = false;
+    engine::UIImage* current = MakeImage("Current", root, Place::Fill(), Colour("cellCurrent", "#FFB627"), 22.0f);
+    current->raycastTarget = false;
+    engine::UIImage* lock = MakeImage("Locked", root, Place::Centered({0.0f, 0.0f}, {52.0f, 52.0f}),
+                                      Colour("lockedMark", "#9AA3BF"));
+    lock->sprite = ui_kit::Icon("lock");
+    lock->raycastTarget = false;
+    GameObject* numberObj = MakeRect("Number", root, Place::Fill());
+    auto* number = numberObj->AddComponent<engine::UIText>();
+    number->fontSize = numberFont;
+    number->bold = true;
+    number->color = Colour("cellText", "#FFFFFF");
+    number->raycastTarget = false;
+    number->wrap = false;
+
+    ladder->_text = number;
+    ladder->_finishedImg = finished->gameObject();
+    ladder->_facedImg = current->gameObject();
+    ladder->_lockedImg = lock->gameObject();
+    ladder->_levelNumText = numberObj;
+    // A press that turned into a scroll is not a tap on the cell.
+    button->AddListener([list, ladder] {
+      if (list && list->isDragging()) return;
+      ladder->OnClick();
+    });
+    return root;
+  }};
+}
+
+void BuildLevelsPanel(GameObject* canvas, LevelsUIController* controller) {
+  GameObject* root = MakeRect("GameLevelsPanel", canvas, Place::Fill());
+  ui_kit::AddImage(root, Colour("backgroundTop", "#1B2A4A"));
+  auto* panel = root->AddComponent<GameLevelsPanel>();
+  panel->animator = ui_kit::AddPanelAnimator(root, "slide");
+  controller->_gameTepyPopup = panel;
+
+  const float header = 120.0f;
+  // The list first, so the header drawn after it covers cells scrolled under it.
+  GameObject* listObj = MakeRect("LevelList", root,
+                                 Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, -header}});
+  auto* rect = listObj->GetComponent<engine::RectTransform>();
+  rect->pivot = {0.5f, 0.0f};
+  rect->anchoredPosition = {0.0f, 0.0f};
+  auto* list = listObj->AddComponent<engine::RecyclingScrollList>();
+  const Vec2 cell = ui_kit::Pair("levelList/cellSize", {104.0f, 104.0f});
+  const Vec2 spacing = ui_kit::Pair("levelList/spacing", {16.0f, 16.0f});
+  list->layout.columns = static_cast<int>(Number("levelList/columns", 4.0f));
+  list->layout.cellWidth = cell.x;
+  list->layout.cellHeight = cell.y;
+  list->layout.spacingX = spacing.x;
+  list->layout.spacingY = spacing.y;
+  list->layout.paddingTop = 24.0f;
+  list->layout.paddingBottom = 24.0f;
+  list->cellTemplate = MakeCellPrefab(engine::ObjectRef<engine::RecyclingScrollList>(list));
+  auto* start = listObj->AddComponent<LevelListStart>();
+  start->list = list;
+  start->totalCount = static_cast<int>(Number("levelList/cellCount", 1490.0f));
+
+  GameObject* bar = MakeRect("LevelsHeader", root, Place::TopBand(header));
+  ui_kit::AddImage(bar, Colour("backgroundTop", "#1B2A4A"));
+  MakeText("LevelsTitle", bar, Place::Fill(), Text("levelList/title", "Levels"), 44, Color::White(), true);
+  auto* back = ui_kit::MakeIconButton("LevelsBackButton", bar, Place::TopLeft({20.0f, 24.0f}, {72.0f, 72.0f}),
+                                      ui_kit::Icon("home"), [panel] { panel->Exit(); });
+  (void)back;
+  root->SetActive(false);
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+  BuildPersistentObjects();
+  engine::Camera* cam = MakeMenuCamera();
+  AddBackground(cam);
+
+  GameObject* canvas = MakeCanvas("MenuCanvas", 0);
+  auto* controller = canvas->AddComponent<LevelsUIController>();
+
+  GameObject* menu = MakeRect("LevelsCaidanPanel", canvas, Place::Fill());
+  auto* caidan = menu->AddComponent<LevelsCaidanPanel>();
+  MakeText("MenuTitle", menu, Place::Top(150.0f, {500.0f, 100.0f}), Text("menu/title", "Decant"),
+           FontSize("menu/titleFontSize", 72), Color::White(), true);
+  MakeText("MenuSubtitle", menu, Place::Top(250.0f, {500.0f, 50.0f}), Text("menu/subtitle", "Sort the colours"), 28,
+           Colour("accent", "#FFB627"));
+  AddMenuTubes(menu);
+  const Vec2 play = ui_kit::Pair("menu/playSize", {260.0f, 96.0f});
+  MakeButton("PlayButton", menu, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 250.0f}, play},
+             Text("menu/playText", "Play"), Colour("primary", "#3BB273"), [caidan] { caidan->OnPressedButtonPlay(); },
+             44);
+  auto* soundButton = ui_kit::MakeIconButton("SoundButton", menu, Place::TopRight({24.0f, 24.0f}, {72.0f, 72.0f}),
+                                             ui_kit::Icon("sound_on"), {});
+  auto* sound = soundButton->gameObject()->AddComponent<SoundBtn>();
+  sound->_spriteOnOff = {ui_kit::Icon("sound_on"), ui_kit::Icon("sound_off")};
+  sound->DangChangedAudio(AudioScriptForGame::IsAudioMute());
+  soundButton->AddListener([sound] { sound->OnClick(); });
+
+  BuildLevelsPanel(canvas, controller);
+}
+
+// ---- game ----
+
+namespace {
+
+engine::Prefab MakeFinishEffectPrefab() {
+  const int count = static_cast<int>(Number("finishEffect/particles", 28.0f));
+  const float speed = Number("finishEffect/speed", 3.5f);
+  const float size = Number("finishEffect/size", 0.22f);
+  return engine::Prefab{"FinishEffect", [count, speed, size]() -> GameObject* {
+    static const char* kColours[] = {"#E5484D", "#4D7CFE", "#FFB627", "#3BB273", "#B455E0", "#FFFFFF"};
+    GameObject* root = engine::CreateGameObject("FinishEffect");
+    if (engine::Camera* cam = engine::Camera::main()) {
+      const float k = cam->orthographicSize / 5.0f;
+      root->SetLocalScale({k, k, k});
+    }
+    for (int i = 0; i < count; ++i) {
+      GameObject* piece = engine::CreateGameObject("Confetti", root);
+      auto* sprite = piece->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get(i % 3 == 0 ? "circle" : "square"));
+      sprite->size = i % 3 == 0 ? Vec2{size, size} : Vec2{size * 0.6f, size * 1.2f};
+      sprite->color = Color::FromHex(kColours[i % 6]);
+      sprite->sortingLayerName = "Front";
+      sprite->sortingOrder = 2100;
+    }
+    auto* burst = root->AddComponent<ConfettiBurst>();
+    burst->speed = speed;
+    return root;
+  }};
+}
+
+// World-space backdrop of the level-complete popup: a dim veil over the board
+// and a spinning shine behind the star.
+std::vector<GameObject*> MakeWinBackdrop() {
+  GameObject* veil = engine::CreateGameObject("WinVeil");
+  auto* veilSprite = veil->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get("square"));
+  veilSprite->color = Color{0.04f, 0.06f, 0.1f, 0.55f};
+  veilSprite->sortingLayerName = "Front";
+  veilSprite->sortingOrder = 2000;
+  veil->AddComponent<StickToScreenPoint>()->scaleWithCamera = false;
+  veil->AddComponent<AutoFillPingmu>();
+
+  GameObject* shineHolder = engine::CreateGameObject("WinShineHolder");
+  shineHolder->AddComponent<StickToScreenPoint>()->screenFraction = {0.5f, 0.3f};
+  GameObject* shine = engine::CreateGameObject("WinShine", shineHolder);
+  auto* shineSprite = shine->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get("rays"));
+  const float shineSize = Number("shine/size", 3.2f);
+  shineSprite->size = {shineSize, shineSize};
+  shineSprite->color = Colour("shine", "#FFE08A");
+  shineSprite->sortingLayerName = "Front";
+  shineSprite->sortingOrder = 2001;
+  auto* rotate = shine->AddComponent<RotateShine>();
+  rotate->suDu = Number("shine/suDu", 45.0f);
+  rotate->randomDirect = ui_kit::Tuning().value("shine", nlohmann::json::object()).value("randomDirect", true);
+  GameObject* glow = engine::CreateGameObject("WinGlow", shineHolder);
+  auto* glowSprite = glow->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get("glow"));
+  glowSprite->size = {shineSize * 0.7f, shineSize * 0.7f};
+  glowSprite->color = Color{1.0f, 0.95f, 0.7f, 0.8f};
+  glowSprite->sortingLayerName = "Front";
+  glowSprite->sortingOrder = 2002;
+  GameObject* star = engine::CreateGameObject("WinStar", shineHolder);
+  auto* starSprite = star->AddComponent<engine::SpriteRenderer>(ui_kit::Icon("star"));
+  starSprite->size = {1.3f, 1.3f};
+  starSprite->color = Colour("accent", "#FFB627");
+  starSprite->sortingLayerName = "Front";
+  starSprite->sortingOrder = 2003;
+
+  veil->SetActive(false);
+  shineHolder->SetActive(false);
+  return {veil, shineHolder};
+}
+
+WinningScript* BuildWinPopup(GameObject* canvas) {
+  const float w = Number("popups/width", 440.0f);
+  const Vec2 button = PopupButtonSize();
+  GameObject* root = MakeRect("LevelCompletePopup", canvas, Place::Fill());
+  ui_kit::AddImage(root, Color::Clear());  // swallows taps on the board below
+  auto* win = root->AddComponent<WinningScript>();
+  GameObject* card = MakeRect("LevelCompleteCard", root,
+                              Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {w, 400.0f}});
+  ui_kit::AddImage(card, Colour("panel", "#FFFFFFF2"), 32.0f);
+  win->animator = ui_kit::AddPanelAnimator(card, "popup");
+  const Color ink = Colour("panelText", "#2B2D42");
+  MakeText("LevelCompleteTitle", card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/winTitle", "Level Complete!"),
+           FontSize("popups/titleFontSize", 44), ink, true);
+  const int levelNo = GameConsoleController::LoadLevels.Ladder.no;
+  MakeText("LevelCompleteNumber", card, Place::Top(100.0f, {w - 40.0f, 40.0f}), TopBarScript::LevelLabel(levelNo), 28,
+           Colour("accentDark", "#E08E0B"), true);
+  const int font = FontSize("popups/buttonFontSize", 30);
+  MakeButton("WinNextButton", card, Place::Top(170.0f, button), Text("popups/winNext", "Next Level"),
+             Colour("primary", "#3BB273"), [win] { win->ButtonNext(); }, font);
+  MakeButton("WinLevelsButton", card, Place::Top(270.0f, button), Text("popups/winLevels", "Levels"),
+             Colour("secondary", "#4D7CFE"), [win] { win->ButtonLevels(); }, font);
+  win->_finishedEffect = MakeFinishEffectPrefab();
+  win->dependObjects = MakeWinBackdrop();
+  root->SetActive(false);
+  return win;
+}
+
+TopBarScript* BuildTopBar(GameObject* canvas) {
+  const float height = Number("topBar/height", 96.0f);
+  const float size = Number("topBar/buttonSize", 72.0f);
+  const float margin = Number("topBar/margin", 14.0f);
+  GameObject* bar = MakeRect("TopBar", canvas, Place::TopBand(height + 30.0f));
+  auto* top = bar->AddComponent<TopBarScript>();
+  const Color chip = Colour("barButton", "#FFFFFF2E");
+  const float y = 30.0f + (height - size) * 0.5f;
+
+  auto iconButton = [&](const std::string& name, Place place, const std::string& icon, std::function<void()> fn) {
+    GameObject* go = MakeRect(name, bar, place);
+    ui_kit::AddImage(go, chip, 20.0f);
+    auto* button = go->AddComponent<engine::UIButton>();
+    button->AddListener(std::move(fn));
+    auto* image = MakeImage(name + "Icon", go, Place::Fill({10.0f, 10.0f}), Color::White());
+    image->sprite = ui_kit::Icon(icon);
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    return go;
+  };
+
+  iconButton("LevelsButton", Place::TopLeft({margin, y}, {size, size}), "pause", [top] { top->OnPressButtonLadders(); });
+  iconButton("RestartButton", Place::TopLeft({margin * 2 + size, y}, {size, size}), "restart",
+             [top] { top->OnPressAnew(); });
+  GameObject* add = iconButton("AddTubeButton", Place::TopRight({margin, y}, {size, size}), "addtube",
+                               [top] { top->OnPressAddTube(); });
+  // The add-tube button is drawn white so the used look is the same 30 % white on both images.
+  add->GetComponent<engine::UIImage>()->color = Color::White();
+  add->GetChild(0)->GetComponent<engine::UIImage>()->color = Colour("panelText", "#2B2D42");
+  GameObject* undo = iconButton("UndoButton", Place::TopRight({margin * 2 + size, y}, {size, size}), "undo",
+                                [top] { top->OnPressUndo(); });
+  auto* rewarded = undo->AddComponent<RewardedVideoScriptForButton>();
+  rewarded->onRewarded.push_back([top] { top->OnPressUndoRewarded(); });
+
+  // The free-undo count: a round badge whose picture and number share one object.
+  GameObject* badge = MakeRect("UndoCount", undo, Place::TopRight({-8.0f, -8.0f}, {34.0f, 34.0f}));
+  ui_kit::AddImage(badge, Colour("accentDark", "#E08E0B"), 17.0f)->raycastTarget = false;
+  auto* count = badge->AddComponent<engine::UIText>();
+  count->text = "5";
+  count->fontSize = FontSize("topBar/undoBadgeFontSize", 20);
+  count->bold = true;
+  count->wrap = false;
+  count->raycastTarget = false;
+  engine::UIImage* video = MakeImage("UndoVideo", undo, Place::TopRight({-10.0f, -10.0f}, {38.0f, 38.0f}),
+                                     Colour("accent", "#FFB627"));
+  video->sprite = ui_kit::Icon("video");
+  video->raycastTarget = false;
+
+  engine::UIText* label = MakeText("LevelLabel", bar, Place::Top(y, {220.0f, size}), "", FontSize("topBar/labelFontSize", 34),
+                                   Colour("barText", "#FFFFFF"), true);
+  label->wrap = false;
+  engine::UIText* tutorial = MakeText("TutorialText", canvas, Place::Top(height + 60.0f, {480.0f, 90.0f}),
+                                      Text("topBar/tutorialText", "Tap a tube to lift it, then tap another to pour."),
+                                      FontSize("topBar/tutorialFontSize", 24), Colour("accent", "#FFB627"), true);
+
+  top->_ladderText = label;
+  top->_jiaochengText = tutorial;
+  top->buttonAddTube = add;
+  top->buttonUndoText = count;
+  top->buttonUndoVideoImg = video->gameObject();
+  top->buttonUndoRewarded = rewarded;
+  return top;
+}
+
+}  // namespace
+
+void BuildGameScene() {
+  BuildPersistentObjects();
+  LadderScriptController* board = BuildBoard();
+  if (engine::Camera* cam = board->C_camera) AddBackground(cam);
+
+  GameObject* canvas = MakeCanvas("GameCanvas", 0);
+  auto* controller = canvas->AddComponent<GameUIController>();
+  BuildTopBar(canvas);
+  controller->_ladderWinPopup = BuildWinPopup(canvas);
+}
+
+void RegisterGameScenes() {
+  engine::SceneManager::Register(kStartupScene, BuildStartupScene);
+  engine::SceneManager::Register(GameConsoleController::kMenuScene, BuildMenuScene);
+  engine::SceneManager::Register(GameConsoleController::kGameScene, BuildGameScene);
+}
+
+}  // namespace decant

@@ -1,0 +1,327 @@
+#include "game/ui/UiKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/media/Animator.h"
+#include "engine/media/Image.h"
+#include "engine/media/UI.h"
+#include "engine/resources/Resources.h"
+
+namespace decant::ui_kit {
+
+namespace {
+
+const nlohmann::json* At(const std::string& path) {
+  const nlohmann::json* node = &Tuning();
+  std::stringstream parts(path);
+  std::string part;
+  while (std::getline(parts, part, '/')) {
+    if (!node->is_object()) return nullptr;
+    auto it = node->find(part);
+    if (it == node->end()) return nullptr;
+    node = &*it;
+  }
+  return node;
+}
+
+}  // namespace
+
+const nlohmann::json& Tuning() {
+  static const nlohmann::json tuning = [] {
+    const auto text = engine::Resources::LoadText("tuning/ui.json");
+    if (!text) return nlohmann::json::object();
+    return nlohmann::json::parse(*text);
+  }();
+  return tuning;
+}
+
+std::string Text(const std::string& path, const std::string& fallback) {
+  const auto* node = At(path);
+  return node != nullptr && node->is_string() ? node->get<std::string>() : fallback;
+}
+
+float Number(const std::string& path, float fallback) {
+  const auto* node = At(path);
+  return node != nullptr && node->is_number() ? node->get<float>() : fallback;
+}
+
+engine::Vec2 Pair(const std::string& path, engine::Vec2 fallback) {
+  const auto* node = At(path);
+  if (node == nullptr || !node->is_array() || node->size() < 2 || !(*node)[0].is_number() || !(*node)[1].is_number())
+    return fallback;
+  return {(*node)[0].get<float>(), (*node)[1].get<float>()};
+}
+
+engine::Color Colour(const std::string& name, const std::string& fallbackHex) {
+  return engine::Color::FromHex(Text("colors/" + name, fallbackHex));
+}
+
+engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, const Place& place) {
+  engine::GameObject* go = engine::CreateGameObject(name, parent);
+  auto* rect = go->AddComponent<engine::RectTransform>();
+  rect->anchorMin = place.anchorMin;
+  rect->anchorMax = place.anchorMax;
+  rect->pivot = place.pivot;
+  rect->anchoredPosition = place.position;
+  rect->sizeDelta = place.size;
+  return go;
+}
+
+engine::UIImage* AddImage(engine::GameObject* go, engine::Color color, float cornerRadius) {
+  auto* image = go->AddComponent<engine::UIImage>();
+  image->color = color;
+  image->cornerRadius = cornerRadius;
+  return image;
+}
+
+engine::UIImage* MakeImage(const std::string& name, engine::GameObject* parent, const Place& place,
+                           engine::Color color, float cornerRadius) {
+  return AddImage(MakeRect(name, parent, place), color, cornerRadius);
+}
+
+engine::UIText* MakeText(const std::string& name, engine::GameObject* parent, const Place& place,
+                         const std::string& text, int fontSize, engine::Color color, bool bold) {
+  engine::GameObject* go = MakeRect(name, parent, place);
+  auto* label = go->AddComponent<engine::UIText>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->color = color;
+  label->bold = bold;
+  label->raycastTarget = false;
+  return label;
+}
+
+engine::UIButton* MakeButton(const std::string& name, engine::GameObject* parent, const Place& place,
+                             const std::string& label, engine::Color color, std::function<void()> onClick,
+                             int fontSize) {
+  engine::GameObject* go = MakeRect(name, parent, place);
+  AddImage(go, color, std::min(place.size.y * 0.5f, 28.0f));
+  auto* button = go->AddComponent<engine::UIButton>();
+  if (onClick) button->AddListener(std::move(onClick));
+  MakeText(name + "Label", go, Place::Fill(), label, fontSize, engine::Color::White(), true);
+  return button;
+}
+
+engine::UIButton* MakeIconButton(const std::string& name, engine::GameObject* parent, const Place& place,
+                                 const engine::Sprite& icon, std::function<void()> onClick) {
+  engine::GameObject* go = MakeRect(name, parent, place);
+  auto* image = go->AddComponent<engine::UIImage>();
+  image->sprite = icon;
+  image->preserveAspect = true;
+  auto* button = go->AddComponent<engine::UIButton>();
+  if (onClick) button->AddListener(std::move(onClick));
+  return button;
+}
+
+engine::Animator* AddPanelAnimator(engine::GameObject* panel, const std::string& kind) {
+  const std::string base = "clips/" + kind + "/";
+  const float length = std::max(0.05f, Number(base + "length", 0.3f));
+  const float scaleFrom = Number(base + "scaleFrom", 1.0f);
+  const float alphaFrom = Number(base + "alphaFrom", 0.0f);
+  const engine::Vec2 offsetFrom = Pair(base + "offsetFrom", {0.0f, 0.0f});
+
+  auto clip = [&](bool show) {
+    engine::AnimationClip c;
+    c.name = show ? "Show" : "Hide";
+    c.length = length;
+    const float a0 = show ? 0.0f : length;
+    const float a1 = show ? length : 0.0f;
+    c.scale.smooth = c.alpha.smooth = c.offsetX.smooth = c.offsetY.smooth = true;
+    c.scale.keys = {{a0, scaleFrom}, {a1, 1.0f}};
+    c.alpha.keys = {{a0, alphaFrom}, {a1, 1.0f}};
+    if (offsetFrom.x != 0.0f || offsetFrom.y != 0.0f) {
+      c.offsetX.keys = {{a0, offsetFrom.x}, {a1, 0.0f}};
+      c.offsetY.keys = {{a0, offsetFrom.y}, {a1, 0.0f}};
+    }
+    // Keys must be in time order.
+    for (auto* curve : {&c.scale, &c.alpha, &c.offsetX, &c.offsetY}) {
+      std::sort(curve->keys.begin(), curve->keys.end(),
+                [](const engine::Keyframe& x, const engine::Keyframe& y) { return x.time < y.time; });
+    }
+    return c;
+  };
+  auto* animator = panel->AddComponent<engine::Animator>();
+  animator->AddState("Show", clip(true));
+  animator->AddState("Hide", clip(false));
+  return animator;
+}
+
+// ---- icons ----
+
+namespace {
+
+using Shape = std::function<bool(float, float)>;  // inside test in [0,1]^2, y down
+
+bool InCapsule(float x, float y, float ax, float ay, float bx, float by, float r) {
+  const float dx = bx - ax, dy = by - ay;
+  const float len2 = dx * dx + dy * dy;
+  float t = len2 > 0.0f ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0.0f;
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float px = ax + t * dx - x, py = ay + t * dy - y;
+  return px * px + py * py <= r * r;
+}
+
+bool InPolygon(float x, float y, const std::vector<engine::Vec2>& pts) {
+  bool inside = false;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    if (((pts[i].y > y) != (pts[j].y > y)) &&
+        (x < (pts[j].x - pts[i].x) * (y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x))
+      inside = !inside;
+  }
+  return inside;
+}
+
+bool InRoundRect(float x, float y, float x0, float y0, float x1, float y1, float r) {
+  const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+  const float dx = x - cx, dy = y - cy;
+  return x >= x0 && x <= x1 && y >= y0 && y <= y1 && dx * dx + dy * dy <= r * r;
+}
+
+// Ring arc from angle a0 to a1 (degrees, 0 = right, growing clockwise on screen).
+bool InArc(float x, float y, float cx, float cy, float radius, float thick, float a0, float a1) {
+  const float dx = x - cx, dy = y - cy;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (std::fabs(d - radius) > thick * 0.5f) return false;
+  float a = std::atan2(dy, dx) * 180.0f / std::numbers::pi_v<float>;
+  if (a < 0) a += 360.0f;
+  if (a0 <= a1) return a >= a0 && a <= a1;
+  return a >= a0 || a <= a1;
+}
+
+engine::Vec2 OnCircle(float cx, float cy, float r, float deg) {
+  const float rad = deg * std::numbers::pi_v<float> / 180.0f;
+  return {cx + r * std::cos(rad), cy + r * std::sin(rad)};
+}
+
+// A curved arrow: an arc with a triangular head at its end.
+Shape CurvedArrow(bool clockwise) {
+  return [clockwise](float x, float y) {
+    if (!clockwise) x = 1.0f - x;
+    const float cx = 0.5f, cy = 0.54f, r = 0.28f;
+    if (InArc(x, y, cx, cy, r, 0.11f, 300.0f, 210.0f)) return true;
+    // Head at angle 210 deg (upper left), pointing along the clockwise tangent.
+    const engine::Vec2 tip = OnCircle(cx, cy, r, 228.0f);
+    const engine::Vec2 a = OnCircle(cx, cy, r + 0.14f, 200.0f);
+    const engine::Vec2 b = OnCircle(cx, cy, r - 0.14f, 200.0f);
+    (void)tip;
+    const engine::Vec2 point = OnCircle(cx, cy, r, 250.0f);
+    return InPolygon(x, y, {a, point, b});
+  };
+}
+
+Shape Speaker() {
+  return [](float x, float y) {
+    if (x >= 0.14f && x <= 0.32f && y >= 0.38f && y <= 0.62f) return true;
+    return InPolygon(x, y, {{0.28f, 0.38f}, {0.52f, 0.18f}, {0.52f, 0.82f}, {0.28f, 0.62f}});
+  };
+}
+
+Shape MakeShape(const std::string& name) {
+  if (name == "undo") return CurvedArrow(false);
+  if (name == "restart") return CurvedArrow(true);
+  if (name == "pause")
+    return [](float x, float y) {
+      return InRoundRect(x, y, 0.26f, 0.2f, 0.42f, 0.8f, 0.04f) || InRoundRect(x, y, 0.58f, 0.2f, 0.74f, 0.8f, 0.04f);
+    };
+  if (name == "play") return [](float x, float y) { return InPolygon(x, y, {{0.3f, 0.18f}, {0.82f, 0.5f}, {0.3f, 0.82f}}); };
+  if (name == "addtube")
+    return [](float x, float y) {
+      // Tube outline: two walls and a round floor, open at the top; plus sign beside it.
+      const bool walls = InCapsule(x, y, 0.26f, 0.16f, 0.26f, 0.64f, 0.045f) ||
+                         InCapsule(x, y, 0.54f, 0.16f, 0.54f, 0.64f, 0.045f);
+      const bool floor = y > 0.64f && InArc(x, y, 0.4f, 0.64f, 0.14f, 0.09f, 0.0f, 180.0f);
+      const bool lip = InCapsule(x, y, 0.2f, 0.16f, 0.6f, 0.16f, 0.04f);
+      const bool plus = InCapsule(x, y, 0.78f, 0.34f, 0.78f, 0.66f, 0.055f) ||
+                        InCapsule(x, y, 0.62f, 0.5f, 0.94f, 0.5f, 0.055f);
+      return walls || floor || lip || plus;
+    };
+  if (name == "sound_on")
+    return [](float x, float y) {
+      return Speaker()(x, y) || InArc(x, y, 0.52f, 0.5f, 0.16f, 0.07f, 300.0f, 60.0f) ||
+             InArc(x, y, 0.52f, 0.5f, 0.3f, 0.07f, 305.0f, 55.0f);
+    };
+  if (name == "sound_off")
+    return [](float x, float y) {
+      return Speaker()(x, y) || InCapsule(x, y, 0.62f, 0.36f, 0.88f, 0.64f, 0.045f) ||
+             InCapsule(x, y, 0.62f, 0.64f, 0.88f, 0.36f, 0.045f);
+    };
+  if (name == "lock")
+    return [](float x, float y) {
+      const bool body = InRoundRect(x, y, 0.24f, 0.44f, 0.76f, 0.86f, 0.08f);
+      const bool shackle = y < 0.5f && InArc(x, y, 0.5f, 0.44f, 0.17f, 0.08f, 180.0f, 360.0f);
+      const bool legs = InCapsule(x, y, 0.33f, 0.44f, 0.33f, 0.5f, 0.04f) || InCapsule(x, y, 0.67f, 0.44f, 0.67f, 0.5f, 0.04f);
+      const bool hole = InCapsule(x, y, 0.5f, 0.6f, 0.5f, 0.7f, 0.045f);
+      return (body && !hole) || shackle || legs;
+    };
+  if (name == "star")
+    return [](float x, float y) {
+      std::vector<engine::Vec2> pts;
+      for (int i = 0; i < 10; ++i) {
+        const float r = (i % 2 == 0) ? 0.46f : 0.2f;
+        pts.push_back(OnCircle(0.5f, 0.54f, r, -90.0f + 36.0f * static_cast<float>(i)));
+      }
+      return InPolygon(x, y, pts);
+    };
+  if (name == "video")
+    return [](float x, float y) {
+      const bool body = InRoundRect(x, y, 0.1f, 0.28f, 0.66f, 0.72f, 0.08f);
+      const bool lens = InPolygon(x, y, {{0.64f, 0.5f}, {0.92f, 0.3f}, {0.92f, 0.7f}});
+      const bool tri = InPolygon(x, y, {{0.3f, 0.38f}, {0.5f, 0.5f}, {0.3f, 0.62f}});
+      return (body && !tri) || lens;
+    };
+  if (name == "home")
+    return [](float x, float y) {
+      const bool roof = InPolygon(x, y, {{0.5f, 0.14f}, {0.9f, 0.5f}, {0.1f, 0.5f}});
+      const bool walls = x >= 0.22f && x <= 0.78f && y >= 0.46f && y <= 0.86f;
+      const bool door = x >= 0.42f && x <= 0.58f && y >= 0.62f && y <= 0.86f;
+      return roof || (walls && !door);
+    };
+  if (name == "grid")
+    return [](float x, float y) {
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+          const float x0 = 0.16f + 0.38f * i, y0 = 0.16f + 0.38f * j;
+          if (InRoundRect(x, y, x0, y0, x0 + 0.3f, y0 + 0.3f, 0.06f)) return true;
+        }
+      return false;
+    };
+  return [](float, float) { return false; };
+}
+
+engine::Image Rasterise(const Shape& shape, int size) {
+  engine::Image img(size, size);
+  constexpr int kSamples = 4;
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
+      int hits = 0;
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(size);
+          const float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(size);
+          if (shape(x, y)) ++hits;
+        }
+      if (hits > 0)
+        img.Set(px, py, {255, 255, 255, static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples))});
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+engine::Sprite Icon(const std::string& name) {
+  static std::map<std::string, engine::Sprite> cache;
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  engine::Sprite sprite = engine::Sprite::Create(engine::MakeTexture(Rasterise(MakeShape(name), 96)), 100.0f, {}, "icon_" + name);
+  cache.emplace(name, sprite);
+  return sprite;
+}
+
+}  // namespace decant::ui_kit

@@ -1,0 +1,76 @@
+#pragma once
+// Building blocks for the game's screens: the UI tuning data, and small
+// helpers that make laid-out rectangles, images, labels, buttons and panel
+// animations with the engine's screen-space UI.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/media/Sprite.h"
+#include "nlohmann/json.hpp"
+
+namespace engine {
+class Animator;
+class GameObject;
+class RectTransform;
+class UIButton;
+class UIImage;
+class UIText;
+}  // namespace engine
+
+namespace decant::ui_kit {
+
+// tuning/ui.json from the assets (parsed once; an empty object when missing).
+const nlohmann::json& Tuning();
+// Reads a value at a '/'-separated path of the tuning, or `fallback`.
+std::string Text(const std::string& path, const std::string& fallback);
+float Number(const std::string& path, float fallback);
+engine::Vec2 Pair(const std::string& path, engine::Vec2 fallback);
+engine::Color Colour(const std::string& name, const std::string& fallbackHex);
+
+struct Place {
+  engine::Vec2 anchorMin{0.5f, 0.5f};
+  engine::Vec2 anchorMax{0.5f, 0.5f};
+  engine::Vec2 pivot{0.5f, 0.5f};
+  engine::Vec2 position{0.0f, 0.0f};
+  engine::Vec2 size{100.0f, 100.0f};
+
+  static Place Centered(engine::Vec2 position, engine::Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
+  static Place Fill(engine::Vec2 inset = {0.0f, 0.0f}) {
+    return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-2.0f * inset.x, -2.0f * inset.y}};
+  }
+  static Place Top(float y, engine::Vec2 size) { return {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -y}, size}; }
+  static Place TopLeft(engine::Vec2 position, engine::Vec2 size) {
+    return {{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {position.x, -position.y}, size};
+  }
+  static Place TopRight(engine::Vec2 position, engine::Vec2 size) {
+    return {{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-position.x, -position.y}, size};
+  }
+  // A band across the full width at the top, `height` high.
+  static Place TopBand(float height) { return {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, height}}; }
+};
+
+engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, const Place& place);
+engine::UIImage* AddImage(engine::GameObject* go, engine::Color color, float cornerRadius = 0.0f);
+engine::UIImage* MakeImage(const std::string& name, engine::GameObject* parent, const Place& place,
+                           engine::Color color, float cornerRadius = 0.0f);
+engine::UIText* MakeText(const std::string& name, engine::GameObject* parent, const Place& place,
+                         const std::string& text, int fontSize, engine::Color color, bool bold = false);
+// A rounded button with a centred label; the handler is added to its clicks.
+engine::UIButton* MakeButton(const std::string& name, engine::GameObject* parent, const Place& place,
+                             const std::string& label, engine::Color color, std::function<void()> onClick,
+                             int fontSize = 30);
+// A button drawn by a picture (white shapes tinted by the image colour).
+engine::UIButton* MakeIconButton(const std::string& name, engine::GameObject* parent, const Place& place,
+                                 const engine::Sprite& icon, std::function<void()> onClick);
+
+// Adds "Show" and "Hide" states built from the tuning clip `kind` (popup,
+// loading or slide) to an animator on `panel`.
+engine::Animator* AddPanelAnimator(engine::GameObject* panel, const std::string& kind);
+
+// Icons drawn at start-up as white shapes (cached by name): "undo", "restart",
+// "addtube", "pause", "sound_on", "sound_off", "lock", "star", "video", "play".
+engine::Sprite Icon(const std::string& name);
+
+}  // namespace decant::ui_kit

@@ -1,0 +1,104 @@
+#include "UiTestSupport.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "decant/build_settings.h"
+#include "engine/core/Engine.h"
+#include "engine/media/UI.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "game/board/LadderScriptController.h"
+#include "game/data/PlayerData.h"
+#include "game/data/QuanJuMM.h"
+#include "game/data/ResourceManager.h"
+#include "game/ui/AudioScriptForGame.h"
+#include "game/ui/CompletionFlow.h"
+#include "game/ui/GameConsoleController.h"
+#include "game/ui/SceneFlow.h"
+#include "game/ui/Scenes.h"
+#include "game/ui/ServicesSeam.h"
+
+namespace decant::test {
+
+namespace {
+
+std::filesystem::path AssetDir() {
+  static const std::filesystem::path dir = [] {
+    auto root = std::filesystem::temp_directory_path() / ("decant-ui-tests-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "levels");
+    const std::filesystem::path source = decant::build::kSourceAssetDir;
+    for (const char* sub : {"tuning", "sprites", "fonts", "sounds", "animations"}) {
+      if (std::filesystem::exists(source / sub) && !std::filesystem::exists(root / sub))
+        std::filesystem::create_directory_symlink(source / sub, root / sub);
+    }
+    std::vector<int> numbers;
+    for (int i = 1; i <= 25; ++i) numbers.push_back(i);
+    numbers.push_back(ResourceManager::totalLevelNumber - 1);
+    numbers.push_back(ResourceManager::totalLevelNumber);
+    WriteTestLevels(root, numbers);
+    return root;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+void WriteTestLevels(const std::filesystem::path& dir, const std::vector<int>& numbers) {
+  for (int n : numbers) {
+    // Two colours split over two tubes, one empty tube: [0,1,0,1] [1,0,1,0] [] .
+    const std::string json = "{\"no\":" + std::to_string(n) +
+                             ",\"map\":[{\"values\":[0,1,0,1]},{\"values\":[1,0,1,0]},{\"values\":[]}]}";
+    std::ofstream out(dir / "levels" / ("level_" + std::to_string(n)));
+    out << QuanJuMM::EncryptToBase64String(json, std::string_view(decant::build::kLevelKey));
+  }
+}
+
+void UiTest::SetUp() {
+  engine::Prefs::UseInMemoryForTests();
+  engine::Resources::SetAssetRoot(AssetDir());
+  PlayerData::IsPause = false;
+  GameConsoleController::LoadLevels = {};
+  // Engine resets drop objects without their handlers: forget what they held.
+  LadderScriptController::Instance = nullptr;
+  LadderScriptController::LadderFinished.Clear();
+  AudioScriptForGame::ChangedAudioZhuangtai.Clear();
+  LevelsUIController::Instance = nullptr;
+  GameUIController::Instance = nullptr;
+  ui_services::ResetCallCounts();
+  driver = std::make_unique<engine::HeadlessDriver>();
+  engine::UI::Reset();
+  RegisterGameScenes();
+}
+
+void UiTest::TearDown() {
+  driver.reset();
+  LadderScriptController::LadderFinished.Clear();
+  AudioScriptForGame::ChangedAudioZhuangtai.Clear();
+  engine::Resources::SetAssetRoot({});
+}
+
+void UiTest::SetFinished(int f) { PlayerData::SetInt("Easy_Level_Complete", f); }
+
+int UiTest::Frames(float seconds) { return static_cast<int>(std::ceil(seconds * 60.0f)); }
+
+bool UiTest::StepUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    driver->Step(1);
+  }
+  return done();
+}
+
+void UiTest::PressObject(engine::GameObject* obj) {
+  ASSERT_NE(obj, nullptr);
+  ASSERT_TRUE(obj->activeInHierarchy()) << obj->name;
+  auto* rect = obj->GetComponent<engine::RectTransform>();
+  ASSERT_NE(rect, nullptr) << obj->name;
+  const engine::UIRect r = rect->ScreenRect();
+  driver->PressAtScreen({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+}
+
+void UiTest::Press(const std::string& objectName) { PressObject(engine::FindGameObject(objectName)); }
+
+}  // namespace decant::test

@@ -1,0 +1,42 @@
+#pragma once
+// Shared set-up of the screen tests: a fresh engine with the headless driver,
+// an in-memory preference store, a small asset folder with test levels, and
+// helpers to press named controls and to step until something happens.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/media/HeadlessDriver.h"
+
+namespace decant::test {
+
+// Writes enciphered level files into `dir`/levels for the given numbers. Level n
+// is a two-colour board solved in a few pours (see the .cpp for its shape).
+void WriteTestLevels(const std::filesystem::path& dir, const std::vector<int>& numbers);
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Progress count F (the highest finished level).
+  static void SetFinished(int f);
+
+  // Runs frames until `done` holds (checked after each frame); false on timeout.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
+  // Taps the centre of the named UI object (it must be active).
+  void Press(const std::string& objectName);
+  void PressObject(engine::GameObject* obj);
+  // Frames the game runs for `seconds`.
+  static int Frames(float seconds);
+
+  std::unique_ptr<engine::HeadlessDriver> driver;
+};
+
+}  // namespace decant::test
