@@ -8,6 +8,7 @@
 #include "game/board/BoardScene.h"
 #include "game/data/ResourceManager.h"
 #include "game/ui/GameConsoleController.h"
+#include "game/ui/Scenes.h"
 
 #include <stdexcept>
 
@@ -58,8 +59,10 @@ bool OpenLevelFromArgs(std::vector<std::string>& args) {
 
 void SetupGame(engine::App& /*app*/, std::vector<std::string>& args) {
   engine::SceneManager::Register("title", BuildTitleScene);
+  // The start-up scene, the menu "02menu" and the game scene "03game".
+  RegisterGameScenes();
   if (OpenLevelFromArgs(args)) return;
-  engine::SceneManager::LoadSceneNow("title");
+  engine::SceneManager::LoadSceneNow(kStartupScene);
 }
 
 }  // namespace decant

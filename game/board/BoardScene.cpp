@@ -111,6 +111,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   engine::Prefab segment = MakeSegmentPrefab(tuning, std::move(colors));
   return engine::Prefab{"MaskOjb", [tube, clips, segment]() {
     engine::GameObject* root = engine::CreateGameObject("MaskOjb");
+    root->SetLocalScale({tube.scale, tube.scale, 1.0f});
 
     engine::GameObject* glass = engine::CreateGameObject("Glass", root);
     glass->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
@@ -126,7 +127,8 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     right->SetLocalPosition(Point(tube.rightLinePoint));
 
     engine::GameObject* stream = engine::CreateGameObject("WaterLine", root);
-    auto* streamSprite = AddSprite(stream, SpriteOrSquare(tube.streamSprite), {tube.streamWidth, 1.0f},
+    // One world unit long at scale 1 whatever the tube's scale, hanging from its top.
+    auto* streamSprite = AddSprite(stream, SpriteOrSquare(tube.streamSprite), {tube.streamWidth, 1.0f / tube.scale},
                                    {0.5f, 1.0f}, engine::Color::White(), kStreamOrder);
     streamSprite->sortingLayerName = "Front";
     stream->SetActive(false);

@@ -94,6 +94,8 @@ BoardTuning ParseBoardTuning(std::string_view text) {
 
   if (const json* tube = Section(doc, "tube")) {
     TubeTuning& u = t.tube;
+    Read(*tube, "scale", u.scale);
+    if (!(u.scale > 0.0f)) Fail("tube scale must be above 0");
     Read(*tube, "_maximumValue", u.maximumValue);
     if (u.maximumValue < 1) Fail("_maximumValue must be at least 1");
     Read(*tube, "_movmentOffset", u.movmentOffset);

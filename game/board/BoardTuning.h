@@ -16,26 +16,29 @@ struct TuningVec2 {
   float y = 0.0f;
 };
 
+// Sizes and points of a tube are in the tube's own units; `scale` takes them to
+// world units.
 struct TubeTuning {
-  int maximumValue = 4;                   // `_maximumValue`
-  TuningVec2 movmentOffset{1.25f, 2.4f};  // `_movmentOffset`
-  TuningVec2 leftLinePoint{-0.42f, 2.95f};
-  TuningVec2 rightLinePoint{0.42f, 2.95f};
-  TuningVec2 glassSize{1.0f, 3.15f};      // glass sprite, world units
-  float glassBottom = -0.12f;             // glass sprite's lower edge below the liquid floor
-  TuningVec2 colliderSize{1.2f, 3.4f};
-  TuningVec2 colliderOffset{0.0f, 1.45f};
+  float scale = 0.7f;
+  int maximumValue = 4;                  // `_maximumValue`
+  TuningVec2 movmentOffset{1.8f, 3.4f};  // `_movmentOffset`
+  TuningVec2 leftLinePoint{-0.6f, 4.22f};
+  TuningVec2 rightLinePoint{0.6f, 4.22f};
+  TuningVec2 glassSize{1.43f, 4.5f};
+  float glassBottom = -0.17f;  // glass sprite's lower edge below the liquid floor
+  TuningVec2 colliderSize{1.72f, 4.86f};
+  TuningVec2 colliderOffset{0.0f, 2.07f};
   std::string glassColor = "#E8F4FFD0";
   std::string glassSprite = "tube";
   std::string shadowColor = "#00000040";
-  float streamWidth = 0.13f;
+  float streamWidth = 0.19f;
   std::string streamSprite = "square";
 };
 
 struct SegmentTuning {
-  float aSpriteSize = 0.56f;           // `_ASpriteSize`
-  float waterFloorRenderSize = 0.3f;  // `_waterFloorRenderSize`
-  float liquidWidth = 0.8f;
+  float aSpriteSize = 0.8f;             // `_ASpriteSize`
+  float waterFloorRenderSize = 0.57f;  // `_waterFloorRenderSize`
+  float liquidWidth = 1.14f;
   std::string bodySprite = "";        // empty: a plain filled quad
   std::string floorSprite = "liquid_floor";
 };

@@ -132,9 +132,10 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   EXPECT_TRUE(floorAtZero);
   EXPECT_FLOAT_EQ(volume, 0.8f);
   EXPECT_NEAR(streamScale, lipAtFlow.y - t->gameObject()->position().y - 0.2f, 1e-4f);
-  // The lip sat on the point five units above the target while the liquid ran.
-  EXPECT_NEAR(lipAtFlow.x, t->gameObject()->position().x, 1e-4f);
-  EXPECT_NEAR(lipAtFlow.y, t->gameObject()->position().y + 5.0f, 1e-4f);
+  // The lip sat on the point five tube units above the target while the liquid ran.
+  const engine::Vec3 deliver = t->gameObject()->TransformPoint({0.0f, 5.0f, 0.0f});
+  EXPECT_NEAR(lipAtFlow.x, deliver.x, 1e-4f);
+  EXPECT_NEAR(lipAtFlow.y, deliver.y, 1e-4f);
 }
 
 TEST_F(BoardTest, UndoOfAPourIntoAnEmptyTubeSendsItHome) {

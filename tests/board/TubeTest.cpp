@@ -28,7 +28,8 @@ class TubeTest : public BoardFixture {
     t->Init(runs);
     return t;
   }
-  float Layer() const { return tuning.segment.aSpriteSize * WaterScript::kScaleToTubeUnits; }
+  // Height of one layer in world units.
+  float Layer() const { return tuning.segment.aSpriteSize * WaterScript::kScaleToTubeUnits * tuning.tube.scale; }
 
   BoardTuning tuning;
   engine::Prefab prefab;
