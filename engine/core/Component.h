@@ -52,7 +52,7 @@ public:
     /// Starts a routine owned by this component: its first step runs now, inside this call;
     /// later steps run once per frame after Update. An exception in any step is reported and
     /// stops that routine. Starting on an object that is inactive in hierarchy or being
-    /// destroyed does nothing and returns an empty handle.
+    /// destroyed does nothing but write one error line, and returns an empty handle.
     RoutineHandle StartRoutine(Routine routine);
     /// Stops the routine (no effect if it already ended or is not this component's). A routine
     /// stopping itself ends at its next wait.

@@ -40,7 +40,9 @@ struct WaitHandle {
 ///  3. the first time it holds, `action` runs in that frame and the wait removes itself;
 ///  4. if the object becomes inactive (or is destroyed) first, the wait ends without `action`.
 /// A wait created on an inactive object tests once and, failing, ends. Returns an empty handle
-/// when the action already ran (or the wait ended) inside this call.
+/// when the action already ran (or the wait ended) inside this call. The first test and an
+/// at-once action run inside the caller's code, so their errors go to the caller; later tests
+/// and actions run guarded, and an error ends the wait.
 WaitHandle WaitForCondition(GameObject& obj, std::function<bool()> cond, std::function<void()> action);
 /// Ends a wait without its action (no effect if it already ended).
 void CancelWait(WaitHandle handle);
