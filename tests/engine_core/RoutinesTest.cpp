@@ -176,6 +176,33 @@ TEST_F(Routines, RoutineStoppingItselfEndsAtItsNextWait) {
     EXPECT_FALSE(host->IsRoutineRunning(self));
 }
 
+TEST_F(Routines, RoutineSwitchingItsOwnObjectOffOrDestroyingItEndsCleanly) {
+    // The hide pattern: a nested tween's completion switches the object off; what follows the
+    // tween in the same step still runs, the next nested routine never starts.
+    std::vector<std::string> log;
+    host->StartRoutine([](Host* h, std::vector<std::string>& l) -> Routine {
+        co_await NextFrame{};
+        co_await Tween(0, 1, 30, {}, [h] { h->gameObject()->SetActive(false); });
+        l.push_back("after hide");
+        co_await Tween(0, 1, 30, [&l](float) { l.push_back("must not run"); });
+        l.push_back("must not run either");
+    }(host, log));
+    Frames(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"after hide"}));
+
+    host->gameObject()->SetActive(true);
+    host->StartRoutine([](Host* h, std::vector<std::string>& l) -> Routine {
+        Destroy(h->gameObject());
+        co_await NextFrame{};
+        l.push_back("destroyed but resumed once more");  // removal waits for the frame end
+        co_await NextFrame{};
+        l.push_back("must not run");
+    }(host, log));
+    Frames(3);
+    EXPECT_EQ(log.back(), "destroyed but resumed once more");
+    EXPECT_TRUE(hooked.empty());
+}
+
 TEST_F(Routines, WithCompletionRunsAfterTheRoutineEnds) {
     std::vector<std::string> log;
     host->StartRoutine(WithCompletion(Tween(0.0f, 1.0f, 30.0f, [&](float v) { log.push_back(std::to_string(v)); }),
