@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 
 #include "decant/build_settings.h"
+#include "engine/resources/Resources.h"
 #include "game/data/QuanJuMM.h"
+#include "game/data/ResourceManager.h"
 #include "tools/decant-levels/Generator.h"
 #include "tools/decant-levels/Pack.h"
 
@@ -121,11 +124,14 @@ class PackVerify : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     assets_ = new ScratchAssets("verify");
-    levels::WritePack(assets_->Levels(), levels::MakePack(levels::kPackSeed, 12, 0));
+    made_ = new std::vector<levels::MadeLevel>(levels::MakePack(levels::kPackSeed, 12, 0));
+    levels::WritePack(assets_->Levels(), *made_);
   }
   static void TearDownTestSuite() {
     delete assets_;
     assets_ = nullptr;
+    delete made_;
+    made_ = nullptr;
   }
 
   static levels::VerifyReport Verify(const fs::path& dir) {
@@ -139,8 +145,22 @@ class PackVerify : public ::testing::Test {
   }
 
   static ScratchAssets* assets_;
+  static std::vector<levels::MadeLevel>* made_;
 };
 ScratchAssets* PackVerify::assets_ = nullptr;
+std::vector<levels::MadeLevel>* PackVerify::made_ = nullptr;
+
+// Made, written, verified, then read back the way the game reads a level.
+TEST_F(PackVerify, FreshPackLoadsThroughTheLevelStore) {
+  ASSERT_TRUE(Verify(assets_->Levels()).errors.empty());
+  engine::Resources::SetAssetRoot(assets_->Levels().parent_path());
+  for (const levels::MadeLevel& level : *made_) {
+    const decant::Ladder ladder = decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, level.no);
+    EXPECT_EQ(ladder.no, level.no);
+    EXPECT_EQ(BoardOf(ladder), level.board.tubes) << "level " << level.no;
+  }
+  engine::Resources::SetAssetRoot({});
+}
 
 TEST_F(PackVerify, SoundPackPasses) {
   const levels::VerifyReport report = Verify(assets_->Levels());
@@ -234,6 +254,27 @@ TEST(CommittedPack, MatchesTheGeneratorAndTheManifest) {
     EXPECT_EQ(row.moves, made.moves) << "level " << no;
     EXPECT_EQ(row.optimal, made.optimal) << "level " << no;
   }
+}
+
+// Every shipped level loads through the game's own level store, and what it
+// loads is a level the board can play: numbered right, fits the board, each colour
+// filling one tube, not already won.
+TEST(CommittedPack, EveryLevelLoadsThroughTheLevelStore) {
+  engine::Resources::SetAssetRoot(kAssets);
+  for (int no = 1; no <= decant::ResourceManager::totalLevelNumber; ++no) {
+    const decant::Ladder ladder = decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, no);
+    ASSERT_EQ(ladder.no, no);
+    const Level board = levels::ToBoard(ladder);
+    ASSERT_LE(board.tubes.size(), static_cast<std::size_t>(levels::kMaxStartTubes)) << "level " << no;
+    std::map<std::int32_t, int> layers;
+    for (const auto& tube : board.tubes) {
+      for (std::int32_t id : tube) ++layers[id];
+    }
+    for (const auto& [id, count] : layers) ASSERT_EQ(count, decant::solver::kCapacity) << "level " << no;
+    ASSERT_FALSE(decant::solver::IsWon(board)) << "level " << no;
+  }
+  EXPECT_THROW(decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, 1491), std::out_of_range);
+  engine::Resources::SetAssetRoot({});
 }
 
 }  // namespace
