@@ -68,11 +68,6 @@ void AdsScriptManager::Start() {
     StartRoutine(RewardedWait(this));
 }
 
-void AdsScriptManager::Update() {
-    if (_duplicate) return;
-    MainThreadQueue::Drain();
-}
-
 void AdsScriptManager::OnDestroy() {
     if (instance.get() == this) instance.reset();
 }

@@ -1,11 +1,10 @@
 #pragma once
 // Ad events arrive on the ads SDK's callback thread; game state is touched only on
 // the main thread. Handlers wrapped with MainThreadQueue::Bind are queued when the
-// event fires and run later, once per frame (AdsScriptManager drains the queue), one
-// at a time and in the order the events arrived. A queued call whose owner has been
-// destroyed meanwhile is dropped.
+// event fires and run at the start of the next frame, one at a time and in the order
+// the events arrived (the engine's posted-call queue, drained once per frame). A queued
+// call whose owner has been destroyed meanwhile is dropped.
 
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -17,17 +16,6 @@ class MainThreadQueue {
 public:
     /// Queues `fn` to run on the main thread while `owner` is still alive. Any thread.
     static void Post(std::weak_ptr<const void> owner, std::function<void()> fn);
-
-    /// Runs every call queued before this one started, in order. Main thread only.
-    /// A call that throws is reported by the engine and the rest still run. Returns how
-    /// many ran.
-    static std::size_t Drain();
-
-    /// Calls waiting to run.
-    static std::size_t pending();
-
-    /// Drops every waiting call (tests).
-    static void ClearForTests();
 
     /// A handler for an SDK event: each time the event fires (on any thread) it queues
     /// `fn` with copies of the event's arguments.

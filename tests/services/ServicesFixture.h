@@ -20,7 +20,6 @@
 #include "engine/core/Log.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/prefs/Prefs.h"
-#include "game/services/MainThreadQueue.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/services/Analytics.h"
 #include "sdk/services/Crash.h"
@@ -35,7 +34,6 @@ protected:
         sdk::ads::ResetForTests();
         sdk::ResetServicesForTests();
         sdk::crash::ResetForTests();
-        MainThreadQueue::ClearForTests();
         engine::Prefs::UseInMemoryForTests();
         sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("fill,load=0"));
         sdk::SetDependencyCheck(sdk::ParseDependencyCheck("available,delay=0"));
@@ -57,7 +55,6 @@ protected:
         sdk::ads::ResetForTests();
         sdk::ResetServicesForTests();
         sdk::crash::ResetForTests();
-        MainThreadQueue::ClearForTests();
         std::filesystem::remove_all(dataDir);
     }
 
