@@ -1,0 +1,141 @@
+// CPU time of one busy frame of the board: 14 tubes, pours running in six pairs
+// of tubes at once (each pair pours back and forth for ever), taps arriving as a
+// fast player makes them. Reported per frame; the frame budget is 16.7 ms.
+//   decant_board_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/media/HeadlessDriver.h"
+#include "engine/prefs/Prefs.h"
+#include "game/board/BoardScene.h"
+#include "game/board/LadderScriptController.h"
+#include "game/board/MaskScriptController.h"
+#include "game/ui/GameConsoleController.h"
+
+namespace {
+
+using decant::LadderScriptController;
+using decant::MaskScriptController;
+
+// Two mixed tubes keep the board from ever being won; six pairs of one colour
+// each pour between themselves.
+decant::Ladder BusyLevel() {
+  const std::vector<std::vector<int>> columns = {{0, 1}, {1, 0}, {2, 2}, {2}, {3, 3}, {3}, {4, 4}, {4},
+                                                 {5, 5}, {5},    {6, 6}, {6}, {7, 7}, {7}};
+  auto map = std::make_shared<std::vector<decant::LadderColumn>>();
+  for (const auto& c : columns)
+    map->push_back(decant::LadderColumn{std::make_shared<const std::vector<std::int32_t>>(c)});
+  return decant::Ladder{7, map};
+}
+
+// Feeds the next tap (at most one press a frame): the partner of a lifted tube,
+// else the fuller tube of the next pair at rest.
+class Player {
+ public:
+  explicit Player(LadderScriptController* board) : board_(board) {}
+
+  void PressIfNeeded() {
+    const auto& tubes = board_->MaskOjbs();
+    for (std::size_t pair = 0; pair < 6; ++pair) {
+      MaskScriptController* a = tubes[2 + 2 * pair];
+      MaskScriptController* b = tubes[3 + 2 * pair];
+      if (a->IsWaiting()) return Press(b);
+      if (b->IsWaiting()) return Press(a);
+    }
+    for (std::size_t k = 0; k < 6; ++k) {
+      const std::size_t pair = (next_ + k) % 6;
+      MaskScriptController* a = tubes[2 + 2 * pair];
+      MaskScriptController* b = tubes[3 + 2 * pair];
+      if (a->lockNum > 0 || b->lockNum > 0) continue;
+      next_ = (pair + 1) % 6;
+      return Press(a->CurrentNumber() >= b->CurrentNumber() ? a : b);
+    }
+  }
+
+  int pours() const {
+    int n = 0;
+    for (const MaskScriptController* t : board_->MaskOjbs()) n += t->isLocked ? 1 : 0;
+    return n;
+  }
+
+ private:
+  void Press(MaskScriptController* t) {
+    const engine::Vec2 w = t->TapPoint();
+    const engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint({w.x, w.y, 0.0f});
+    engine::Input::FeedPrimary({s.x, s.y}, true);
+    engine::Input::FeedPrimary({s.x, s.y}, false);
+  }
+
+  LadderScriptController* board_;
+  std::size_t next_ = 0;
+};
+
+void Prepare() {
+  engine::Prefs::UseInMemoryForTests();
+  decant::GameConsoleController::LoadLevels = decant::LoadLevels{decant::GameDifficulty::Easy, BusyLevel()};
+}
+
+void WarmUp(Player& player, const std::function<void()>& frame) {
+  for (int i = 0; i < 240; ++i) {
+    player.PressIfNeeded();
+    frame();
+  }
+}
+
+// Board logic: taps, routines, tweens, segments; no drawing.
+void BM_BusyBoardFrameLogic(benchmark::State& state) {
+  engine::Engine::ResetForTests();
+  engine::Time::SetFixedStep(1.0f / 60.0f);
+  Prepare();
+  decant::BuildBoard();
+  engine::Engine::Tick();
+  Player player(LadderScriptController::Instance);
+  WarmUp(player, [] { engine::Engine::Tick(); });
+  double inFlight = 0;
+  for (auto _ : state) {
+    player.PressIfNeeded();
+    engine::Engine::Tick();
+    inFlight += player.pours();
+  }
+  state.counters["pours_in_flight"] = inFlight / static_cast<double>(state.iterations());
+  engine::Engine::ResetForTests();
+}
+BENCHMARK(BM_BusyBoardFrameLogic)->Unit(benchmark::kMicrosecond);
+
+// The whole frame as the game runs it, drawn by the offscreen software renderer.
+void BM_BusyBoardFrameDrawn(benchmark::State& state) {
+  Prepare();
+  engine::HeadlessDriver driver;
+  driver.BuildScene([] { decant::BuildBoard(); });
+  driver.Step();
+  Player player(LadderScriptController::Instance);
+  WarmUp(player, [&] { driver.Step(); });
+  double inFlight = 0;
+  for (auto _ : state) {
+    player.PressIfNeeded();
+    driver.Step();
+    inFlight += player.pours();
+  }
+  state.counters["pours_in_flight"] = inFlight / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BusyBoardFrameDrawn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
