@@ -6,18 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Component.h"
+#include "game/services/RateOpenUrl.h"
 
 namespace decant {
-
-/// The rate control: a click opens the game's store page.
-class RateOpenUrl : public engine::Component {
-public:
-    /// Bound to the control's click.
-    void OnClick();
-    /// Opens the game's store page.
-    static void TurnOnUrl();
-};
 
 namespace services {
 
