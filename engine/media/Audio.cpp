@@ -54,8 +54,9 @@ AudioState& State() {
 }
 
 std::unordered_map<std::string, AudioClip>& Cache() {
-  static std::unordered_map<std::string, AudioClip> cache;
-  return cache;
+  // Never destroyed: clips must not be freed after the mixer shut down at exit.
+  static auto* cache = new std::unordered_map<std::string, AudioClip>();
+  return *cache;
 }
 
 void EnsureOpen() {

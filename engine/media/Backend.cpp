@@ -66,6 +66,12 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
   // Touch and mouse arrive separately; neither is turned into the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Asked for the software renderer: then the window's framebuffer need not go
+  // through GL either (much cheaper to start where GL is itself software).
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+  if (const char* drv = SDL_getenv("SDL_RENDER_DRIVER"); drv && SDL_strcasecmp(drv, "software") == 0) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
   }

@@ -13,9 +13,10 @@ namespace engine::fonts {
 
 namespace {
 
+// Never destroyed: open fonts stay reachable until the process ends.
 std::map<std::pair<std::string, int>, TTF_Font*>& Open() {
-  static std::map<std::pair<std::string, int>, TTF_Font*> open;
-  return open;
+  static auto* open = new std::map<std::pair<std::string, int>, TTF_Font*>();
+  return *open;
 }
 
 TTF_Font* FontFor(const std::string& name, int size) {

@@ -120,11 +120,16 @@ struct ButtonScene {
   }
 };
 
-TEST(UIButton, ClickRunsHandlersAndKeepsThePressFromTheWorld) {
+struct ButtonFixture : ::testing::Test {
   HeadlessDriver d;
   ButtonScene s;
-  d.BuildScene([&] { s.Build(); });
-  d.Step();
+  void SetUp() override {
+    d.BuildScene([this] { s.Build(); });
+    d.Step();
+  }
+};
+
+TEST_F(ButtonFixture, ClickRunsHandlersAndKeepsThePressFromTheWorld) {
   d.PressAtScreen({270, 480});
   EXPECT_EQ(s.clicks, 1);
   EXPECT_EQ(s.worldTaps, 0);
@@ -133,11 +138,7 @@ TEST(UIButton, ClickRunsHandlersAndKeepsThePressFromTheWorld) {
   EXPECT_EQ(s.worldTaps, 1);
 }
 
-TEST(UIButton, NoClickWhenReleasedElsewhereOrNotInteractable) {
-  HeadlessDriver d;
-  ButtonScene s;
-  d.BuildScene([&] { s.Build(); });
-  d.Step();
+TEST_F(ButtonFixture, NoClickWhenReleasedElsewhereOrNotInteractable) {
   d.PointerDown({270, 480});
   d.Step();
   d.PointerUp({270, 900});
@@ -155,11 +156,7 @@ TEST(UIButton, NoClickWhenReleasedElsewhereOrNotInteractable) {
   EXPECT_EQ(s.clicks, 0);
 }
 
-TEST(UIButton, PressedTintShowsWhileHeld) {
-  HeadlessDriver d;
-  ButtonScene s;
-  d.BuildScene([&] { s.Build(); });
-  d.Step();
+TEST_F(ButtonFixture, PressedTintShowsWhileHeld) {
   EXPECT_EQ(d.ReadPixels().At(270, 480).r, 255);
   d.PointerDown({270, 480});
   d.Step();
@@ -169,14 +166,10 @@ TEST(UIButton, PressedTintShowsWhileHeld) {
   EXPECT_EQ(d.ReadPixels().At(270, 480).r, 255);
 }
 
-TEST(UIButton, ThrowingHandlerIsReportedAndTheNextOneStillRuns) {
-  HeadlessDriver d;
-  ButtonScene s;
+TEST_F(ButtonFixture, ThrowingHandlerIsReportedAndTheNextOneStillRuns) {
   std::string where;
-  d.BuildScene([&] { s.Build(); });
   SetExceptionHook([&](const std::string& w, const std::exception&) { where = w; });
   s.button->onClick.insert(s.button->onClick.begin(), [] { throw std::runtime_error("boom"); });
-  d.Step();
   d.PressAtScreen({270, 480});
   EXPECT_FALSE(where.empty());
   EXPECT_EQ(s.clicks, 1);
