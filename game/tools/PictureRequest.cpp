@@ -31,7 +31,6 @@ struct PictureRequest::Shared {
   // Written by the worker before `done` is set, read by the main thread after.
   std::string error;
   std::vector<unsigned char> body;
-  std::optional<engine::Image> image;
 
   ~Shared() {
     if (multi) curl_multi_cleanup(multi);
@@ -94,12 +93,6 @@ struct PictureRequest::Shared {
       Finish(message[0] ? std::string(message) : std::string(curl_easy_strerror(result)));
       return;
     }
-    try {
-      image = engine::DecodeImage(body.data(), body.size());
-    } catch (const std::exception&) {
-      image.reset();  // fetched, but not a picture: no texture, and no error either
-    }
-    body.clear();
     Finish("");
   }
 
@@ -131,8 +124,15 @@ const std::string& PictureRequest::error() const {
 }
 
 std::optional<engine::Image> PictureRequest::TakeImage() {
-  if (!isDone()) return std::nullopt;
-  return std::exchange(shared_->image, std::nullopt);
+  if (!isDone() || !shared_->error.empty() || shared_->body.empty()) return std::nullopt;
+  // Decoded here, on the caller's thread: the image library keeps per-thread
+  // error state that a plain worker thread would leave behind.
+  const std::vector<unsigned char> body = std::exchange(shared_->body, {});
+  try {
+    return engine::DecodeImage(body.data(), body.size());
+  } catch (const std::exception&) {
+    return std::nullopt;  // fetched, but not a picture: no texture, and no error either
+  }
 }
 
 void PictureRequest::Dispose() {

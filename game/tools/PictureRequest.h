@@ -1,6 +1,6 @@
 #pragma once
 // A web request that fetches a picture from a location (file://, http://,
-// https://) on a worker thread and decodes it there. The main thread polls
+// https://) on a worker thread; the picture is decoded when it is taken. The main thread polls
 // isDone() once per frame; the request is disposed (the transfer stopped and
 // the worker joined) by Dispose() or the destructor, whichever comes first.
 
@@ -26,8 +26,8 @@ class PictureRequest {
   bool isDone() const;
   /// After isDone(): empty when the transfer worked, else what went wrong.
   const std::string& error() const;
-  /// After isDone() without error: the decoded picture, once; none when the
-  /// body was not a picture.
+  /// After isDone() without error: the body decoded as a picture, once;
+  /// none when it is not a picture (or was taken already).
   std::optional<engine::Image> TakeImage();
 
   /// Stops the transfer if it still runs and waits for the worker to end.
