@@ -118,6 +118,17 @@ TEST(PackFiles, LevelFileRoundTripsAndRefusesForeignText) {
   EXPECT_ANY_THROW(levels::DecipherLevel(foreign, "level_9"));
 }
 
+TEST(PackFiles, WritingAPackReplacesAnEarlierOne) {
+  ScratchAssets assets("rewrite");
+  levels::WriteFile((fs::create_directories(assets.Levels()), assets.Levels() / "level_9"), "left over");
+  levels::WritePack(assets.Levels(), levels::MakePack(levels::kPackSeed, 3, 0));
+  levels::VerifyOptions options;
+  options.dir = assets.Levels();
+  const levels::VerifyReport report = levels::VerifyPack(options);
+  EXPECT_TRUE(report.errors.empty()) << report.errors.front();
+  EXPECT_EQ(report.levels, 3);
+}
+
 // A small pack, made once, and damaged copies of it: each damage must be caught
 // with the file and the problem named.
 class PackVerify : public ::testing::Test {

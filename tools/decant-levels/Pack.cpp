@@ -322,6 +322,13 @@ std::vector<std::string> ReadColourTable(const fs::path& path) {
 
 void WritePack(const fs::path& dir, const std::vector<MadeLevel>& levels) {
   fs::create_directories(dir);
+  // Level files of an earlier, larger pack would otherwise linger beside this one.
+  std::set<int> writing;
+  for (const MadeLevel& level : levels) writing.insert(level.no);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const int no = LevelNumberOf(entry.path().filename().string());
+    if (no != 0 && !writing.count(no) && entry.is_regular_file()) fs::remove(entry.path());
+  }
   std::vector<ManifestRow> rows;
   for (const MadeLevel& level : levels) {
     WriteFile(dir / LevelFileName(level.no), EncipherLevel(ToLadder(level.no, level.board)));

@@ -57,7 +57,8 @@ ManifestRow RowFor(const MadeLevel& level);
 // {"liquidColors": ["#RRGGBB", ...]}; throws std::runtime_error naming the file.
 std::vector<std::string> ReadColourTable(const std::filesystem::path& path);
 
-// Writes level files and the manifest into `dir`, creating it.
+// Writes level files and the manifest into `dir`, creating it, and removes level
+// files of numbers not written (left from an earlier, larger pack).
 void WritePack(const std::filesystem::path& dir, const std::vector<MadeLevel>& levels);
 
 // Makes levels 1..count from `seed` on `threads` threads; `progress(done, count)`
