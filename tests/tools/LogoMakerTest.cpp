@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -287,7 +288,7 @@ TEST_F(LogoMakerTest, PictureLoadCallsCompletedOnceWithTheTextureOrNone) {
   EXPECT_EQ(decant::PictureRequest::liveCount(), 0);
 }
 
-TEST_F(LogoMakerTest, AbandonedPictureLoadIsDisposedWithoutCallingBack) {
+TEST_F(LogoMakerTest, PictureLoadIsDisposedWhenAbandonedOrWhenItsActionThrows) {
   TinyServer silent("");  // accepts the connection, never answers
   auto* host = engine::CreateGameObject("loader")->AddComponent<Host>();
   int calls = 0;
@@ -298,6 +299,20 @@ TEST_F(LogoMakerTest, AbandonedPictureLoadIsDisposedWithoutCallingBack) {
   driver.Step();  // the routine's frame goes with its object
   EXPECT_EQ(decant::PictureRequest::liveCount(), 0);
   EXPECT_EQ(calls, 0);
+
+  // An action that throws ends the routine; the request still goes.
+  engine::Image picture(2, 2);
+  engine::SavePng(picture, PathOf("small.png"));
+  auto* other = engine::CreateGameObject("loader")->AddComponent<Host>();
+  other->StartRoutine(LogoMaker::YiBuJiaZaiTuBiaos("file://" + PathOf("small.png"), [&](engine::Texture) {
+    ++calls;
+    throw std::runtime_error("icon list is full");
+  }));
+  StepUntil([&] { return calls > 0; });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(decant::PictureRequest::liveCount(), 0);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("icon list is full"), std::string::npos);
 }
 
 engine::Routine WaitForTask(const decant::LogoMakerTask& task, int& resumedAt) {
