@@ -168,11 +168,7 @@ void LadderScriptController::AddMaskOjb() {
   float width = 0.0f;
   const std::vector<engine::Vec2> positions = PositionsForMaksOjb(static_cast<int>(columns) + 1, width);
   for (std::size_t j = 0; j < _maskOjbs.size() && j < positions.size(); ++j) {
-    MaskScriptController* tube = _maskOjbs[j];
-    const engine::Vec2 p = positions[j];
-    tube->gameObject()->SetPosition({p.x, p.y, 0.0f});
-    tube->SetWaitingSite({p.x, p.y + kLiftHeight});
-    tube->SetOriginSite({p.x, p.y, 0.0f});
+    _maskOjbs[j]->PlaceAt(positions[j], kLiftHeight);
   }
   const engine::Vec2 last = positions.back();
   engine::GameObject* obj = engine::Instantiate(_maskOjb, {last.x, last.y, 0.0f}, engine::Quat::Identity());

@@ -66,6 +66,9 @@ void MaskScriptController::AddWaterOjb(std::int32_t groupId, float value) {
   obj->SetPosition({surface.x, surface.y, 0.0f});
   segment->SetValue(value);
   _waterMasks.push_back(segment);
+  if (_isFacade) {  // liquid added to a lifted tube is drawn in front with it
+    for (auto* r : obj->GetComponentsInChildren<engine::SpriteRenderer>(false)) r->sortingLayerName = "Front";
+  }
 }
 
 void MaskScriptController::removeTopWaterOjb(float value) {
@@ -132,6 +135,13 @@ void MaskScriptController::RemoveWaiting() {
 void MaskScriptController::RunningTo(engine::Vec2 point, float speed, std::function<void()> onFinished) {
   if (_ownMove) StopRoutine(_ownMove);
   _ownMove = StartRoutine(engine::WithCompletion(RunningToEnumerator(point, speed), std::move(onFinished)));
+}
+
+void MaskScriptController::PlaceAt(engine::Vec2 slot, float liftHeight) {
+  HasStoppedMoving();
+  gameObject()->SetPosition({slot.x, slot.y, 0.0f});
+  _waitingSite = {slot.x, slot.y + liftHeight};
+  _originSite = {slot.x, slot.y, 0.0f};
 }
 
 bool MaskScriptController::IsOwnMoveRunning() const { return _ownMove && IsRoutineRunning(_ownMove); }

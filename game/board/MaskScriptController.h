@@ -85,6 +85,10 @@ class MaskScriptController : public engine::Component {
   // World point on the tube's axis at the top of its liquid.
   engine::Vec2 HoldTopPos() const;
 
+  // Jumps to a new home slot at once (the board laid out again): stops the own
+  // move under way, so it cannot carry the tube back towards its old sites.
+  void PlaceAt(engine::Vec2 slot, float liftHeight);
+
   // The animated pour of this tube's top run into `maskOjb`; nothing happens until
   // the routine is started. The caller raises both lock counts first; the routine
   // lowers them when the tube is home again.

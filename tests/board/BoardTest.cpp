@@ -293,7 +293,11 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Build({{R, R}, {B}, {G, G}, {R}});
   const float size = board->C_camera->orthographicSize;
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Pos(Tube(i)).y, Pos(Tube(0)).y);
+  Tap(2);  // still rising when the board is laid out again
   board->AddMaskOjb();
+  Step(20);
+  EXPECT_TRUE(Tube(2)->IsWaiting());
+  Tap(2);
   ASSERT_EQ(board->MaskOjbs().size(), 5u);
   float width = 0;
   const auto expected = board->PositionsForMaksOjb(5, width);

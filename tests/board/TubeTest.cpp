@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Prefab.h"
 #include "engine/media/Audio.h"
+#include "engine/media/MediaAssets.h"
 #include "engine/media/SpriteRenderer.h"
 #include "tests/board/BoardFixture.h"
 
@@ -240,6 +241,33 @@ TEST_F(TubeTest, DropSoundOnlyWithSoundOnAndFrontDrawingSparesTheStream) {
       EXPECT_EQ(r->sortingLayerName, "Default") << r->gameObject()->name;
     }
   }
+}
+
+}  // namespace
+}  // namespace decant::testing
+
+namespace decant::testing {
+namespace {
+
+// The colour table is read from the game's tuning data, with the board's own
+// fallback colours when that file is missing or damaged.
+TEST(BoardColours, ReadFromTheColourTableOrFallBack) {
+  const std::string previous = engine::MediaAssets::Root();
+  const auto dir = std::filesystem::temp_directory_path() / ("decant-board-colours-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "tuning");
+  BoardTuning tuning;
+  tuning.fallbackLiquidColors = {"#010203"};
+  engine::MediaAssets::SetRoot(dir.string());
+
+  EXPECT_EQ(LoadLiquidColors(tuning), (std::vector<engine::Color>{engine::Color::FromHex("#010203")}));
+  std::ofstream(dir / "tuning" / "colors.json") << R"({"liquidColors": ["#FF0000", "#00FF0080"]})";
+  EXPECT_EQ(LoadLiquidColors(tuning),
+            (std::vector<engine::Color>{engine::Color::FromHex("#FF0000"), engine::Color::FromHex("#00FF0080")}));
+  std::ofstream(dir / "tuning" / "colors.json") << R"({"liquidColors": "red"})";
+  EXPECT_EQ(LoadLiquidColors(tuning).size(), 1u);
+
+  engine::MediaAssets::SetRoot(previous);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
