@@ -1,6 +1,5 @@
 #include "game/tools/LogoMaker.h"
 
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +14,9 @@
 namespace decant {
 
 namespace {
+
+// Widest capture accepted, in pixels.
+constexpr int kMaxCapturePixels = 16384;
 
 // Takes the temporary capture camera out of the picture at once and destroys
 // it (at the end of the frame), also when the capture threw.
@@ -63,11 +65,13 @@ std::string LogoMaker::JiePing() {
   try {
     engine::Camera& camera = RequireCamera();
     const int height = camera.pixelSize().y;
-    const int width = static_cast<int>(aspect() * static_cast<float>(height));
-    if (width <= 0 || height <= 0) {
-      throw std::runtime_error("LogoMaker: nothing to capture at " + std::to_string(width) + " x " +
+    const float exactWidth = aspect() * static_cast<float>(height);
+    // Also refuses a NaN or runaway aspect before it is turned into pixels.
+    if (height <= 0 || !(exactWidth >= 1.0f && exactWidth <= static_cast<float>(kMaxCapturePixels))) {
+      throw std::runtime_error("LogoMaker: cannot capture " + std::to_string(exactWidth) + " x " +
                                std::to_string(height) + " pixels");
     }
+    const int width = static_cast<int>(exactWidth);  // truncated towards zero
     // The offscreen render gives the camera a width x height target for the
     // draw and puts its own target back however the render ends; the picture
     // is freed with `picture`.

@@ -167,14 +167,18 @@ TEST_F(LogoMakerTest, FailedCaptureLogsReturnsEmptyAndLeavesNoCamera) {
   driver.Step();
   EXPECT_EQ(engine::FindObjectsOfType<LogoMaker>(true).size(), 0u);
 
-  // A capture that cannot even start (zero width) keeps the camera as it was.
-  LogoMaker* maker = NewMaker();
-  maker->SetScale({0.0f, 2.0f});
-  maker->FileName = PathOf("zero.png");
-  EXPECT_EQ(maker->JiePing(), "");
-  EXPECT_EQ(errors.size(), 2u);
-  EXPECT_FALSE(maker->cam()->targetSize.has_value());
-  EXPECT_FALSE(fs::exists(maker->FileName));
+  // Captures that cannot even start (no width, a NaN or runaway aspect) keep
+  // the camera as it was.
+  const Vec2 badScales[] = {{0.0f, 2.0f}, {0.0f, 0.0f}, {1e9f, 1.0f}};
+  for (const Vec2 scale : badScales) {
+    LogoMaker* maker = NewMaker();
+    maker->SetScale(scale);
+    maker->FileName = PathOf("bad.png");
+    EXPECT_EQ(maker->JiePing(), "");
+    EXPECT_FALSE(maker->cam()->targetSize.has_value());
+    EXPECT_FALSE(fs::exists(maker->FileName));
+  }
+  EXPECT_EQ(errors.size(), 4u);
 }
 
 // A one-connection web server on 127.0.0.1 that answers with `response`, or
