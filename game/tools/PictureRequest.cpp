@@ -104,14 +104,14 @@ struct PictureRequest::Shared {
 
 PictureRequest::PictureRequest(std::string location) : shared_(std::make_shared<Shared>()) {
   GlobalInitOnce();
-  ++gLive;
   shared_->location = std::move(location);
   shared_->multi = curl_multi_init();
-  if (!shared_->multi) {
+  if (shared_->multi) {
+    worker_ = std::thread([s = shared_] { s->Run(); });
+  } else {
     shared_->Finish("cannot create a web request");
-    return;
   }
-  worker_ = std::thread([s = shared_] { s->Run(); });
+  ++gLive;  // counted once nothing can throw any more
 }
 
 PictureRequest::~PictureRequest() { Dispose(); }
