@@ -43,12 +43,15 @@ struct ScrollGridLayout {
     // Largest content offset for a viewport of this height (0 when it all fits).
     float MaxOffset(float viewportHeight) const { return std::max(0.0f, ContentHeight() - viewportHeight); }
 
-    // Content offset that brings the row of `index` to the top of the viewport,
-    // clamped so the list never scrolls past its end.
+    // Content offset that brings the row of `index` to the top of the viewport
+    // (the first row keeps the top padding above it; a later row keeps one
+    // spacing gap, so the row before it is out of view), clamped so the list
+    // never scrolls past its end.
     float OffsetForIndex(int index, float viewportHeight) const {
         if (itemCount <= 0) return 0.0f;
         index = std::clamp(index, 0, itemCount - 1);
-        return std::clamp(ItemTop(index) - paddingTop, 0.0f, MaxOffset(viewportHeight));
+        const float top = RowOf(index) == 0 ? 0.0f : ItemTop(index) - spacingY;
+        return std::clamp(top, 0.0f, MaxOffset(viewportHeight));
     }
 
     // Items [first, last) that are at least partly inside the viewport.

@@ -37,6 +37,10 @@ std::filesystem::path AssetDir() {
     numbers.push_back(ResourceManager::totalLevelNumber - 1);
     numbers.push_back(ResourceManager::totalLevelNumber);
     WriteTestLevels(root, numbers);
+    const std::string pingPong = "{\"no\":" + std::to_string(kPingPongLevel) +
+                                 ",\"map\":[{\"values\":[0,1,0]},{\"values\":[]},{\"values\":[]}]}";
+    std::ofstream(root / "levels" / ("level_" + std::to_string(kPingPongLevel)))
+        << QuanJuMM::EncryptToBase64String(pingPong, std::string_view(decant::build::kLevelKey));
     return root;
   }();
   return dir;
@@ -97,6 +101,22 @@ void UiTest::PressObject(engine::GameObject* obj) {
   ASSERT_NE(rect, nullptr) << obj->name;
   const engine::UIRect r = rect->ScreenRect();
   driver->PressAtScreen({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+}
+
+void UiTest::OpenLevel(int no) {
+  GameConsoleController::LoadLevels.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, no);
+  driver->LoadScene(GameConsoleController::kGameScene);
+  driver->Step(2);
+  ASSERT_NE(LadderScriptController::Instance, nullptr);
+  ASSERT_EQ(LadderScriptController::Instance->facedZhuangtai(), SportingZhuangtai::Playing);
+}
+
+void UiTest::Pour(int from, int to) {
+  LadderScriptController* board = LadderScriptController::Instance;
+  driver->PressAtWorld(board->TapPoint(static_cast<std::size_t>(from)));
+  driver->Step(15);  // the lift
+  driver->PressAtWorld(board->TapPoint(static_cast<std::size_t>(to)));
+  ASSERT_TRUE(StepUntil([board] { return board->IsAtRest(); }, 600)) << from << " -> " << to;
 }
 
 void UiTest::Press(const std::string& objectName) { PressObject(engine::FindGameObject(objectName)); }

@@ -19,6 +19,9 @@ namespace decant::test {
 // Writes enciphered level files into `dir`/levels for the given numbers. Level n
 // is a two-colour board solved in a few pours (see the .cpp for its shape).
 void WriteTestLevels(const std::filesystem::path& dir, const std::vector<int>& numbers);
+// Level number of a board that never wins while one layer is poured back and forth
+// between its two empty tubes: [0,1,0] [] [].
+inline constexpr int kPingPongLevel = 30;
 
 class UiTest : public ::testing::Test {
  protected:
@@ -33,6 +36,10 @@ class UiTest : public ::testing::Test {
   // Taps the centre of the named UI object (it must be active).
   void Press(const std::string& objectName);
   void PressObject(engine::GameObject* obj);
+  // Loads the game scene on level `no` and runs until the board has started.
+  void OpenLevel(int no);
+  // Taps tube `from`, then tube `to`, and waits until the board is at rest.
+  void Pour(int from, int to);
   // Frames the game runs for `seconds`.
   static int Frames(float seconds);
 

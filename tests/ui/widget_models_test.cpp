@@ -27,12 +27,12 @@ TEST(ScrollGridLayout, ContentAndVisibleRange) {
     EXPECT_FLOAT_EQ(g.ContentHeight(), 60 + 373 * 100 + 372 * 20);
     // At the top a 600-high viewport shows rows 0..4 (row 4 starts at 510).
     EXPECT_EQ(g.VisibleRange(0, 600), std::make_pair(0, 20));
-    // Opening at item 40 puts row 10 where row 0 sits at the top; the last
-    // 10 units of row 9 still peek in above it (padding 30 > spacing 20).
+    // Opening at item 40 puts row 10 at the top with one spacing gap above it;
+    // row 9 is out of view, row 14 is the last one in.
     const float off = g.OffsetForIndex(40, 600);
-    EXPECT_FLOAT_EQ(off, 1200);
-    EXPECT_EQ(g.VisibleRange(off, 600), std::make_pair(36, 60));
-    EXPECT_EQ(g.VisibleRange(off + 11, 600), std::make_pair(40, 60));
+    EXPECT_FLOAT_EQ(off, 1210);
+    EXPECT_EQ(g.VisibleRange(off, 600), std::make_pair(40, 60));
+    EXPECT_EQ(g.VisibleRange(off - 1, 600), std::make_pair(36, 60));
     // The last partial row.
     const auto last = g.VisibleRange(g.MaxOffset(600), 600);
     EXPECT_EQ(last.second, 1490);
