@@ -105,6 +105,7 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
       flowStart = f;
       floorAtZero = t->WaterMasks()[0]->IsWaterFloor() && t->WaterMasks()[0]->WaterId() == G;
       volume = s->_audioSource->volume;
+      EXPECT_TRUE(s->_audioSource->isPlaying());
       streamScale = s->_waterLine->gameObject()->localScale().y;
       lipAtFlow = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->_rightLinePoint : s->_leftLinePoint)->position();
       EXPECT_TRUE(s->_waterLine->gameObject()->activeSelf());
@@ -113,6 +114,7 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
     if (!recorded && board->HaveHistory()) {
       recorded = f;
       EXPECT_FALSE(s->_waterLine->gameObject()->activeSelf());
+      EXPECT_FALSE(s->_audioSource->isPlaying());
       EXPECT_EQ(Contents(t), (Stack{{G, 4.0f}}));
       EXPECT_TRUE(s->WaterMasks().empty());
       EXPECT_EQ(board->_retractHistory.back().colorId, G);
@@ -136,6 +138,22 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   const engine::Vec3 deliver = t->gameObject()->TransformPoint({0.0f, 5.0f, 0.0f});
   EXPECT_NEAR(lipAtFlow.x, deliver.x, 1e-4f);
   EXPECT_NEAR(lipAtFlow.y, deliver.y, 1e-4f);
+}
+
+TEST_F(BoardTest, WithSoundOffAWholePourIsSilent) {
+  AudioScriptForGame::SetIsAudioMute(false);
+  Build({{R, R}, {R}, {B}});
+  const int sounds = engine::Audio::playCount();
+  Tap(0);
+  Tap(1);
+  for (int i = 0; i < 70; ++i) {
+    Step();
+    EXPECT_FALSE(Tube(0)->_audioSource->isPlaying());
+  }
+  EXPECT_EQ(Tube(0)->_audioSource->clip, Tube(0)->_soundMovment);
+  Settle();
+  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 3.0f}}));
+  EXPECT_EQ(engine::Audio::playCount(), sounds);
 }
 
 TEST_F(BoardTest, UndoOfAPourIntoAnEmptyTubeSendsItHome) {
