@@ -38,45 +38,105 @@ SDL_Color ToSdlColor(const Color& c, float alpha) {
 void DrawList::Clear() {
   vertices_.clear();
   indices_.clear();
-  batches_.clear();
+  commands_.clear();
 }
 
-void DrawList::Begin(const Texture& texture) {
-  if (batches_.empty() || !(batches_.back().texture == texture)) {
-    batches_.push_back(Batch{texture, static_cast<int>(indices_.size()), 0});
+DrawList::Command& DrawList::Triangles(const Texture& texture) {
+  if (commands_.empty() || commands_.back().kind != Command::Kind::Triangles ||
+      !(commands_.back().texture == texture)) {
+    Command c;
+    c.texture = texture;
+    c.firstIndex = static_cast<int>(indices_.size());
+    commands_.push_back(std::move(c));
   }
+  return commands_.back();
 }
+
+namespace {
+
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+
+// Texture coordinate -> whole texel edge, when it is one.
+bool Texel(float uv, int size, int& out) {
+  const float t = uv * static_cast<float>(size);
+  out = static_cast<int>(std::lround(t));
+  return std::fabs(t - static_cast<float>(out)) < 1e-2f;
+}
+
+}  // namespace
 
 void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4], SDL_Color color) {
-  Begin(texture);
+  const bool plain = !texture || texture.plainWhite();
+  // Upright, unmirrored quads: bottom-left, bottom-right, top-right, top-left.
+  const bool upright = Near(pos[0].y, pos[1].y) && Near(pos[2].y, pos[3].y) && Near(pos[0].x, pos[3].x) &&
+                       Near(pos[1].x, pos[2].x) && pos[1].x > pos[0].x && pos[0].y > pos[3].y;
+  if (upright) {
+    // Whole pixels whose centres lie inside, as the triangle rasteriser
+    // fills them, so neighbouring quads of either form meet without seams.
+    auto edge = [](float v) { return std::ceil(v - 0.5f); };
+    const float x0 = edge(pos[0].x), x1 = edge(pos[1].x), y0 = edge(pos[3].y), y1 = edge(pos[0].y);
+    if (x1 <= x0 || y1 <= y0) return;  // covers no pixel centre
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    if (plain) {
+      Command c;
+      c.kind = Command::Kind::Fill;
+      c.dst = dst;
+      c.color = color;
+      commands_.push_back(std::move(c));
+      return;
+    }
+    int u0, u1, v0, v1;
+    const bool untinted = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    if (untinted && Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) &&
+        Near(uv[2].y, uv[3].y) && Texel(uv[0].x, texture.width(), u0) && Texel(uv[1].x, texture.width(), u1) &&
+        Texel(uv[3].y, texture.height(), v0) && Texel(uv[0].y, texture.height(), v1) && u1 > u0 && v1 > v0) {
+      Command c;
+      c.kind = Command::Kind::Copy;
+      c.texture = texture;
+      c.dst = dst;
+      c.src = SDL_Rect{u0, v0, u1 - u0, v1 - v0};
+      commands_.push_back(std::move(c));
+      return;
+    }
+  }
+  Command& c = Triangles(plain ? Texture{} : texture);
   const int base = static_cast<int>(vertices_.size());
   for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{pos[i], color, uv[i]});
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
-  batches_.back().indexCount += 6;
+  c.indexCount += 6;
 }
 
 void DrawList::AddTriangles(const Texture& texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                             int indexCount) {
   if (indexCount <= 0) return;
-  Begin(texture);
+  Command& c = Triangles(texture.plainWhite() ? Texture{} : texture);
   const int base = static_cast<int>(vertices_.size());
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
   for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
-  batches_.back().indexCount += indexCount;
+  c.indexCount += indexCount;
 }
 
 std::uint64_t DrawList::Digest() const {
   std::uint64_t h = 1469598103934665603ull;
+  auto color = [](SDL_Color c) {
+    return (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
+  };
   for (const auto& v : vertices_) {
     h = Mix(h, Bits(v.position.x));
     h = Mix(h, Bits(v.position.y));
     h = Mix(h, Bits(v.tex_coord.x));
     h = Mix(h, Bits(v.tex_coord.y));
-    h = Mix(h, (std::uint64_t{v.color.r} << 24) | (std::uint64_t{v.color.g} << 16) | (std::uint64_t{v.color.b} << 8) |
-                   v.color.a);
+    h = Mix(h, color(v.color));
   }
   for (int i : indices_) h = Mix(h, static_cast<std::uint64_t>(i));
-  for (const auto& b : batches_) h = Mix(Mix(h, b.texture.id()), static_cast<std::uint64_t>(b.indexCount));
+  for (const auto& c : commands_) {
+    h = Mix(h, static_cast<std::uint64_t>(c.kind));
+    h = Mix(Mix(h, c.texture.id()), static_cast<std::uint64_t>(c.indexCount));
+    h = Mix(Mix(Mix(Mix(h, Bits(c.dst.x)), Bits(c.dst.y)), Bits(c.dst.w)), Bits(c.dst.h));
+    h = Mix(Mix(h, static_cast<std::uint64_t>(c.src.x) << 32 | static_cast<std::uint32_t>(c.src.y)),
+            static_cast<std::uint64_t>(c.src.w) << 32 | static_cast<std::uint32_t>(c.src.h));
+    h = Mix(h, color(c.color));
+  }
   return h;
 }
 
@@ -128,11 +188,26 @@ SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
 void RenderContext::Submit(const DrawList& list) {
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
-  for (const auto& b : list.batches()) {
-    if (b.indexCount == 0) continue;
-    SDL_Texture* tex = TextureFor(b.texture);
-    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data() + b.firstIndex,
-                       b.indexCount);
+  using Kind = DrawList::Command::Kind;
+  for (const auto& c : list.commands()) {
+    switch (c.kind) {
+      case Kind::Triangles:
+        if (c.indexCount == 0) break;
+        SDL_RenderGeometry(renderer_, TextureFor(c.texture), verts.data(), static_cast<int>(verts.size()),
+                           idx.data() + c.firstIndex, c.indexCount);
+        break;
+      case Kind::Fill:
+        if (c.color.a == 0) break;
+        // An opaque fill needs no blending (several times faster in software).
+        SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(renderer_, &c.dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        break;
+      case Kind::Copy:
+        SDL_RenderCopyF(renderer_, TextureFor(c.texture), &c.src, &c.dst);
+        break;
+    }
   }
 }
 

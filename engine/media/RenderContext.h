@@ -12,13 +12,19 @@
 
 namespace engine {
 
-/// Triangles of one frame, grouped into runs that share a texture.
+/// What one frame draws, in order: runs of triangles that share a texture,
+/// and two cheaper forms the software renderer handles much faster, used for
+/// upright quads: plain colour rectangles, and untinted texture copies.
 class DrawList {
  public:
-  struct Batch {
-    Texture texture;  // empty: plain colour
-    int firstIndex = 0;
-    int indexCount = 0;
+  struct Command {
+    enum class Kind { Triangles, Fill, Copy } kind = Kind::Triangles;
+    Texture texture;      // Triangles, Copy; empty for plain colour triangles
+    int firstIndex = 0;   // Triangles
+    int indexCount = 0;   // Triangles
+    SDL_FRect dst{};      // Fill, Copy (screen pixels)
+    SDL_Rect src{};       // Copy (texture pixels)
+    SDL_Color color{};    // Fill
   };
 
   void Clear();
@@ -32,17 +38,17 @@ class DrawList {
 
   const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
-  const std::vector<Batch>& batches() const { return batches_; }
-  bool empty() const { return indices_.empty(); }
+  const std::vector<Command>& commands() const { return commands_; }
+  bool empty() const { return commands_.empty(); }
   /// A digest of everything drawn (positions, colours, uvs, textures): equal
   /// digests mean the same picture.
   std::uint64_t Digest() const;
 
  private:
-  void Begin(const Texture& texture);
+  Command& Triangles(const Texture& texture);
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
-  std::vector<Batch> batches_;
+  std::vector<Command> commands_;
 };
 
 class RenderContext {

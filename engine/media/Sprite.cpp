@@ -1,5 +1,6 @@
 #include "engine/media/Sprite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <unordered_map>
@@ -11,6 +12,10 @@
 namespace engine {
 
 namespace detail {
+TextureData::TextureData(std::uint64_t i, Image img) : id(i), image(std::move(img)) {
+  const std::uint8_t* p = image.data();
+  plainWhite = !image.empty() && std::all_of(p, p + image.sizeBytes(), [](std::uint8_t b) { return b == 255; });
+}
 TextureData::~TextureData() { RenderContext::ForgetTexture(id); }
 }  // namespace detail
 

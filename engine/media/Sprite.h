@@ -16,7 +16,9 @@ namespace detail {
 struct TextureData {
   std::uint64_t id = 0;
   Image image;
-  TextureData(std::uint64_t i, Image img) : id(i), image(std::move(img)) {}
+  /// Every pixel is opaque white: drawing it is drawing plain colour.
+  bool plainWhite = false;
+  TextureData(std::uint64_t i, Image img);
   ~TextureData();
   TextureData(const TextureData&) = delete;
   TextureData& operator=(const TextureData&) = delete;
@@ -34,6 +36,8 @@ class Texture {
   const Image& image() const;
   std::uint64_t id() const { return data_ ? data_->id : 0; }
   const detail::TextureData* data() const { return data_.get(); }
+  /// Every pixel is opaque white (tinting it gives a plain colour).
+  bool plainWhite() const { return data_ && data_->plainWhite; }
   friend bool operator==(const Texture& a, const Texture& b) { return a.data_ == b.data_; }
 
  private:
