@@ -108,6 +108,23 @@ TEST_F(Objects, DestroyRemovesTheTreeAtEndOfFrame) {
     EXPECT_EQ(keeper->childCount(), 0u);
 }
 
+TEST_F(Objects, ObjectsMadeByRemovalHandlersUnderTheRemovedTreeGoWithIt) {
+    struct Spawner : Component {
+        explicit Spawner(int depth) : left(depth) {}
+        int left;
+        void OnDestroy() override {
+            if (left > 0) CreateGameObject("late", gameObject())->AddComponent<Spawner>(left - 1);
+        }
+    };
+    GameObject* g = CreateGameObject("g");
+    g->AddComponent<Spawner>(2);
+    Destroy(g);
+    Frames(1);
+    EXPECT_EQ(FindGameObject("late"), nullptr);
+    EXPECT_TRUE(AllGameObjects().empty());
+    EXPECT_TRUE(AllComponents().empty());
+}
+
 TEST_F(Objects, DestroyingOneComponentKeepsTheObject) {
     Journal j;
     GameObject* g = CreateGameObject("g");

@@ -278,14 +278,18 @@ void EngineAccess::ProcessDestroy() {
         comps.swap(s.destroyComponents);
 
         std::vector<GameObject*> doomed;
-        for (GameObject* g : roots) {
-            if (!IsAlive(g)) continue;
-            if (std::find(doomed.begin(), doomed.end(), g) != doomed.end()) continue;
-            ForSubtree(g, [&doomed](GameObject* o) {
-                if (std::find(doomed.begin(), doomed.end(), o) == doomed.end()) doomed.push_back(o);
-            });
-        }
-        std::unordered_set<const GameObject*> doomedSet(doomed.begin(), doomed.end());
+        std::unordered_set<const GameObject*> doomedSet;
+        auto collect = [&] {
+            for (GameObject* g : roots) {
+                if (!IsAlive(g)) continue;
+                ForSubtree(g, [&](GameObject* o) {
+                    if (doomedSet.insert(o).second) {
+                        o->destroying_ = true;
+                        doomed.push_back(o);
+                    }
+                });
+            }
+        };
 
         // Handlers first, while the whole tree is still there.
         auto retire = [&s](Component* c) {
@@ -299,9 +303,17 @@ void EngineAccess::ProcessDestroy() {
             }
             InvokeGuarded("OnDestroy", [c] { c->OnDestroy(); });
         };
-        for (GameObject* g : doomed) {
-            EndWaitsOfObject(g);
-            for (std::size_t i = 0; i < g->components_.size(); ++i) retire(g->components_[i].get());
+        // Handlers may hang new objects under the doomed ones: collect again until none appear.
+        std::size_t handled = 0;
+        for (collect(); handled < doomed.size(); collect()) {
+            for (; handled < doomed.size(); ++handled) {
+                GameObject* g = doomed[handled];
+                EndWaitsOfObject(g);
+                for (std::size_t i = 0; i < g->components_.size(); ++i) {
+                    g->components_[i]->destroying_ = true;
+                    retire(g->components_[i].get());
+                }
+            }
         }
         std::vector<Component*> loneComps;
         for (Component* c : comps) {
