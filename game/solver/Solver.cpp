@@ -129,8 +129,14 @@ std::string CheckSolution(Level level, const std::vector<Move>& moves) {
 Result Solve(const Level& level, const Options& options) {
   Validate(level);
   const auto started = std::chrono::steady_clock::now();
+  // With a time limit the shortest-path search gets the first half, so the fast
+  // search always has time left to answer.
   detail::Deadline deadline;
-  if (options.timeBudget.count() > 0) deadline = detail::Deadline(started + options.timeBudget);
+  detail::Deadline shortestDeadline;
+  if (options.timeBudget.count() > 0) {
+    deadline = detail::Deadline(started + options.timeBudget);
+    shortestDeadline = detail::Deadline(started + (options.tryOptimal ? options.timeBudget / 2 : options.timeBudget));
+  }
 
   // Colour ids become nibbles 1..15 in order of first appearance.
   std::map<std::int32_t, int> nibbleOf;
@@ -180,7 +186,7 @@ Result Solve(const Level& level, const Options& options) {
 
   if (options.tryOptimal) {
     const detail::Outcome out =
-        detail::Search(canonicalStart, board, detail::Weights::Shortest(), options.nodeLimit, deadline);
+        detail::Search(canonicalStart, board, detail::Weights::Shortest(), options.nodeLimit, shortestDeadline);
     absorb(out);
     result.optimal = result.solved;
   }

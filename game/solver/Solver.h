@@ -69,7 +69,8 @@ std::string CheckSolution(Level level, const std::vector<Move>& moves);
 // ---- The search ------------------------------------------------------------------
 
 struct Options {
-  // Wall-clock limit for the whole call; zero means none. A limit makes results
+  // Wall-clock limit for the whole call; zero means none. The shortest-path
+  // search may use the first half, the fast search the rest. A limit makes results
   // depend on machine speed: leave it at zero where they must be reproducible.
   std::chrono::milliseconds timeBudget{0};
   // States the shortest-path search may store before it gives up proving

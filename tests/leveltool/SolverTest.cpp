@@ -174,6 +174,17 @@ TEST(Solver, FallsBackWhenTheOptimalSearchRunsOutOfRoom) {
   EXPECT_FALSE(result.optimal);
   EXPECT_EQ(solver::CheckSolution(level, result.moves), "");
 
+  // A time limit far too short for the shortest path (a board with three empty
+  // tubes needs a long proof) still leaves the fast search time to answer.
+  Level roomy = level;
+  roomy.tubes.emplace_back();
+  solver::Options hurried;
+  hurried.timeBudget = std::chrono::milliseconds(100);
+  hurried.nodeLimit = 100'000'000;
+  const solver::Result quick = solver::Solve(roomy, hurried);
+  ASSERT_TRUE(quick.solved);
+  EXPECT_EQ(solver::CheckSolution(roomy, quick.moves), "");
+
   options.tryOptimal = false;
   options.fallbackNodeLimit = 1;
   const solver::Result starved = solver::Solve(level, options);
