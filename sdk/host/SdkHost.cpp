@@ -104,7 +104,7 @@ public:
         _full = engine::CreateGameObject(kFullScreenName, self);
         Rect(_full, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         _fullImage = _full->AddComponent<UIImage>();
-        _fullTitle = Label(_full, "AdTitle", {0.5f, 0.64f}, {480, 80}, 52, true);
+        _fullTitle = Label(_full, "AdTitle", {0.5f, 0.66f}, {480, 130}, 44, true);
         _fullBody = Label(_full, "AdBody", {0.5f, 0.52f}, {460, 120}, 28, false);
         GameObject* action = engine::CreateGameObject("AdAction", _full);
         Rect(action, {0.5f, 0.36f}, {0.5f, 0.36f}, {0.5f, 0.5f}, {0, 0}, {300, 76});
@@ -223,6 +223,7 @@ private:
 };
 
 engine::ObjectRef<GameObject> g_host;
+bool g_drawWithoutApp = false;
 
 void LoadHouseAds() {
     const auto text = engine::Resources::LoadText("ads/house_ads.json");
@@ -240,17 +241,23 @@ GameObject* EnsureSdkHost() {
     if (GameObject* host = g_host.get()) return host;
 #ifdef DECANT_SDK_HAS_APP
     if (sdk::DataFolder().empty()) sdk::SetDataFolder(engine::App::dataDir());
+    const bool appRuns = engine::App::current() != nullptr;
+#else
+    const bool appRuns = false;
 #endif
-    LoadHouseAds();
     engine::SetExceptionHook([](const std::string& where, const std::exception& e) {
         sdk::crash::RecordUncaughtException(where, e);
     });
+    if (!appRuns && !g_drawWithoutApp) return nullptr;
+    LoadHouseAds();
     GameObject* host = engine::CreateGameObject(kHostObjectName);
     engine::DontDestroyOnLoad(host);
     host->AddComponent<SdkHostBehaviour>();
     g_host = host;
     return host;
 }
+
+void DrawAdsWithoutApp(bool on) { g_drawWithoutApp = on; }
 
 void SetLevelProvider(std::function<int()> provider) {
     std::lock_guard lock(g_providerMutex);

@@ -14,11 +14,17 @@ class GameObject;
 
 namespace sdk::host {
 
-/// Creates the host object once per engine run (again after the engine was reset),
-/// loads the house-ad catalogue "ads/house_ads.json" from the assets, installs the
-/// engine exception hook and points the SDK data folder at the app's data folder
-/// when none was set. Main thread. Returns the host object.
+/// Installs the engine exception hook, points the SDK data folder at the app's data
+/// folder when none was set, and, while an app runs (or when drawing was asked for with
+/// DrawAdsWithoutApp), creates the host object once per engine run (again after the
+/// engine was reset) and loads the house-ad catalogue "ads/house_ads.json" from the
+/// assets. Without it, ads still load and show, but nothing draws or closes them.
+/// Main thread. Returns the host object, or null when none is drawn.
 engine::GameObject* EnsureSdkHost();
+
+/// Draws ads (and ticks full-screen ads) even when no app runs: headless tests of the
+/// ad flows turn this on.
+void DrawAdsWithoutApp(bool on);
 
 /// Tells the host how to find the level in play for crash reports (0: none).
 void SetLevelProvider(std::function<int()> provider);

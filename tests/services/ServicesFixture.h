@@ -24,6 +24,7 @@
 #include "sdk/services/Analytics.h"
 #include "sdk/services/Crash.h"
 #include "sdk/services/Dependencies.h"
+#include "sdk/host/SdkHost.h"
 
 namespace decant::testing {
 
@@ -43,6 +44,7 @@ protected:
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         sdk::SetDataFolder(dataDir.string());
+        sdk::host::DrawAdsWithoutApp(true);
         engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
             std::lock_guard lock(logMutex);
             (level == engine::LogLevel::Info ? infoLines : errorLines).push_back(line);
