@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/media/Audio.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/BoardLayout.h"
@@ -246,6 +247,25 @@ TEST_F(BoardTest, TapsOnAPouringSourceAreIgnored) {
   EXPECT_FALSE(Tube(1)->IsWaiting());
   Settle();
   EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 3.0f}}));
+}
+
+TEST_F(BoardTest, LeavingTheSceneMidPourLeavesNothingRunning) {
+  engine::SceneManager::Register("board-test-empty", [] {});
+  Build({{R, R, R}, {R}, {B}});
+  Tap(0);
+  Tap(1);
+  Step(60);  // liquid flowing
+  ASSERT_TRUE(Tube(0)->_waterLine->gameObject()->activeSelf());
+  engine::SceneManager::LoadScene("board-test-empty");
+  Step(3);
+  EXPECT_EQ(LadderScriptController::Instance, nullptr);
+  // A new board works normally afterwards.
+  Build({{R, R}, {}, {B}});
+  Tap(0);
+  Tap(1);
+  Settle();
+  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 2.0f}}));
+  EXPECT_EQ(board->_retractHistory.size(), 1u);
 }
 
 TEST_F(BoardTest, PausedBoardIgnoresTaps) {
