@@ -1,0 +1,93 @@
+// The services inside the real game scene: a restart after 30 plays shows an
+// interstitial, an undo with none left offers a rewarded video whose reward refills
+// the undos.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/media/UI.h"
+#include "engine/widgets/ToastQueue.h"
+#include "game/board/LadderScriptController.h"
+#include "game/data/PlayerData.h"
+#include "game/data/ResourceManager.h"
+#include "game/services/AdsScriptManager.h"
+#include "game/ui/GameConsoleController.h"
+#include "game/ui/Scenes.h"
+#include "game/ui/TopBarScript.h"
+#include "sdk/host/SdkHost.h"
+#include "tests/services/ServicesFixture.h"
+
+namespace decant {
+namespace {
+
+class GameScene : public testing::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        RegisterGameScenes();
+        GameConsoleController::LoadLevels.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 2);
+        driver->LoadScene(GameConsoleController::kGameScene);
+        Frames(2);
+        ASSERT_NE(LadderScriptController::Instance, nullptr);
+        bar = engine::FindGameObject("TopBar")->GetComponent<TopBarScript>();
+    }
+    void Press(const char* name) {
+        engine::GameObject* g = engine::FindGameObject(name);
+        ASSERT_TRUE(g && g->activeInHierarchy()) << name;
+        sdk::ads::WaitForCallbacks();
+        driver->PressAtScreen(g->GetComponent<engine::RectTransform>()->ScreenRect().center());
+        Frames(1);
+    }
+    static bool FullScreen(sdk::ads::FullScreenSession::Kind kind) {
+        auto s = sdk::ads::CurrentFullScreen();
+        engine::GameObject* drawn = engine::FindGameObject(sdk::host::kFullScreenName);
+        return s && s->kind() == kind && drawn && drawn->activeInHierarchy();
+    }
+    TopBarScript* bar = nullptr;
+};
+
+TEST_F(GameScene, RestartAfterThirtyPlaysShowsTheInterstitial) {
+    ASSERT_TRUE(AdsScriptManager::instance);
+    PlayerData::SetPlayTimes(30);
+    Seconds(1.2f);
+    Press("RestartButton");
+    Frames(2);
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen()) << "30 plays: no interstitial";
+
+    PlayerData::SetPlayTimes(31);
+    Seconds(1.0f);
+    ASSERT_TRUE(AdsScriptManager::instance->interstitial->IsLoaded());
+    Press("RestartButton");
+    EXPECT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Interstitial));
+    Press(sdk::host::kCloseButtonName);
+    Frames(2);
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+}
+
+TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
+    Seconds(2.2f);
+    LadderScriptController::Instance->_retractHistory.push_back(MoveHistory{});
+    bar->SetUndoCount(0);
+    Press("UndoButton");
+    ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
+    EXPECT_EQ(bar->UndoCount(), 0);
+    Seconds(static_cast<float>(sdk::ads::CurrentFullScreen()->content().countdownSeconds) + 0.5f);
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+    EXPECT_EQ(bar->UndoCount(), 5);
+    EXPECT_EQ(bar->buttonUndoText->text, "5");
+}
+
+TEST_F(GameScene, UndoWithNoneLeftAndNoVideoTellsThePlayerToWait) {
+    sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("offline,load=0"));
+    Seconds(2.2f);
+    LadderScriptController::Instance->_retractHistory.push_back(MoveHistory{});
+    bar->SetUndoCount(0);
+    Press("UndoButton");
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+    auto* toast = engine::ToastQueue::Current();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->queue().currentText(), "Ad is not available now, please wait..");
+    EXPECT_EQ(bar->UndoCount(), 0);
+}
+
+}  // namespace
+}  // namespace decant
