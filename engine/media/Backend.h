@@ -73,6 +73,7 @@ class WindowBackend {
   WindowBackend& operator=(const WindowBackend&) = delete;
 
   RenderContext& context() { return *ctx_; }
+  SDL_Window* window() const { return window_; }
   void Present();
   /// Handles one event: input, resize, quit. Returns true when the picture
   /// must be drawn again (resize, expose).
