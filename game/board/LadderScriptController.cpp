@@ -208,6 +208,14 @@ void LadderScriptController::PlaySound(const engine::AudioClip& clip, float volu
 
 engine::Vec2 LadderScriptController::TapPoint(std::size_t index) const { return _maskOjbs.at(index)->TapPoint(); }
 
+engine::Vec2 LadderScriptController::ScreenTapPoint(std::size_t index) const {
+  const engine::Vec2 w = TapPoint(index);
+  const engine::Camera* cam = C_camera ? C_camera : engine::Camera::main();
+  if (!cam) throw std::logic_error("the board has no camera");
+  const engine::Vec3 s = cam->WorldToScreenPoint({w.x, w.y, 0.0f});
+  return {s.x, s.y};
+}
+
 bool LadderScriptController::IsAtRest() const {
   if (checkMaskOjb()) return false;
   for (const MaskScriptController* t : _maskOjbs) {

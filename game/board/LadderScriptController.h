@@ -68,6 +68,8 @@ class LadderScriptController : public engine::Component {
   // ---- for tests and autoplay ----
   // World point to tap for the tube at `index` in board order.
   engine::Vec2 TapPoint(std::size_t index) const;
+  // The same point in screen pixels (origin top-left), through the board camera.
+  engine::Vec2 ScreenTapPoint(std::size_t index) const;
   // No pour running and no tube moving on its own.
   bool IsAtRest() const;
 

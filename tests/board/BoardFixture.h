@@ -68,12 +68,15 @@ class BoardFixture : public ::testing::Test {
   }
 
   // A press at the tube's tap point, handled by the board in this frame.
-  void Tap(std::size_t index) { TapWorld(board->TapPoint(index)); }
+  void Tap(std::size_t index) { TapScreen(board->ScreenTapPoint(index)); }
+  void TapScreen(engine::Vec2 screen) {
+    engine::Input::FeedPrimary(screen, true);
+    Step();
+    engine::Input::FeedPrimary(screen, false);
+  }
   void TapWorld(engine::Vec2 world) {
     const engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0.0f});
-    engine::Input::FeedPrimary({screen.x, screen.y}, true);
-    Step();
-    engine::Input::FeedPrimary({screen.x, screen.y}, false);
+    TapScreen({screen.x, screen.y});
   }
 
   // Runs frames until no pour runs and no tube moves; fails after ten seconds of play.
