@@ -9,6 +9,7 @@
 #include "game/data/ResourceManager.h"
 #include "game/ui/GameConsoleController.h"
 #include "game/ui/Scenes.h"
+#include "sdk/core/Options.h"
 
 #include <stdexcept>
 
@@ -58,6 +59,8 @@ bool OpenLevelFromArgs(std::vector<std::string>& args) {
 }  // namespace
 
 void SetupGame(engine::App& /*app*/, std::vector<std::string>& args) {
+  // --ads / --services: how the ad and analytics stand-ins behave (see sdk/core/Options.h).
+  sdk::ApplyCommandLine(args);
   engine::SceneManager::Register("title", BuildTitleScene);
   // The start-up scene, the menu "02menu" and the game scene "03game".
   RegisterGameScenes();

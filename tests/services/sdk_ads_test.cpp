@@ -9,6 +9,8 @@
 
 #include "sdk/ads/Ads.h"
 #include "sdk/core/CallbackThread.h"
+#include "sdk/core/Options.h"
+#include "sdk/services/Dependencies.h"
 
 namespace ads = sdk::ads;
 
@@ -186,4 +188,15 @@ TEST(HouseAds, ParsesTheCatalogueAndNamesWhatIsWrong) {
     EXPECT_EQ(list[1].format, ads::Format::Banner);
     for (const char* bad : {"", "[]", R"({"ads":{}})", R"({"ads":[{"format":"popup"}]})", R"({"ads":[{"title":5}]})"})
         EXPECT_THROW(ads::ParseHouseAds(bad), std::invalid_argument) << bad;
+}
+
+TEST_F(AdsSdk, CommandLineOptionsAreTakenOutAndApplied) {
+    std::vector<std::string> args{"--level", "3", "--ads", "rate:0.5", "--services", "never", "x"};
+    sdk::ApplyCommandLine(args);
+    EXPECT_EQ(args, (std::vector<std::string>{"--level", "3", "x"}));
+    EXPECT_EQ(ads::CurrentBehaviour().fill, ads::Fill::Rate);
+    EXPECT_TRUE(sdk::CurrentDependencyCheck().neverCompletes);
+    sdk::ResetServicesForTests();
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--ads"}, {"--ads", "sometimes"}, {"--services", "x"}})
+        EXPECT_THROW(sdk::ApplyCommandLine(bad), std::invalid_argument);
 }
