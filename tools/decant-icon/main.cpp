@@ -5,13 +5,10 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,6 +42,18 @@ int ToInt(const std::string& option, const std::string& text) {
   return value;
 }
 
+float ToFloat(const std::string& option, const std::string& text) {
+  std::size_t used = 0;
+  float value = 0.0f;
+  try {
+    value = std::stof(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || text.empty()) throw std::invalid_argument(option + " needs a number");
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +82,7 @@ int main(int argc, char** argv) {
       } else if (a == "--height") {
         request.height = ToInt(a, value());
       } else if (a == "--margin") {
-        request.margin = std::stof(value());
+        request.margin = ToFloat(a, value());
       } else if (a == "--assets") {
         engine::Resources::SetAssetRoot(value());
       } else if (!a.empty() && a[0] == '-') {
