@@ -30,28 +30,28 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-int ToInt(const std::string& option, const std::string& text) {
+// The whole of `text` read by `parse` (std::stoi, std::stof), or an error naming the option.
+template <class T, class Parse>
+T ParseWhole(const std::string& option, const std::string& text, Parse parse, const char* what) {
   std::size_t used = 0;
-  int value = 0;
+  T value{};
   try {
-    value = std::stoi(text, &used);
+    value = parse(text, &used);
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used != text.size() || text.empty()) throw std::invalid_argument(option + " needs a whole number");
+  if (used != text.size() || text.empty()) throw std::invalid_argument(option + " needs " + what);
   return value;
 }
 
+int ToInt(const std::string& option, const std::string& text) {
+  return ParseWhole<int>(option, text, [](const std::string& t, std::size_t* n) { return std::stoi(t, n); },
+                         "a whole number");
+}
+
 float ToFloat(const std::string& option, const std::string& text) {
-  std::size_t used = 0;
-  float value = 0.0f;
-  try {
-    value = std::stof(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != text.size() || text.empty()) throw std::invalid_argument(option + " needs a number");
-  return value;
+  return ParseWhole<float>(option, text, [](const std::string& t, std::size_t* n) { return std::stof(t, n); },
+                           "a number");
 }
 
 }  // namespace
