@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/media/Font.h"
 #include "engine/media/Rendering.h"
+#include "engine/media/Shapes.h"
 
 namespace engine {
 
@@ -135,6 +137,21 @@ SDL_Color Mul(const Color& a, const Color& b, float alpha) {
   return ToSdlColor(Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}, alpha);
 }
 
+// A rounded rectangle whose corners have exactly this radius in pixels, so the
+// corners are drawn texel for pixel with their anti-aliased edge intact.
+const Sprite& RoundedForRadius(int radiusPx) {
+  static auto* cache = new std::unordered_map<int, Sprite>();
+  auto it = cache->find(radiusPx);
+  if (it == cache->end()) {
+    shapes::ShapeSpec spec;
+    spec.kind = "rounded_rect";
+    spec.width = spec.height = 2 * radiusPx + 2;
+    spec.radius = static_cast<float>(radiusPx);
+    it = cache->emplace(radiusPx, shapes::MakeSprite(spec, "rounded_rect")).first;
+  }
+  return it->second;
+}
+
 void DrawImage(DrawList& out, const UIImage& img, const Element& e) {
   const SDL_Color col = Mul(img.color, Tint(&img), e.alpha);
   if (col.a == 0) return;
@@ -142,10 +159,13 @@ void DrawImage(DrawList& out, const UIImage& img, const Element& e) {
   Texture tex;
   SpriteBorder local, pixels;
   if (img.cornerRadius > 0.0f) {
-    Sprite rounded = Sprites::Get("rounded_rect");
+    const float px = img.cornerRadius * std::min(std::fabs(e.frame.ax), std::fabs(e.frame.ay));
+    const int radiusPx = std::clamp(static_cast<int>(std::lround(px)), 1, 512);
+    const Sprite& rounded = RoundedForRadius(radiusPx);
     tex = rounded.texture();
     pixels = rounded.border();
-    local = {img.cornerRadius, img.cornerRadius, img.cornerRadius, img.cornerRadius};
+    const float r = static_cast<float>(radiusPx) / std::max(std::fabs(e.frame.ay), 1e-6f);
+    local = {r, r, r, r};
   } else if (img.sprite) {
     tex = img.sprite.texture();
     if (img.sprite.border().any()) {
