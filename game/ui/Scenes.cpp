@@ -226,17 +226,29 @@ void AddMenuTubes(GameObject* parent) {
                                        {"#3BB273", "#E5484D", "#4D7CFE"},
                                        {"#FFB627", "#3BB273", "#B455E0"},
                                        {"#4D7CFE", "#B455E0", "#3BB273"}};
-  GameObject* row = MakeRect("MenuTubes", parent, Place::Centered({0.0f, 40.0f}, {360.0f, 240.0f}));
+  GameObject* row = MakeRect("MenuTubes", parent, Place::Centered({0.0f, 10.0f}, {360.0f, 240.0f}));
+  const engine::Sprite glass = engine::Sprites::Get("tube");
   for (int t = 0; t < 4; ++t) {
     const float x = -135.0f + 90.0f * static_cast<float>(t);
-    const float lift = (t == 1) ? 30.0f : 0.0f;
+    const float lift = (t == 1) ? 36.0f : 0.0f;
     GameObject* tube = MakeRect("MenuTube" + std::to_string(t), row, Place::Centered({x, lift}, {64.0f, 220.0f}));
-    ui_kit::AddImage(tube, Color{1.0f, 1.0f, 1.0f, 0.16f}, 30.0f);
+    // Liquid first, the glass drawn over it.
     for (int l = 0; l < 3; ++l) {
-      MakeImage("Layer" + std::to_string(l), tube,
-                Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 8.0f + 46.0f * static_cast<float>(l)}, {50.0f, 46.0f}},
-                Color::FromHex(kColours[t][l]), l == 0 ? 22.0f : 6.0f);
+      const Color colour = Color::FromHex(kColours[t][l]);
+      const float y = 10.0f + 46.0f * static_cast<float>(l);
+      const Place layer{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, y}, {48.0f, 46.0f}};
+      if (l == 0) {
+        MakeImage("Floor", tube, layer, colour, 23.0f);  // rounded floor...
+        Place upper = layer;                               // ...with a square top
+        upper.position.y += 23.0f;
+        upper.size.y = 23.0f;
+        MakeImage("FloorTop", tube, upper, colour);
+      } else {
+        MakeImage("Layer" + std::to_string(l), tube, layer, colour);
+      }
     }
+    auto* outline = MakeImage("Glass", tube, Place::Fill(), Color{1.0f, 1.0f, 1.0f, 0.9f});
+    outline->sprite = glass;
   }
 }
 
@@ -412,7 +424,7 @@ std::vector<GameObject*> MakeWinBackdrop() {
   glowSprite->sortingOrder = 2002;
   GameObject* star = engine::CreateGameObject("WinStar", shineHolder);
   auto* starSprite = star->AddComponent<engine::SpriteRenderer>(ui_kit::Icon("star"));
-  starSprite->size = {1.3f, 1.3f};
+  starSprite->size = {1.6f, 1.6f};
   starSprite->color = Colour("accent", "#FFB627");
   starSprite->sortingLayerName = "Front";
   starSprite->sortingOrder = 2003;
@@ -433,8 +445,9 @@ WinningScript* BuildWinPopup(GameObject* canvas) {
   ui_kit::AddImage(card, Colour("panel", "#FFFFFFF2"), 32.0f);
   win->animator = ui_kit::AddPanelAnimator(card, "popup");
   const Color ink = Colour("panelText", "#2B2D42");
-  MakeText("LevelCompleteTitle", card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/winTitle", "Level Complete!"),
-           FontSize("popups/titleFontSize", 44), ink, true);
+  MakeText("LevelCompleteTitle", card, Place::Top(36.0f, {w - 30.0f, 60.0f}), Text("popups/winTitle", "Level Complete!"),
+           FontSize("popups/titleFontSize", 40), ink, true)
+      ->wrap = false;
   const int levelNo = GameConsoleController::LoadLevels.Ladder.no;
   MakeText("LevelCompleteNumber", card, Place::Top(100.0f, {w - 40.0f, 40.0f}), TopBarScript::LevelLabel(levelNo), 28,
            Colour("accentDark", "#E08E0B"), true);
@@ -455,7 +468,8 @@ TopBarScript* BuildTopBar(GameObject* canvas) {
   const float margin = Number("topBar/margin", 14.0f);
   GameObject* bar = MakeRect("TopBar", canvas, Place::TopBand(height + 30.0f));
   auto* top = bar->AddComponent<TopBarScript>();
-  const Color chip = Colour("barButton", "#FFFFFF2E");
+  const Color chip = Colour("barButton", "#FFFFFF");
+  const Color iconInk = Colour("barIcon", "#2B2D42");
   const float y = 30.0f + (height - size) * 0.5f;
 
   auto iconButton = [&](const std::string& name, Place place, const std::string& icon, std::function<void()> fn) {
@@ -463,7 +477,7 @@ TopBarScript* BuildTopBar(GameObject* canvas) {
     ui_kit::AddImage(go, chip, 20.0f);
     auto* button = go->AddComponent<engine::UIButton>();
     button->AddListener(std::move(fn));
-    auto* image = MakeImage(name + "Icon", go, Place::Fill({10.0f, 10.0f}), Color::White());
+    auto* image = MakeImage(name + "Icon", go, Place::Fill({10.0f, 10.0f}), iconInk);
     image->sprite = ui_kit::Icon(icon);
     image->preserveAspect = true;
     image->raycastTarget = false;
@@ -475,9 +489,6 @@ TopBarScript* BuildTopBar(GameObject* canvas) {
              [top] { top->OnPressAnew(); });
   GameObject* add = iconButton("AddTubeButton", Place::TopRight({margin, y}, {size, size}), "addtube",
                                [top] { top->OnPressAddTube(); });
-  // The add-tube button is drawn white so the used look is the same 30 % white on both images.
-  add->GetComponent<engine::UIImage>()->color = Color::White();
-  add->GetChild(0)->GetComponent<engine::UIImage>()->color = Colour("panelText", "#2B2D42");
   GameObject* undo = iconButton("UndoButton", Place::TopRight({margin * 2 + size, y}, {size, size}), "undo",
                                 [top] { top->OnPressUndo(); });
   auto* rewarded = undo->AddComponent<RewardedVideoScriptForButton>();

@@ -199,19 +199,28 @@ engine::Vec2 OnCircle(float cx, float cy, float r, float deg) {
   return {cx + r * std::cos(rad), cy + r * std::sin(rad)};
 }
 
-// A curved arrow: an arc with a triangular head at its end.
-Shape CurvedArrow(bool clockwise) {
-  return [clockwise](float x, float y) {
-    if (!clockwise) x = 1.0f - x;
-    const float cx = 0.5f, cy = 0.54f, r = 0.28f;
-    if (InArc(x, y, cx, cy, r, 0.11f, 300.0f, 210.0f)) return true;
-    // Head at angle 210 deg (upper left), pointing along the clockwise tangent.
-    const engine::Vec2 tip = OnCircle(cx, cy, r, 228.0f);
-    const engine::Vec2 a = OnCircle(cx, cy, r + 0.14f, 200.0f);
-    const engine::Vec2 b = OnCircle(cx, cy, r - 0.14f, 200.0f);
-    (void)tip;
-    const engine::Vec2 point = OnCircle(cx, cy, r, 250.0f);
+// A ring with a gap and an arrowhead at one end of the gap (restart).
+Shape CircularArrow() {
+  return [](float x, float y) {
+    const float cx = 0.5f, cy = 0.52f, r = 0.27f;
+    if (InArc(x, y, cx, cy, r, 0.1f, 300.0f, 230.0f)) return true;
+    const engine::Vec2 a = OnCircle(cx, cy, r + 0.14f, 300.0f);
+    const engine::Vec2 b = OnCircle(cx, cy, r - 0.14f, 300.0f);
+    const engine::Vec2 point = OnCircle(cx, cy, r, 345.0f);
     return InPolygon(x, y, {a, point, b});
+  };
+}
+
+// An arrow that turns back to the left (undo).
+Shape TurnBackArrow() {
+  return [](float x, float y) {
+    const float cx = 0.56f, cy = 0.56f, r = 0.24f;
+    // Upper half of a ring, then a short stem down on the right.
+    if (InArc(x, y, cx, cy, r, 0.1f, 180.0f, 360.0f)) return true;
+    if (InCapsule(x, y, cx + r, cy, cx + r, cy + 0.16f, 0.05f)) return true;
+    // Head at the left end, pointing down.
+    const float hx = cx - r;
+    return InPolygon(x, y, {{hx - 0.15f, cy - 0.02f}, {hx + 0.15f, cy - 0.02f}, {hx, cy + 0.2f}});
   };
 }
 
@@ -223,8 +232,8 @@ Shape Speaker() {
 }
 
 Shape MakeShape(const std::string& name) {
-  if (name == "undo") return CurvedArrow(false);
-  if (name == "restart") return CurvedArrow(true);
+  if (name == "undo") return TurnBackArrow();
+  if (name == "restart") return CircularArrow();
   if (name == "pause")
     return [](float x, float y) {
       return InRoundRect(x, y, 0.26f, 0.2f, 0.42f, 0.8f, 0.04f) || InRoundRect(x, y, 0.58f, 0.2f, 0.74f, 0.8f, 0.04f);

@@ -1,0 +1,88 @@
+// Writes pictures of the menu, the level list, a board and the level-complete
+// popup, made headless with the shipped levels and tuning:
+//   ui_screenshots OUTDIR
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/media/HeadlessDriver.h"
+#include "engine/media/UI.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/widgets/RecyclingScrollList.h"
+#include "game/board/LadderScriptController.h"
+#include "game/data/PlayerData.h"
+#include "game/data/ResourceManager.h"
+#include "game/solver/Solver.h"
+#include "game/ui/CompletionFlow.h"
+#include "game/ui/GameConsoleController.h"
+#include "game/ui/SceneFlow.h"
+#include "game/ui/Scenes.h"
+
+using namespace decant;
+
+namespace {
+
+bool StepUntil(engine::HeadlessDriver& d, const std::function<bool()>& done, int maxFrames = 600) {
+  for (int i = 0; i < maxFrames && !done(); ++i) d.Step(1);
+  return done();
+}
+
+void PressObject(engine::HeadlessDriver& d, const std::string& name) {
+  engine::GameObject* obj = engine::FindGameObject(name);
+  if (obj == nullptr) throw std::runtime_error("no object " + name);
+  const engine::UIRect r = obj->GetComponent<engine::RectTransform>()->ScreenRect();
+  d.PressAtScreen({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path out = argc > 1 ? argv[1] : "screenshots";
+  std::filesystem::create_directories(out);
+  engine::Prefs::UseInMemoryForTests();
+  PlayerData::SetInt("Easy_Level_Complete", 11);
+
+  engine::HeadlessDriver driver;
+  engine::Random::Seed(7);
+  RegisterGameScenes();
+
+  driver.LoadScene(GameConsoleController::kMenuScene);
+  driver.Step(30);
+  driver.SaveScreenshot((out / "menu.png").string());
+
+  PressObject(driver, "PlayButton");
+  auto* panel = LevelsUIController::Instance->GameModePanel();
+  StepUntil(driver, [panel] { return panel->CurrentShoZhuangtai() == XianshiZhuangtai::Show; });
+  driver.Step(5);
+  driver.SaveScreenshot((out / "level-list.png").string());
+
+  GameConsoleController::LoadLevels.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 12);
+  driver.LoadScene(GameConsoleController::kGameScene);
+  driver.Step(30);
+  LadderScriptController* board = LadderScriptController::Instance;
+  driver.PressAtWorld(board->TapPoint(0));
+  driver.Step(20);
+  driver.SaveScreenshot((out / "board.png").string());
+  driver.PressAtWorld(board->TapPoint(0));
+  StepUntil(driver, [board] { return board->IsAtRest(); });
+
+  solver::Level level;
+  for (const LadderColumn& column : *board->Ladder().map) level.tubes.emplace_back(column.begin(), column.end());
+  const solver::Result solution = solver::Solve(level);
+  for (const solver::Move& m : solution.moves) {
+    driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.from)));
+    driver.Step(15);
+    driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));
+    StepUntil(driver, [board] { return board->IsAtRest(); });
+  }
+  WinningScript* popup = GameUIController::Instance->_ladderWinPopup;
+  StepUntil(driver, [popup] { return popup->CurrentShoZhuangtai() == XianshiZhuangtai::Show; });
+  driver.Step(24);
+  driver.SaveScreenshot((out / "level-complete.png").string());
+  std::printf("screenshots written to %s\n", out.string().c_str());
+  return 0;
+}
