@@ -1,6 +1,7 @@
 #include "game/solver/SearchCore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -62,23 +63,31 @@ template <class Fn>
 void ForEachChild(const State& s, const Board& board, Fn&& fn) {
   const TubeInfo* info = Info();
   const int n = board.tubes;
-  for (int i = 0; i < n; ++i) {
+  // Targets by top colour (tubes with room), and the first empty tube: the only
+  // tubes a source of that colour can pour into.
+  std::array<std::uint32_t, 16> roomByTop{};
+  int filled = n;  // tubes holding liquid; empties sort last
+  for (int k = 0; k < n; ++k) {
+    if (s.t[k] == 0) {
+      filled = k;
+      break;
+    }
+    const TubeInfo& ti = info[s.t[k]];
+    if (ti.count < kCapacity) roomByTop[ti.top] |= 1u << k;
+  }
+  const std::uint32_t emptyBit = filled < n ? 1u << filled : 0u;
+  for (int i = 0; i < filled; ++i) {
     const Tube src = s.t[i];
-    if (src == 0) break;  // empties sort last
     if (i > 0 && src == s.t[i - 1]) continue;
     const TubeInfo& si = info[src];
     if (Complete(si, board)) continue;
-    const bool oneColour = si.runs == 1;
-    for (int j = 0; j < n; ++j) {
-      if (j == i) continue;
+    std::uint32_t targets = roomByTop[si.top] & ~(1u << i);
+    if (si.runs != 1) targets |= emptyBit;
+    for (; targets != 0; targets &= targets - 1) {
+      const int j = std::countr_zero(targets);
       const Tube dst = s.t[j];
       if (j > 0 && dst == s.t[j - 1] && j - 1 != i) continue;
       const TubeInfo& di = info[dst];
-      if (dst == 0) {
-        if (oneColour) continue;
-      } else if (di.top != si.top || di.count >= kCapacity) {
-        continue;
-      }
       const int amount = std::min<int>(si.topRun, kCapacity - di.count);
       State c = s;
       c.t[i] = static_cast<Tube>(src & LowMask(si.count - amount));

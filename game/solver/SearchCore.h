@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,15 @@ using Tube = std::uint16_t;
 
 struct State {
   std::array<Tube, kMaxTubes> t{};
-  friend bool operator==(const State&, const State&) = default;
+  friend bool operator==(const State& a, const State& b) {
+    std::uint64_t x[4];
+    std::uint64_t y[4];
+    std::memcpy(x, a.t.data(), sizeof x);
+    std::memcpy(y, b.t.data(), sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+  }
 };
+static_assert(sizeof(State) == 32);
 
 // The board being solved: its tube count, its start in board order and the layers
 // of each colour nibble.
