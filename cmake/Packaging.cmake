@@ -1,11 +1,12 @@
 # Installation layout and the Debian package.
-#   bin/decant, bin/decant-levels       the game and the level tool
+#   bin/decant, bin/decant-levels,      the game, the level tool and the
+#   bin/decant-icon                     icon capture tool
 #   share/decant/assets/                levels, tuning data, sounds, fonts, sprites
 # The game finds its assets next to the binary at ../share/decant/assets, so the
 # installed game runs from anywhere.
 include(GNUInstallDirs)
 
-foreach(_exe decant decant-levels)
+foreach(_exe decant decant-levels decant-icon)
   if(TARGET ${_exe})
     install(TARGETS ${_exe} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
   endif()
