@@ -78,6 +78,16 @@ void SetActive(GameObject* g, bool on) {
     }
 }
 
+// Keeps the crash reporter's "level in play" current (main thread).
+void RefreshCrashContext() {
+    std::function<int()> provider;
+    {
+        std::lock_guard lock(g_providerMutex);
+        provider = g_levelProvider;
+    }
+    if (provider) sdk::crash::SetLevelInPlay(provider());
+}
+
 // Draws what the ads stand-in has on screen and forwards the player's taps to it.
 class SdkHostBehaviour : public engine::Component {
 public:
@@ -146,15 +156,6 @@ private:
     static std::shared_ptr<sdk::ads::BannerView> FirstBanner() {
         auto banners = sdk::ads::VisibleBanners();
         return banners.empty() ? nullptr : banners.front();
-    }
-
-    static void RefreshCrashContext() {
-        std::function<int()> provider;
-        {
-            std::lock_guard lock(g_providerMutex);
-            provider = g_levelProvider;
-        }
-        if (provider) sdk::crash::SetLevelInPlay(provider());
     }
 
     void ShowFullScreen(const std::shared_ptr<sdk::ads::FullScreenSession>& session) {
@@ -240,15 +241,20 @@ void LoadHouseAds() {
 GameObject* EnsureSdkHost() {
     if (GameObject* host = g_host.get()) return host;
 #ifdef DECANT_SDK_HAS_APP
-    if (sdk::DataFolder().empty()) sdk::SetDataFolder(engine::App::dataDir());
     const bool appRuns = engine::App::current() != nullptr;
 #else
     const bool appRuns = false;
 #endif
+    // Outside the app (other areas' headless tests) the stand-ins stay off screen and
+    // write no files: ads load and "show" unseen, reports go nowhere.
+    if (!appRuns && !g_drawWithoutApp) return nullptr;
+#ifdef DECANT_SDK_HAS_APP
+    if (appRuns && sdk::DataFolder().empty()) sdk::SetDataFolder(engine::App::dataDir());
+#endif
     engine::SetExceptionHook([](const std::string& where, const std::exception& e) {
+        RefreshCrashContext();
         sdk::crash::RecordUncaughtException(where, e);
     });
-    if (!appRuns && !g_drawWithoutApp) return nullptr;
     LoadHouseAds();
     GameObject* host = engine::CreateGameObject(kHostObjectName);
     engine::DontDestroyOnLoad(host);
@@ -257,7 +263,7 @@ GameObject* EnsureSdkHost() {
     return host;
 }
 
-void DrawAdsWithoutApp(bool on) { g_drawWithoutApp = on; }
+void EnableWithoutApp(bool on) { g_drawWithoutApp = on; }
 
 void SetLevelProvider(std::function<int()> provider) {
     std::lock_guard lock(g_providerMutex);

@@ -14,17 +14,16 @@ class GameObject;
 
 namespace sdk::host {
 
-/// Installs the engine exception hook, points the SDK data folder at the app's data
-/// folder when none was set, and, while an app runs (or when drawing was asked for with
-/// DrawAdsWithoutApp), creates the host object once per engine run (again after the
-/// engine was reset) and loads the house-ad catalogue "ads/house_ads.json" from the
-/// assets. Without it, ads still load and show, but nothing draws or closes them.
-/// Main thread. Returns the host object, or null when none is drawn.
+/// While an app runs (or once EnableWithoutApp was called): points the SDK data folder
+/// at the app's data folder when none was set, hands every exception the engine catches
+/// from a callback to the crash reporter, and creates the host object once per engine
+/// run (again after the engine was reset), loading the house-ad catalogue
+/// "ads/house_ads.json" from the assets. Otherwise it does nothing: ads still load and
+/// "show", unseen, and no file is written. Main thread. Returns the host object or null.
 engine::GameObject* EnsureSdkHost();
 
-/// Draws ads (and ticks full-screen ads) even when no app runs: headless tests of the
-/// ad flows turn this on.
-void DrawAdsWithoutApp(bool on);
+/// Turns the host on without an app: headless tests of the ad and crash flows.
+void EnableWithoutApp(bool on);
 
 /// Tells the host how to find the level in play for crash reports (0: none).
 void SetLevelProvider(std::function<int()> provider);

@@ -34,6 +34,7 @@ std::string UtcNow() {
 void Write(const nlohmann::json& params, const std::string& name) {
     nlohmann::json line = {{"time", UtcNow()}, {"event", name}, {"params", params}};
     const auto path = EventsFile();
+    if (path.empty()) return;  // no data folder: nowhere to keep what was sent
     std::lock_guard lock(fileMutex());
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -49,7 +50,8 @@ void Write(const nlohmann::json& params, const std::string& name) {
 
 std::filesystem::path EventsFile() {
     const std::string folder = DataFolder();
-    return (folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder)) / "analytics_events.jsonl";
+    if (folder.empty()) return {};
+    return std::filesystem::path(folder) / "analytics_events.jsonl";
 }
 
 void LogEvent(const std::string& name) { Write(nlohmann::json::object(), name); }

@@ -188,7 +188,9 @@ void OnFatalSignal(int sig) {
 void RefreshSignalFolder() {
     const std::string folder = ReportsFolder().string();
     std::lock_guard lock(g_installMutex);
-    if (folder.size() < kPathMax) {
+    if (folder.empty()) {
+        g_signalFolder[0] = '\0';
+    } else if (folder.size() < kPathMax) {
         std::memcpy(g_signalFolder, folder.c_str(), folder.size() + 1);
     }
 }
@@ -215,6 +217,7 @@ std::string Demangle(const char* name) {
 
 std::filesystem::path WriteReport(std::string_view where, std::string_view type, std::string_view message) {
     const auto folder = ReportsFolder();
+    if (folder.empty()) return {};
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     char iso[40], stamp[40];
@@ -241,7 +244,8 @@ std::filesystem::path WriteReport(std::string_view where, std::string_view type,
 void SetReportUncaughtExceptionsAsFatal(bool enabled) {
     if (enabled) {
         RefreshSignalFolder();
-        InstallSignalHandlers();
+        // Without a folder to write to, the default signal actions stay as they are.
+        if (g_signalFolder[0]) InstallSignalHandlers();
     }
     g_enabled.store(enabled);
 }
@@ -253,7 +257,8 @@ int LevelInPlay() { return g_level.load(); }
 
 std::filesystem::path ReportsFolder() {
     const std::string folder = DataFolder();
-    return (folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder)) / "crash_reports";
+    if (folder.empty()) return {};
+    return std::filesystem::path(folder) / "crash_reports";
 }
 
 std::filesystem::path RecordUncaughtException(std::string_view where, const std::exception& error) {

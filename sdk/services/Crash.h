@@ -26,7 +26,7 @@ int LevelInPlay();
 std::filesystem::path RecordUncaughtException(std::string_view where, const std::exception& error);
 std::filesystem::path RecordUncaughtException(std::string_view where, std::string_view message);
 
-/// Folder the reports are written to.
+/// Folder the reports are written to; empty (and nothing is written) while no data folder is set.
 std::filesystem::path ReportsFolder();
 
 /// Switches reporting off and restores the default signal actions (tests).

@@ -44,7 +44,7 @@ protected:
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         sdk::SetDataFolder(dataDir.string());
-        sdk::host::DrawAdsWithoutApp(true);
+        sdk::host::EnableWithoutApp(true);
         engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
             std::lock_guard lock(logMutex);
             (level == engine::LogLevel::Info ? infoLines : errorLines).push_back(line);

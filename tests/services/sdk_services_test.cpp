@@ -113,6 +113,11 @@ TEST_F(ServicesSdk, AnalyticsWritesOneJsonLinePerEvent) {
     EXPECT_EQ(lines[1]["event"], "tutorial_complete");
     EXPECT_TRUE(lines[1]["params"].empty());
     EXPECT_TRUE(lines[0].contains("time"));
+
+    sdk::SetDataFolder("");  // no data folder: nothing is written anywhere
+    EXPECT_TRUE(sdk::analytics::EventsFile().empty());
+    EXPECT_NO_THROW(sdk::analytics::LogEvent("Ads_Inter", "CurentLevel_35", 40));
+    EXPECT_TRUE(sdk::crash::ReportsFolder().empty());
 }
 
 TEST_F(ServicesSdk, CrashReportsAreWrittenOnlyOnceFatalReportingIsOn) {
