@@ -74,8 +74,8 @@ struct Options {
   // depend on machine speed: leave it at zero where they must be reproducible.
   std::chrono::milliseconds timeBudget{0};
   // States the shortest-path search may store before it gives up proving
-  // optimality and hands over to the fast search. A stored state costs about 60
-  // bytes (2 million: about 120 MB).
+  // optimality and hands over to the fast search. A stored state costs about 100
+  // bytes (2 million: about 200 MB).
   std::uint64_t nodeLimit = 2'000'000;
   // States the fast fallback search may store.
   std::uint64_t fallbackNodeLimit = 2'000'000;
