@@ -43,7 +43,7 @@ TEST(AppOptions, BadValuesAreRefusedWithAMessage) {
 TEST(App, HeadlessRunWritesTheLastFrameAndKeepsTheDataDir) {
   Engine::ResetForTests();
   UI::Reset();
-  const auto dir = std::filesystem::temp_directory_path() / "decant-media-app";
+  const auto dir = mediatest::TempPath("app");
   std::filesystem::remove_all(dir);
   AppOptions o;
   o.headless = true;
@@ -71,6 +71,7 @@ TEST(App, HeadlessRunWritesTheLastFrameAndKeepsTheDataDir) {
   EXPECT_EQ(shot.height(), 300);
   EXPECT_EQ(shot.At(100, 150), (Rgba8{0, 0, 255, 255}));
   Engine::ResetForTests();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

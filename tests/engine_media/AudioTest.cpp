@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/Audio.h"
 #include "engine/media/HeadlessDriver.h"
+#include "TestScene.h"
 
 using namespace engine;
 
@@ -19,7 +20,7 @@ namespace {
 std::string WriteWav(const std::string& name, float seconds) {
   const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds);
   const std::uint32_t data = samples * 2;
-  std::filesystem::path p = std::filesystem::temp_directory_path() / name;
+  std::filesystem::path p = mediatest::TempPath(name);
   std::ofstream f(p, std::ios::binary);
   auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
@@ -28,6 +29,14 @@ std::string WriteWav(const std::string& name, float seconds) {
   std::vector<char> zeros(data, 0);
   f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   return p.string();
+}
+
+// Loads a fresh WAV of that length and removes the file again.
+AudioClip TempClip(const std::string& name, float seconds) {
+  const std::string path = WriteWav(name, seconds);
+  AudioClip c = AudioClips::LoadFile(path, name);
+  std::filesystem::remove(path);
+  return c;
 }
 
 struct AudioFixture : ::testing::Test {
@@ -59,7 +68,7 @@ TEST_F(AudioFixture, RunsSilentWhenNoDriverOpensAndSourcesStillKeepTime) {
   EXPECT_NE(lines[0].find("silent"), std::string::npos);
 
   HeadlessDriver d;
-  AudioClip clip = AudioClips::LoadFile(WriteWav("decant-media-test-quarter.wav", 0.25f), "quarter");
+  AudioClip clip = TempClip("quarter.wav", 0.25f);
   EXPECT_NEAR(clip.length(), 0.25f, 1e-3f);
   AudioSource* src = nullptr;
   d.BuildScene([&] { src = CreateGameObject("speaker")->AddComponent<AudioSource>(); });
@@ -87,7 +96,7 @@ TEST_F(AudioFixture, SourcePlaysAndStopsOnTheMixer) {
   HeadlessDriver d;
   AudioSource* src = nullptr;
   d.BuildScene([&] { src = CreateGameObject("speaker")->AddComponent<AudioSource>(); });
-  src->clip = AudioClips::LoadFile(WriteWav("decant-media-test-long.wav", 2.0f));
+  src->clip = TempClip("long.wav", 2.0f);
   src->loop = true;
   src->Play();
   EXPECT_TRUE(src->isPlaying());

@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string TempPath(const char* name) { return mediatest::TempPath(name).string(); }
 
 TEST(Png, RoundTripKeepsSizeAndPixels) {
   Image img(7, 5);
@@ -21,9 +21,10 @@ TEST(Png, RoundTripKeepsSizeAndPixels) {
                           static_cast<std::uint8_t>(255 - x * y)});
     }
   }
-  const std::string path = TempPath("decant-media-roundtrip.png");
+  const std::string path = TempPath("roundtrip.png");
   SavePng(img, path);
   Image back = LoadImageFile(path);
+  std::filesystem::remove(path);
   ASSERT_EQ(back.width(), 7);
   ASSERT_EQ(back.height(), 5);
   for (int y = 0; y < 5; ++y) {
@@ -33,7 +34,7 @@ TEST(Png, RoundTripKeepsSizeAndPixels) {
 
 TEST(Png, FailuresAreErrors) {
   EXPECT_THROW(SavePng(Image(4, 4), "/nonexistent-folder/x.png"), std::runtime_error);
-  EXPECT_THROW(SavePng(Image(), TempPath("decant-media-empty.png")), std::runtime_error);
+  EXPECT_THROW(SavePng(Image(), TempPath("empty.png")), std::runtime_error);
   EXPECT_THROW(LoadImageFile("/nonexistent-folder/x.png"), std::runtime_error);
   const char junk[] = "not a picture";
   EXPECT_THROW(DecodeImage(junk, sizeof junk), std::runtime_error);
@@ -48,9 +49,10 @@ TEST(Png, DriverScreenshotDecodesToTheScreenSize) {
     mediatest::MakeSquare("sq", {0, 0}, {2, 2}, Color{0, 1, 0, 1});
   });
   d.Step();
-  const std::string path = TempPath("decant-media-shot.png");
+  const std::string path = TempPath("shot.png");
   d.SaveScreenshot(path);
   Image back = LoadImageFile(path);
+  std::filesystem::remove(path);
   EXPECT_EQ(back.width(), 270);
   EXPECT_EQ(back.height(), 480);
   EXPECT_EQ(back.At(135, 240), (Rgba8{0, 255, 0, 255}));

@@ -1,5 +1,10 @@
 #pragma once
 // Small scene pieces shared by the media tests.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Image.h"
@@ -48,6 +53,11 @@ inline engine::GameObject* MakeElement(engine::GameObject* parent, const char* n
   rt->anchoredPosition = center;
   rt->sizeDelta = size;
   return go;
+}
+
+// A path in the temp folder that no other test process uses at the same time.
+inline std::filesystem::path TempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("decant-media-" + std::to_string(::getpid()) + "-" + name);
 }
 
 inline engine::Rgba8 Px(const engine::Image& img, float x, float y) {
