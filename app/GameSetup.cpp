@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "app/autoplay/Autoplay.h"
+
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -58,12 +60,19 @@ bool OpenLevelFromArgs(std::vector<std::string>& args) {
 
 }  // namespace
 
-void SetupGame(engine::App& /*app*/, std::vector<std::string>& args) {
+void SetupGame(engine::App& app, std::vector<std::string>& args) {
+  // `--autoplay FROM-TO`: its data folder is ready before the first scene reads it.
+  std::optional<autoplay::Options> autoplay = autoplay::TakeOptions(args, app.options());
+  if (autoplay) autoplay::PrepareData(*autoplay);
   // --ads / --services: how the ad and analytics stand-ins behave (see sdk/core/Options.h).
   sdk::ApplyCommandLine(args);
   engine::SceneManager::Register("title", BuildTitleScene);
   // The start-up scene, the menu "02menu" and the game scene "03game".
   RegisterGameScenes();
+  if (autoplay) {
+    engine::SceneManager::LoadSceneNow(kStartupScene);
+    autoplay::RunAndExit(std::move(*autoplay));
+  }
   if (OpenLevelFromArgs(args)) return;
   engine::SceneManager::LoadSceneNow(kStartupScene);
 }
