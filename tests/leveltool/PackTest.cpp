@@ -177,6 +177,9 @@ TEST_F(PackVerify, SoundPackPasses) {
   const levels::VerifyReport report = Verify(assets_->Levels());
   EXPECT_TRUE(report.errors.empty()) << report.errors.front();
   EXPECT_EQ(report.levels, 12);
+  // The colour table beside the folder is found however the folder is spelt.
+  const levels::VerifyReport slash = Verify(assets_->Levels() / "");
+  EXPECT_TRUE(slash.errors.empty()) << slash.errors.front();
 }
 
 TEST_F(PackVerify, EveryDamageIsNamed) {

@@ -392,8 +392,11 @@ VerifyReport VerifyPack(const VerifyOptions& options) {
     if (no > count) fail((dir / LevelFileName(no)).string() + ": is beyond the " + std::to_string(count) + " levels");
   }
 
+  // The levels folder's own name is dropped even when given as "levels/" or ".".
+  fs::path levelsFolder = fs::absolute(dir).lexically_normal();
+  if (!levelsFolder.has_filename()) levelsFolder = levelsFolder.parent_path();
   const fs::path tablePath =
-      options.colourTable.empty() ? dir.parent_path() / "tuning" / "colors.json" : options.colourTable;
+      options.colourTable.empty() ? levelsFolder.parent_path() / "tuning" / "colors.json" : options.colourTable;
   std::size_t tableSize = 0;
   try {
     tableSize = ReadColourTable(tablePath).size();
