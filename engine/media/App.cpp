@@ -168,7 +168,18 @@ int App::WriteScreenshot(const Image& image) {
   }
 }
 
-int App::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
+int App::Run() {
+  // Sound opens before the first frame, so the first sound does not stall a
+  // frame. A headless run uses no sound device unless SDL_AUDIODRIVER names one
+  // (the "disk" driver records what was played).
+  const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+  if (options_.headless && !(driver && *driver)) {
+    Audio::Open({"dummy"});
+  } else {
+    Audio::Open();
+  }
+  return options_.headless ? RunHeadless() : RunWindow();
+}
 
 int App::RunHeadless() {
   OffscreenBackend backend(options_.width, options_.height);
