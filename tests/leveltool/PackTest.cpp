@@ -270,6 +270,30 @@ TEST(CommittedPack, MatchesTheGeneratorAndTheManifest) {
   }
 }
 
+// What a player feels over the pack: the shortest solutions get longer block by
+// block, and positions offer more choices later on.
+TEST(CommittedPack, DifficultyGrowsOnAverage) {
+  const auto rows =
+      levels::ParseManifest(levels::ReadFile(kAssets / "levels" / levels::kManifestName), "manifest.tsv");
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(levels::kPackSize));
+  constexpr std::size_t kBlock = 250;
+  double previous = 0.0;
+  for (std::size_t start = 0; start < rows.size(); start += kBlock) {
+    const std::size_t end = std::min(rows.size(), start + kBlock);
+    double moves = 0.0;
+    for (std::size_t i = start; i < end; ++i) moves += rows[i].moves;
+    moves /= static_cast<double>(end - start);
+    EXPECT_GT(moves, previous) << "levels " << start + 1 << "-" << end;
+    previous = moves;
+  }
+  double early = 0.0;
+  double late = 0.0;
+  for (std::size_t i = 0; i < rows.size(); ++i) (i < rows.size() / 2 ? early : late) += rows[i].branching;
+  EXPECT_GT(late, early);
+  EXPECT_EQ(rows.front().colours, 2);
+  EXPECT_LE(rows.front().moves, 4);
+}
+
 // Every shipped level loads through the game's own level store, and what it
 // loads is a level the board can play: numbered right, fits the board, each colour
 // filling one tube, not already won.
