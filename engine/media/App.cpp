@@ -202,6 +202,11 @@ int App::RunWindow() {
   auto last = Clock::now();
   auto next = last;
   bool wantScreenshot = !options_.screenshot.empty();
+  // DECANT_FRAME_STATS=1: one line a second with the frames run and drawn.
+  const char* statsEnv = SDL_getenv("DECANT_FRAME_STATS");
+  const bool stats = statsEnv && *statsEnv == '1';
+  auto statsSince = Clock::now();
+  int statsFrames = 0, statsDraws = 0, statsPending = 0;
   while (!backend.quitRequested() && !Application::isQuitRequested()) {
     const bool lastFrame = options_.frames > 0 && framesRun_ + 1 >= options_.frames;
     const bool idle = !stepper.lastStepDrew() && !Engine::HasPendingWork() && !Animator::AnyPlaying() &&
@@ -233,8 +238,21 @@ int App::RunWindow() {
       if (next < now) next = now;
     }
     if (lastFrame && wantScreenshot) stepper.CaptureNext();
-    if (stepper.Step(backend.context(), dt)) backend.Present();
+    if (stepper.Step(backend.context(), dt)) {
+      backend.Present();
+      ++statsDraws;
+    }
     ++framesRun_;
+    if (stats) {
+      ++statsFrames;
+      statsPending += Engine::HasPendingWork() ? 1 : 0;
+      if (Clock::now() - statsSince >= std::chrono::seconds(1)) {
+        Log::Info("frames " + std::to_string(statsFrames) + ", drawn " + std::to_string(statsDraws) +
+                  ", with pending work " + std::to_string(statsPending));
+        statsSince = Clock::now();
+        statsFrames = statsDraws = statsPending = 0;
+      }
+    }
     if (lastFrame) break;
   }
   framesDrawn_ = stepper.drawCount();
