@@ -31,7 +31,7 @@ void ToastQueue::Awake() {
     boxRect->anchorMax = {0.5f, 0.0f};
     boxRect->pivot = {0.5f, 0.0f};
     boxRect->anchoredPosition = {0.0f, bottomOffset};
-    boxRect->sizeDelta = {460.0f, 64.0f};
+    boxRect->sizeDelta = {500.0f, 60.0f};
     _group = _box->AddComponent<CanvasGroup>();
     _group->interactable = false;
     _group->blocksRaycasts = false;
@@ -48,11 +48,17 @@ void ToastQueue::Awake() {
     _text->fontSize = fontSize;
     _text->color = textColor;
     _text->raycastTarget = false;
+    _text->wrap = false;
     _box->SetActive(false);
 }
 
 void ToastQueue::OnDestroy() {
     if (Latest().get() == this) Latest().reset();
+}
+
+void ToastQueue::SetBottomOffset(float offset) {
+    bottomOffset = offset;
+    if (_box != nullptr) _box->GetComponent<RectTransform>()->anchoredPosition = {0.0f, offset};
 }
 
 void ToastQueue::ShowMessage(const std::string& text, float seconds) {

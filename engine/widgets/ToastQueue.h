@@ -25,6 +25,9 @@ public:
     Color background{0.0f, 0.0f, 0.0f, 0.78f};
     Color textColor = Color::White();
 
+    // Moves the message box (its distance from the bottom, in layout units).
+    void SetBottomOffset(float offset);
+
     // Queues `text` to show for `seconds`.
     void ShowMessage(const std::string& text, float seconds);
 

@@ -198,7 +198,8 @@ void BuildPersistentObjects() {
   holder->_loadPopup = BuildLoadingPanel(holderObj);
   GameObject* toastObj = MakeRect("ToastQueue", holderObj, Place::Fill());
   auto* toast = toastObj->AddComponent<engine::ToastQueue>();
-  toast->fontSize = FontSize("toast/fontSize", 24);
+  toast->fontSize = FontSize("toast/fontSize", 22);
+  toast->SetBottomOffset(Number("toast/bottomOffset", 150.0f));
 }
 
 // ---- start-up ----

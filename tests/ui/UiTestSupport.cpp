@@ -76,6 +76,13 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
+  // Remove every object the normal way first, so their OnDestroy handlers run
+  // (services hand work to other threads and let go of it there).
+  const std::vector<engine::GameObject*> all = engine::AllGameObjects();
+  for (engine::GameObject* go : all) {
+    if (go->parent() == nullptr) engine::Destroy(go);
+  }
+  driver->Step(1);
   driver.reset();
   LadderScriptController::LadderFinished.Clear();
   AudioScriptForGame::ChangedAudioZhuangtai.Clear();

@@ -13,6 +13,7 @@
 #include "engine/media/UI.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/widgets/RecyclingScrollList.h"
+#include "engine/widgets/ToastQueue.h"
 #include "game/board/LadderScriptController.h"
 #include "game/data/PlayerData.h"
 #include "game/data/ResourceManager.h"
@@ -21,6 +22,8 @@
 #include "game/ui/GameConsoleController.h"
 #include "game/ui/SceneFlow.h"
 #include "game/ui/Scenes.h"
+#include "game/ui/TopBarScript.h"
+#include "game/ui/UIPopupController.h"
 
 using namespace decant;
 
@@ -70,6 +73,17 @@ int main(int argc, char** argv) {
   driver.PressAtWorld(board->TapPoint(0));
   StepUntil(driver, [board] { return board->IsAtRest(); });
 
+  // The pause popup, and a toast over the board.
+  PressObject(driver, "LevelsButton");
+  driver.Step(30);
+  driver.SaveScreenshot((out / "pause.png").string());
+  PressObject(driver, "PauseContinueButton");
+  driver.Step(30);
+  if (engine::ToastQueue* toast = engine::ToastQueue::Current()) toast->ShowMessage("Ad is not available now, please wait..", 1.5f);
+  driver.Step(10);
+  driver.SaveScreenshot((out / "toast.png").string());
+  driver.Step(200);
+
   solver::Level level;
   for (const LadderColumn& column : *board->Ladder().map) level.tubes.emplace_back(column.begin(), column.end());
   const solver::Result solution = solver::Solve(level);
@@ -83,6 +97,11 @@ int main(int argc, char** argv) {
   StepUntil(driver, [popup] { return popup->CurrentShoZhuangtai() == XianshiZhuangtai::Show; });
   driver.Step(24);
   driver.SaveScreenshot((out / "level-complete.png").string());
+
+  // The rate prompt over the popup.
+  UIPopupController::RatePopup()->Xianshi(true, {});
+  driver.Step(30);
+  driver.SaveScreenshot((out / "rate.png").string());
   std::printf("screenshots written to %s\n", out.string().c_str());
   return 0;
 }
