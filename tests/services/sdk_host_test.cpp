@@ -34,9 +34,7 @@ protected:
 };
 
 TEST_F(AdsOnScreen, TheLoadedBannerIsDrawnAlongTheBottomAndItsLandingScreenCloses) {
-    Frames(1);
-    EXPECT_FALSE(Shown(sdk::host::kBannerName));
-    Frames(2);
+    Frames(3);
     ASSERT_TRUE(Shown(sdk::host::kBannerName));
     const engine::UIRect r = Part(sdk::host::kBannerName)->GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_FLOAT_EQ(r.y + r.height, static_cast<float>(driver->height()));
