@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <numbers>
 #include <stdexcept>
 
@@ -127,19 +126,6 @@ Sprite MakeSprite(const ShapeSpec& spec, const std::string& name) {
 
 namespace {
 
-std::map<std::string, ShapeSpec> BuiltIns() {
-  std::map<std::string, ShapeSpec> t;
-  auto add = [&](const std::string& name, ShapeSpec s) { t[name] = std::move(s); };
-  add("square", {.kind = "rect", .width = 8, .height = 8, .pixelsPerUnit = 8});
-  add("rounded_rect", {.kind = "rounded_rect", .width = 64, .height = 64, .radius = 24});
-  add("circle", {.kind = "circle", .width = 128, .height = 128});
-  add("tube", {.kind = "tube", .width = 112, .height = 400});
-  add("glow", {.kind = "glow", .width = 256, .height = 256});
-  add("rays", {.kind = "rays", .width = 256, .height = 256});
-  add("liquid_floor", {.kind = "liquid_floor", .width = 96, .height = 48});
-  return t;
-}
-
 void Merge(ShapeSpec& s, const nlohmann::json& j) {
   s.kind = j.value("kind", s.kind);
   s.width = j.value("width", s.width);
@@ -157,23 +143,22 @@ void Merge(ShapeSpec& s, const nlohmann::json& j) {
 }  // namespace
 
 bool Lookup(const std::string& name, ShapeSpec& out) {
-  auto table = BuiltIns();
-  if (auto path = MediaAssets::Find("sprites/shapes.json")) {
-    try {
-      std::ifstream in(*path);
-      nlohmann::json j = nlohmann::json::parse(in);
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!it.value().is_object()) continue;
-        Merge(table[it.key()], it.value());
-      }
-    } catch (const std::exception& e) {
-      Log::Error(std::string("sprites/shapes.json: ") + e.what());
-    }
+  auto path = MediaAssets::Find("sprites/shapes.json");
+  if (!path) return false;
+  try {
+    std::ifstream in(*path);
+    const nlohmann::json j = nlohmann::json::parse(in);
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_object()) return false;
+    ShapeSpec spec;
+    Merge(spec, *it);
+    if (spec.kind.empty()) return false;
+    out = spec;
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("sprites/shapes.json: ") + e.what());
+    return false;
   }
-  auto it = table.find(name);
-  if (it == table.end() || it->second.kind.empty()) return false;
-  out = it->second;
-  return true;
 }
 
 }  // namespace engine::shapes

@@ -10,7 +10,7 @@ namespace engine::shapes {
 
 /// How to draw one named shape. Sizes are in pixels.
 struct ShapeSpec {
-  std::string kind;        // rect, rounded_rect, circle, tube, glow, rays, liquid_floor
+  std::string kind;        // rect, rounded_rect, circle, tube, glow, rays, liquid_floor (empty: none)
   int width = 64;
   int height = 64;
   float pixelsPerUnit = 100.0f;
@@ -30,9 +30,9 @@ Image Draw(const ShapeSpec& spec);
 /// Draws the shape and wraps it as a sprite (nine-sliced for rounded_rect).
 Sprite MakeSprite(const ShapeSpec& spec, const std::string& name);
 
-/// The shape table: built-in defaults for the standard names, overridden and
-/// extended by sprites/shapes.json in the assets. Returns false when `name` is
-/// not a shape.
+/// The shape named `name` in the assets' shape table sprites/shapes.json
+/// (fields as in ShapeSpec; missing ones keep its defaults). Returns false
+/// when there is no such shape.
 bool Lookup(const std::string& name, ShapeSpec& out);
 
 }  // namespace engine::shapes

@@ -90,8 +90,8 @@ Texture FromImage(Image image);
 
 namespace Sprites {
 /// The sprite of that name, made once and then cached: a procedural shape
-/// ("square", "rounded_rect", "circle", "tube", "glow", "rays", "liquid_floor",
-/// or any shape listed in sprites/shapes.json), else the picture
+/// listed in the assets' sprites/shapes.json ("square", "rounded_rect",
+/// "circle", "tube", "glow", "rays", "liquid_floor", ...), else the picture
 /// sprites/<name>.png from the assets. Throws std::runtime_error when there is
 /// no such sprite.
 Sprite Get(const std::string& name);
