@@ -7,6 +7,8 @@
 #include "engine/media/UI.h"
 #include "engine/widgets/ToastQueue.h"
 #include "game/board/LadderScriptController.h"
+#include "game/board/MaskScriptController.h"
+#include "game/services/RewardedVideoScriptForButton.h"
 #include "game/data/PlayerData.h"
 #include "game/data/ResourceManager.h"
 #include "game/services/AdsScriptManager.h"
@@ -87,6 +89,30 @@ TEST_F(GameScene, UndoWithNoneLeftAndNoVideoTellsThePlayerToWait) {
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->queue().currentText(), "Ad is not available now, please wait..");
     EXPECT_EQ(bar->UndoCount(), 0);
+}
+
+TEST_F(GameScene, AVideoClickWhileAPourRunsDoesNothing) {
+    Seconds(2.2f);
+    LadderScriptController* board = LadderScriptController::Instance;
+    const auto& tubes = board->MaskOjbs();
+    std::size_t from = tubes.size(), to = tubes.size();
+    for (std::size_t i = 0; i < tubes.size(); ++i) {
+        if (tubes[i]->CurrentNumber() > 0 && from == tubes.size()) from = i;
+        if (tubes[i]->CurrentNumber() == 0 && to == tubes.size()) to = i;
+    }
+    ASSERT_LT(from, tubes.size());
+    ASSERT_LT(to, tubes.size());
+    driver->PressAtWorld(board->TapPoint(from));
+    Frames(15);
+    driver->PressAtWorld(board->TapPoint(to));
+    ASSERT_TRUE(board->checkMaskOjb());
+
+    const auto loads = sdk::ads::LoadHistory().size();
+    bar->buttonUndoRewarded->OnClick();
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+    EXPECT_EQ(sdk::ads::LoadHistory().size(), loads);
+    EXPECT_FALSE(engine::ToastQueue::Current()->queue().busy());
+    EXPECT_FALSE(bar->buttonUndoRewarded->subscribedAd());
 }
 
 }  // namespace
