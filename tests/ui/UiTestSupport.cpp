@@ -3,6 +3,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "decant/build_settings.h"
 #include "engine/core/Engine.h"
 #include "engine/media/UI.h"
@@ -23,8 +25,17 @@ namespace decant::test {
 
 namespace {
 
+// Removes the test asset folder when the test process ends.
+struct TempDir {
+  std::filesystem::path path;
+  ~TempDir() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
 std::filesystem::path AssetDir() {
-  static const std::filesystem::path dir = [] {
+  static const TempDir dir{[] {
     auto root = std::filesystem::temp_directory_path() / ("decant-ui-tests-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "levels");
     const std::filesystem::path source = decant::build::kSourceAssetDir;
@@ -42,8 +53,8 @@ std::filesystem::path AssetDir() {
     std::ofstream(root / "levels" / ("level_" + std::to_string(kPingPongLevel)))
         << QuanJuMM::EncryptToBase64String(pingPong, std::string_view(decant::build::kLevelKey));
     return root;
-  }();
-  return dir;
+  }()};
+  return dir.path;
 }
 
 }  // namespace
