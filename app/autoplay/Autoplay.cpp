@@ -70,38 +70,16 @@ int StoredProgress(const std::string& dataDir) {
   return store->GetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 0);
 }
 
-// A tap is a press before one frame and the release before the next, fed to the
-// engine's input exactly as the window backend feeds a player's mouse or finger.
-class Fingers {
- public:
-  void BeforeFrame(Player& player) {
-    if (held_) {
-      engine::Input::FeedPrimary(*held_, false);
-      held_.reset();
-      return;
-    }
-    if (auto p = player.NextTap()) {
-      engine::Input::FeedPrimary(*p, true);
-      held_ = p;
-    }
-  }
-
- private:
-  std::optional<engine::Vec2> held_;
-};
-
 void RunHeadless(Player& player, const Options& options) {
   engine::Screen::SetSize(options.width, options.height);
   engine::Time::SetFixedStep(kStep);
-  Fingers fingers;
+  Finger finger;
   while (!player.done()) {
     if (engine::Application::isQuitRequested()) {
       player.Abort("the game quit");
       break;
     }
-    fingers.BeforeFrame(player);
-    engine::UI::ProcessPointer();
-    engine::Engine::Tick(kStep);
+    HeadlessFrame(player, finger);
   }
   if (!options.screenshot.empty()) {
     // Only now is a picture needed: draw the state the run ended in.
@@ -119,7 +97,7 @@ void RunHeadless(Player& player, const Options& options) {
 void RunWindow(Player& player, const Options& options) {
   engine::WindowBackend backend(options.width, options.height, "Decant (autoplay)");
   engine::FrameStepper stepper;
-  Fingers fingers;
+  Finger finger;
   auto next = Clock::now();
   while (!player.done()) {
     SDL_Event e;
@@ -130,7 +108,7 @@ void RunWindow(Player& player, const Options& options) {
       player.Abort("the window was closed");
       break;
     }
-    fingers.BeforeFrame(player);
+    finger.BeforeFrame(player);
     const bool last = player.done();
     if (last && !options.screenshot.empty()) stepper.CaptureNext();
     if (stepper.Step(backend.context(), kStep)) backend.Present();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Physics2D.h"
@@ -351,6 +352,24 @@ std::optional<engine::Vec2> Player::AfterWin() {
   }
   askedAt_ = Now();
   return p;
+}
+
+void Finger::BeforeFrame(Player& player) {
+  if (held_) {
+    engine::Input::FeedPrimary(*held_, false);
+    held_.reset();
+    return;
+  }
+  if (auto p = player.NextTap()) {
+    engine::Input::FeedPrimary(*p, true);
+    held_ = p;
+  }
+}
+
+void HeadlessFrame(Player& player, Finger& finger) {
+  finger.BeforeFrame(player);
+  engine::UI::ProcessPointer();
+  engine::Engine::Tick(1.0f / 60.0f);
 }
 
 }  // namespace decant::autoplay

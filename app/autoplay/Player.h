@@ -97,4 +97,19 @@ class Player {
   int ratePrompts_ = 0;
 };
 
+/// The player's finger: a tap is a press before one frame and the release
+/// before the next, fed to the engine's input exactly as the window backend
+/// feeds a person's mouse or touch.
+class Finger {
+ public:
+  /// Call before every frame.
+  void BeforeFrame(Player& player);
+
+ private:
+  std::optional<engine::Vec2> held_;
+};
+
+/// One headless frame of 1/60 s with the player at the screen (no drawing).
+void HeadlessFrame(Player& player, Finger& finger);
+
 }  // namespace decant::autoplay

@@ -1,0 +1,278 @@
+// The released game under abuse: killed mid-play, damaged level, preference and
+// tuning files. Each test runs the real decant executable as a child process
+// with its own data folder (and its own copy of the assets where it damages
+// them).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/Prefs.h"
+#include "game/data/ResourceManager.h"
+#include "tests/e2e/Child.h"
+
+namespace decant::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& tag) {
+    std::string pattern = (fs::temp_directory_path() / ("decant-e2e-" + tag + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Progress as a fresh reader of the store on disk sees it.
+int StoredProgress(const fs::path& dataDir) {
+  const fs::path file = dataDir / engine::Prefs::kFileName;
+  if (!fs::exists(file)) return 0;
+  return engine::PrefsStore::OpenFile(file)->GetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 0);
+}
+
+// The highest N of the "level N: won" lines printed.
+int LastWonLevel(const std::string& out) {
+  static const std::regex won(R"(level (\d+): won in)");
+  int last = 0;
+  for (std::sregex_iterator it(out.begin(), out.end(), won), end; it != end; ++it) {
+    last = std::max(last, std::stoi((*it)[1]));
+  }
+  return last;
+}
+
+std::vector<std::string> Game(std::vector<std::string> args) {
+  args.insert(args.begin(), {DECANT_EXE, "--headless"});
+  return args;
+}
+
+std::vector<fs::path> CorruptCopies(const fs::path& dataDir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dataDir)) {
+    if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+  }
+  return out;
+}
+
+// ---- killed at any moment -----------------------------------------------------------
+
+// The game is killed outright at random moments of an autoplay run and started
+// again from where its store says; every level it had announced as won must be
+// in the store, and the store must never come back damaged.
+TEST(KilledGame, KeepsEveryFinishedLevel) {
+  constexpr int kLast = 30;
+  constexpr int kKilledRounds = 12;
+  TempFolder data("kill");
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> earlyMs(5, 300);
+  std::uniform_int_distribution<int> lateMs(0, 150);
+  int announced = 0;
+  for (int round = 0; round <= kKilledRounds && StoredProgress(data.path()) < kLast; ++round) {
+    const int from = StoredProgress(data.path()) + 1;
+    Child child(Game({"--autoplay", std::to_string(from) + "-" + std::to_string(kLast), "--data-dir", data.str()}));
+    if (round == kKilledRounds) {  // the last run goes to the end
+      const ChildResult r = child.Finish();
+      EXPECT_TRUE(r.exited && r.code == 0) << r.out << r.err;
+    } else if (round % 2 == 0) {  // anywhere, start-up included
+      child.Read(std::chrono::milliseconds(earlyMs(random)));
+      child.Kill();
+    } else {  // in the middle of play, just after a level was won
+      child.Read(60s, [](const std::string& out) { return LastWonLevel(out) > 0; });
+      child.Read(std::chrono::milliseconds(lateMs(random)));
+      child.Kill();
+    }
+    const int printed = LastWonLevel(child.result().out);
+    announced = std::max(announced, printed);
+    const int stored = StoredProgress(data.path());
+    EXPECT_GE(stored, printed) << "round " << round << " announced level " << printed << " as won";
+    EXPECT_GE(stored, from - 1) << "round " << round << " lost progress it started with";
+    EXPECT_TRUE(CorruptCopies(data.path()).empty()) << "the store was damaged by a kill in round " << round;
+  }
+  EXPECT_GT(announced, 0);
+  EXPECT_EQ(StoredProgress(data.path()), kLast);
+}
+
+// ---- damaged level files ------------------------------------------------------------
+
+// One copy of the shipped assets for the tests that damage them.
+class DamagedAssets : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    assets_ = new TempFolder("assets");
+    fs::copy(DECANT_ASSETS, assets_->path(), fs::copy_options::recursive);
+  }
+  static void TearDownTestSuite() {
+    delete assets_;
+    assets_ = nullptr;
+  }
+  // Damages one asset for the length of a test.
+  class Damage {
+   public:
+    Damage(const std::string& name, const std::function<std::string(std::string)>& how)
+        : file_(assets_->path() / name), original_(Bytes(file_)) {
+      Write(file_, how(original_));
+    }
+    ~Damage() { Write(file_, original_); }
+
+   private:
+    fs::path file_;
+    std::string original_;
+  };
+
+  static std::string Assets() { return assets_->str(); }
+  static inline TempFolder* assets_ = nullptr;
+};
+
+struct DamageCase {
+  const char* what;
+  std::string (*how)(std::string);
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
+
+const DamageCase kDamages[] = {
+    {"flipped byte", [](std::string b) { b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x01); return b; }},
+    {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }},
+    {"emptied", [](std::string) { return std::string(); }},
+};
+
+class DamagedLevel : public DamagedAssets, public ::testing::WithParamInterface<DamageCase> {};
+
+// Level 3 cannot be read: the game says which level file is bad, keeps the two
+// finished levels and ends normally when asked to quit.
+TEST_P(DamagedLevel, IsNamedAndCostsNoProgress) {
+  Damage damage("levels/level_3", GetParam().how);
+  TempFolder data("level");
+  const ChildResult r = RunChild(
+      Game({"--autoplay", "1-4", "--autoplay-limit", "20", "--assets", Assets(), "--data-dir", data.str()}));
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("levels/level_3"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("level 2: won"), std::string::npos) << r.out;
+  EXPECT_EQ(StoredProgress(data.path()), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedLevel, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) {
+                           std::string n = info.param.what;
+                           std::replace(n.begin(), n.end(), ' ', '_');
+                           return n;
+                         });
+
+// ---- damaged tuning files -----------------------------------------------------------
+
+// The liquid colours fall back to built-in ones: the game says so and plays on.
+TEST_F(DamagedAssets, ColourTableFallsBackAndPlayGoesOn) {
+  Damage damage("tuning/colors.json", kDamages[1].how);
+  TempFolder data("colors");
+  const ChildResult r =
+      RunChild(Game({"--autoplay", "1-2", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
+  EXPECT_TRUE(r.exited && r.code == 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("colour table"), std::string::npos) << r.err;
+  EXPECT_EQ(StoredProgress(data.path()), 2);
+}
+
+// The board's and the screens' tuning: whatever the game can still do, it does
+// not crash and does not touch the progress already stored.
+TEST_F(DamagedAssets, BoardAndScreenTuningNeverCostProgress) {
+  for (const char* file : {"tuning/board.json", "tuning/ui.json"}) {
+    SCOPED_TRACE(file);
+    Damage damage(file, kDamages[1].how);
+    TempFolder data("tuning");
+    {
+      auto store = engine::PrefsStore::OpenFile(data.path() / engine::Prefs::kFileName);
+      store->SetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 4);
+    }
+    const ChildResult r = RunChild(
+        Game({"--autoplay", "5-5", "--autoplay-limit", "10", "--assets", Assets(), "--data-dir", data.str()}));
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
+    EXPECT_FALSE(r.err.empty()) << "no word about the damaged file";
+    EXPECT_EQ(StoredProgress(data.path()), 4);
+  }
+}
+
+// ---- damaged preference file --------------------------------------------------------
+
+struct PrefsDamage {
+  const char* what;
+  std::string (*how)(std::string);
+  bool readable;  // the damage leaves the stored values readable
+};
+
+void PrintTo(const PrefsDamage& c, std::ostream* os) { *os << c.what; }
+
+const PrefsDamage kPrefsDamages[] = {
+    {"not_a_database", [](std::string) { return std::string(4096, 'x'); }, false},
+    {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }, false},
+    {"header_byte", [](std::string b) { b[3] = static_cast<char>(b[3] ^ 0xFF); return b; }, false},
+    {"page_byte", [](std::string b) { b[b.size() / 2 + 8] = static_cast<char>(b[b.size() / 2 + 8] ^ 0xFF); return b; }, false},
+    {"junk_appended", [](std::string b) { return b + std::string(3000, '\x5a'); }, true},
+};
+
+class DamagedPrefs : public ::testing::TestWithParam<PrefsDamage> {};
+
+// The game starts anyway: an unreadable store is set aside (kept for rescue, with
+// a line saying where) and a fresh one takes its place; a readable one keeps its
+// progress. Either way the game plays on from what the store now says.
+TEST_P(DamagedPrefs, GameStartsAndPlaysOn) {
+  TempFolder data("prefs");
+  ASSERT_EQ(RunChild(Game({"--autoplay", "1-3", "--data-dir", data.str()})).code, 0);
+  const fs::path file = data.path() / engine::Prefs::kFileName;
+  const std::string original = Bytes(file);
+  Write(file, GetParam().how(original));
+
+  const ChildResult start = RunChild(Game({"--frames", "30", "--data-dir", data.str()}));
+  EXPECT_TRUE(start.exited && start.code == 0) << start.err;
+  const std::vector<fs::path> aside = CorruptCopies(data.path());
+  if (GetParam().readable) {
+    EXPECT_TRUE(aside.empty());
+    EXPECT_EQ(StoredProgress(data.path()), 3);
+  } else {
+    ASSERT_EQ(aside.size(), 1u) << start.err;
+    EXPECT_NE(start.err.find(aside[0].filename().string()), std::string::npos) << start.err;
+    EXPECT_EQ(Bytes(aside[0]), GetParam().how(original)) << "the damaged store was not kept as it was";
+  }
+
+  const int from = StoredProgress(data.path()) + 1;
+  const ChildResult play =
+      RunChild(Game({"--autoplay", std::to_string(from) + "-" + std::to_string(from + 1), "--data-dir", data.str()}));
+  EXPECT_EQ(play.code, 0) << play.out << play.err;
+  EXPECT_EQ(StoredProgress(data.path()), from + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedPrefs, ::testing::ValuesIn(kPrefsDamages),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace decant::e2e
