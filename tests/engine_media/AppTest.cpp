@@ -1,6 +1,8 @@
 // The app: engine options and a headless run with a screenshot.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -72,6 +74,34 @@ TEST(App, HeadlessRunWritesTheLastFrameAndKeepsTheDataDir) {
   EXPECT_EQ(shot.At(100, 150), (Rgba8{0, 0, 255, 255}));
   Engine::ResetForTests();
   std::filesystem::remove_all(dir);
+}
+
+TEST(App, WindowRunCapturesTheLastFrameBeforePresenting) {
+  Engine::ResetForTests();
+  UI::Reset();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();  // the dummy driver in tests
+  const auto shot = mediatest::TempPath("window-shot.png");
+  AppOptions o;
+  o.frames = 3;
+  o.width = 120;
+  o.height = 200;
+  o.screenshot = shot.string();
+  {
+    App app(o);
+    SceneManager::Register("app-window-test", [] {
+      mediatest::MakeCamera()->backgroundColor = Color{1, 0, 0, 1};
+    });
+    SceneManager::LoadSceneNow("app-window-test");
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.framesRun(), 3);
+  }
+  Image img = LoadImageFile(shot.string());
+  std::filesystem::remove(shot);
+  EXPECT_EQ(img.width(), 120);
+  EXPECT_EQ(img.height(), 200);
+  EXPECT_EQ(img.At(60, 100), (Rgba8{255, 0, 0, 255}));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  Engine::ResetForTests();
 }
 
 }  // namespace
