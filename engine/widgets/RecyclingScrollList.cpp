@@ -152,7 +152,10 @@ void RecyclingScrollList::Update() {
     const Vec2 pointer = Input::mousePosition();
     const bool inside = rect->ScreenRect().Contains(pointer);
     const float before = motion.offset();
-    motion.SetBounds(layout.MaxOffset(viewportSize().y));
+    const Vec2 viewport = viewportSize();
+    const bool resized = viewport.x != _lastViewport.x || viewport.y != _lastViewport.y;
+    _lastViewport = viewport;
+    motion.SetBounds(layout.MaxOffset(viewport.y));
 
     if (Input::GetMouseButtonDown(0) && inside) {
         _pressedInside = true;
@@ -168,7 +171,10 @@ void RecyclingScrollList::Update() {
         motion.Step(Time::deltaTime());
     }
     if (inside && Input::mouseWheel() != 0.0f) motion.Wheel(Input::mouseWheel());
-    if (motion.offset() != before || _cells.empty()) Relayout();
+    if (resized) {
+        for (Cell& cell : _cells) PlaceCell(cell);  // the grid stays centred
+    }
+    if (motion.offset() != before || resized || _cells.empty()) Relayout();
 }
 
 }  // namespace engine

@@ -79,6 +79,7 @@ private:
     std::vector<Cell> _cells;           // live, in index order
     std::vector<GameObject*> _spare;    // inactive, ready for reuse
     bool _pressedInside = false;
+    Vec2 _lastViewport{0.0f, 0.0f};
 };
 
 }  // namespace engine
