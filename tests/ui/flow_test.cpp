@@ -267,25 +267,24 @@ TEST_F(FlowTest, PauseStopsTapsUntilContinue) {
   EXPECT_TRUE(PlayerData::IsPause);
   PauseScript* pause = UIPopupController::PausePopup();
   ASSERT_TRUE(StepUntil([pause] { return pause->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }));
-  // A press of the levels button while the popup is up fails in the show.
+  // Another press of the levels button while the popup is up fails in the show.
   EXPECT_THROW(TopBar()->OnPressButtonLadders(), engine::InvalidOperationError);
+  EXPECT_TRUE(PlayerData::IsPause);
 
-  // The board ignores taps (the tap lands outside the popup's card, on the dim).
-  pause->gameObject()->SetActive(true);
-  PlayerData::IsPause = true;
+  driver->PressAtWorld(Board()->TapPoint(0));
+  EXPECT_FALSE(Board()->MaskOjbs()[0]->IsWaiting());
+
   Press("PauseContinueButton");
   EXPECT_FALSE(PlayerData::IsPause);
   ASSERT_TRUE(StepUntil([pause] { return !pause->Xianshiing(); }));
   driver->PressAtWorld(Board()->TapPoint(0));
   EXPECT_TRUE(Board()->MaskOjbs()[0]->IsWaiting());
 
-  // With the flag set and no popup in the way, taps do nothing.
+  // The flag alone stops taps, with no popup in the way.
+  PlayerData::IsPause = true;
   driver->Step(20);
   driver->PressAtWorld(Board()->TapPoint(0));
-  driver->Step(20);
-  PlayerData::IsPause = true;
-  driver->PressAtWorld(Board()->TapPoint(1));
-  EXPECT_FALSE(Board()->MaskOjbs()[1]->IsWaiting());
+  EXPECT_TRUE(Board()->MaskOjbs()[0]->IsWaiting());
 }
 
 TEST_F(FlowTest, PauseLevelListGoesToTheMenu) {
