@@ -1,7 +1,6 @@
 #include "game/services/StoreLinks.h"
 
 #include "decant/build_settings.h"
-#include "game/data/PlayerData.h"
 #include "sdk/platform/AndroidBridge.h"
 #include "sdk/platform/Platform.h"
 
@@ -66,13 +65,13 @@ void UtilityScript::LikeFacebookPage(const std::string& faceID) {
     SetLikeFbPage(faceID);
 }
 
-void UtilityScript::SetLikeFbPage(const std::string& id) { PlayerData::SetInt(LikePageKey(id), 1); }
+void UtilityScript::SetLikeFbPage(const std::string& id) { SetBool(LikePageKey(id), true); }
 
-bool UtilityScript::IsLikedFbPage(const std::string& id) { return PlayerData::GetInt(LikePageKey(id), 0) == 1; }
+bool UtilityScript::IsLikedFbPage(const std::string& id) { return GetBool(LikePageKey(id), false); }
 
-void UtilityScript::SetRateGame() { PlayerData::SetInt(kRateGameKey, 1); }
+void UtilityScript::SetRateGame() { SetBool(kRateGameKey, true); }
 
-bool UtilityScript::IsGameRated() { return PlayerData::GetInt(kRateGameKey, 0) == 1; }
+bool UtilityScript::IsGameRated() { return GetBool(kRateGameKey, false); }
 
 bool UtilityScript::CheckPackageAppIsPresent(const std::string& package) {
     namespace android = sdk::android;

@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "game/data/UtilityScript.h"
 #include "game/services/RateOpenUrl.h"
 
 namespace decant {
 
 namespace services {
 
-/// The link and flag operations (the preference helpers live in game/data's UtilityScript).
-class UtilityScript {
+/// The game's UtilityScript with the link and flag operations added (its preference
+/// and time helpers come from game/data).
+class UtilityScript : public decant::UtilityScript {
 public:
     UtilityScript() = delete;
 
