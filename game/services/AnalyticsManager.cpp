@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "game/services/ServicesLog.h"
 #include "sdk/host/SdkHost.h"
 #include "sdk/services/Analytics.h"
 
@@ -40,7 +40,7 @@ void AnalyticsManager::Start() {
     _link->owner = this;
     sdk::CheckAndFixDependenciesAsync().OnCompleted([link = _link](const sdk::DependencyStatus& status) {
         if (status != sdk::DependencyStatus::Available) {
-            engine::Log::Error(std::string("Could not resolve all analytics dependencies: ") + sdk::ToString(status));
+            ReportFailedCheck(std::string("Could not resolve all analytics dependencies: ") + sdk::ToString(status));
             return;
         }
         sdk::PlatformApp* app = sdk::PlatformApp::DefaultInstance();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
+#include "game/services/ServicesLog.h"
 #include "game/board/LadderScriptController.h"
 #include "sdk/host/SdkHost.h"
 #include "sdk/services/Crash.h"
@@ -18,8 +18,8 @@ void CrashReportManager::Start() {
     });
     sdk::CheckAndFixDependenciesAsync().OnCompleted([](const sdk::DependencyStatus& status) {
         if (status != sdk::DependencyStatus::Available) {
-            engine::Log::Error(std::string("Could not resolve all crash reporting dependencies: ") +
-                               sdk::ToString(status));
+            ReportFailedCheck(std::string("Could not resolve all crash reporting dependencies: ") +
+                              sdk::ToString(status));
             return;
         }
         sdk::PlatformApp::DefaultInstance();
