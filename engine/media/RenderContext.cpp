@@ -86,8 +86,7 @@ void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SD
       return;
     }
     int u0, u1, v0, v1;
-    const bool untinted = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-    if (untinted && Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) &&
+    if (Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) &&
         Near(uv[2].y, uv[3].y) && Texel(uv[0].x, texture.width(), u0) && Texel(uv[1].x, texture.width(), u1) &&
         Texel(uv[3].y, texture.height(), v0) && Texel(uv[0].y, texture.height(), v1) && u1 > u0 && v1 > v0) {
       Command c;
@@ -95,6 +94,7 @@ void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SD
       c.texture = texture;
       c.dst = dst;
       c.src = SDL_Rect{u0, v0, u1 - u0, v1 - v0};
+      c.color = color;
       commands_.push_back(std::move(c));
       return;
     }
@@ -142,6 +142,8 @@ std::uint64_t DrawList::Digest() const {
 
 RenderContext::RenderContext(SDL_Renderer* renderer, bool owned) : renderer_(renderer), owned_(owned) {
   if (!renderer_) throw std::invalid_argument("render context needs a renderer");
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   LiveContexts().push_back(this);
 }
@@ -151,6 +153,8 @@ RenderContext::~RenderContext() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   for (auto& [id, tex] : textures_) SDL_DestroyTexture(tex);
   textures_.clear();
+  for (auto& [key, t] : tinted_) SDL_DestroyTexture(t.texture);
+  tinted_.clear();
   if (owned_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -204,11 +208,70 @@ void RenderContext::Submit(const DrawList& list) {
         SDL_RenderFillRectF(renderer_, &c.dst);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         break;
-      case Kind::Copy:
-        SDL_RenderCopyF(renderer_, TextureFor(c.texture), &c.src, &c.dst);
+      case Kind::Copy: {
+        if (c.color.a == 0) break;
+        const bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
+        if (!tinted) {
+          SDL_RenderCopyF(renderer_, TextureFor(c.texture), &c.src, &c.dst);
+        } else if (software_) {
+          // The software blitter is several times slower with a colour or
+          // alpha modulation: copy a picture with the tint already applied.
+          SDL_RenderCopyF(renderer_, TintedTextureFor(c.texture, c.color), &c.src, &c.dst);
+        } else {
+          SDL_Texture* tex = TextureFor(c.texture);
+          SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+          SDL_SetTextureAlphaMod(tex, c.color.a);
+          SDL_RenderCopyF(renderer_, tex, &c.src, &c.dst);
+          SDL_SetTextureColorMod(tex, 255, 255, 255);
+          SDL_SetTextureAlphaMod(tex, 255);
+        }
         break;
+      }
     }
   }
+}
+
+SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color tint) {
+  const TintKey key{texture.id(), (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) |
+                                      (std::uint32_t{tint.b} << 8) | tint.a};
+  ++tintClock_;
+  if (auto it = tinted_.find(key); it != tinted_.end()) {
+    it->second.lastUse = tintClock_;
+    return it->second.texture;
+  }
+  if (tinted_.size() >= kMaxTinted) {
+    // Drop the least recently used half (fades make a new tint every frame).
+    std::vector<std::uint64_t> uses;
+    for (const auto& [k, e] : tinted_) uses.push_back(e.lastUse);
+    std::nth_element(uses.begin(), uses.begin() + static_cast<long>(uses.size() / 2), uses.end());
+    const std::uint64_t cut = uses[uses.size() / 2];
+    for (auto it = tinted_.begin(); it != tinted_.end();) {
+      if (it->second.lastUse < cut) {
+        SDL_DestroyTexture(it->second.texture);
+        it = tinted_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  const Image& src = texture.image();
+  Image img(src.width(), src.height());
+  const std::uint8_t* in = src.data();
+  std::uint8_t* out = img.data();
+  for (std::size_t i = 0; i < src.sizeBytes(); i += 4) {
+    out[i] = static_cast<std::uint8_t>((in[i] * tint.r + 127) / 255);
+    out[i + 1] = static_cast<std::uint8_t>((in[i + 1] * tint.g + 127) / 255);
+    out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * tint.b + 127) / 255);
+    out[i + 3] = static_cast<std::uint8_t>((in[i + 3] * tint.a + 127) / 255);
+  }
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+  if (!tex) throw std::runtime_error(std::string("cannot create texture: ") + SDL_GetError());
+  SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  tinted_.emplace(key, Tinted{tex, tintClock_});
+  return tex;
 }
 
 Image RenderContext::ReadPixels() const {
@@ -225,6 +288,14 @@ void RenderContext::ForgetTexture(std::uint64_t id) {
     if (auto it = ctx->textures_.find(id); it != ctx->textures_.end()) {
       SDL_DestroyTexture(it->second);
       ctx->textures_.erase(it);
+    }
+    for (auto it = ctx->tinted_.begin(); it != ctx->tinted_.end();) {
+      if (it->first.texture == id) {
+        SDL_DestroyTexture(it->second.texture);
+        it = ctx->tinted_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
 }

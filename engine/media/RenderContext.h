@@ -14,7 +14,7 @@ namespace engine {
 
 /// What one frame draws, in order: runs of triangles that share a texture,
 /// and two cheaper forms the software renderer handles much faster, used for
-/// upright quads: plain colour rectangles, and untinted texture copies.
+/// upright quads: plain colour rectangles, and texture copies.
 class DrawList {
  public:
   struct Command {
@@ -24,7 +24,7 @@ class DrawList {
     int indexCount = 0;   // Triangles
     SDL_FRect dst{};      // Fill, Copy (screen pixels)
     SDL_Rect src{};       // Copy (texture pixels)
-    SDL_Color color{};    // Fill
+    SDL_Color color{};    // Fill, Copy (tint)
   };
 
   void Clear();
@@ -72,13 +72,35 @@ class RenderContext {
   /// This context's GPU copy of the texture, uploaded on first use.
   SDL_Texture* TextureFor(const Texture& texture);
 
+  /// A copy of the texture with the tint multiplied in (software renderer).
+  SDL_Texture* TintedTextureFor(const Texture& texture, SDL_Color tint);
+  /// SDL's software renderer (no GPU).
+  bool isSoftware() const { return software_; }
+
   /// Drops the GPU copies of a texture from every live context.
   static void ForgetTexture(std::uint64_t id);
 
  private:
+  struct TintKey {
+    std::uint64_t texture;
+    std::uint32_t tint;
+    bool operator==(const TintKey&) const = default;
+  };
+  struct TintKeyHash {
+    std::size_t operator()(const TintKey& k) const { return std::hash<std::uint64_t>()(k.texture * 31 + k.tint); }
+  };
+  struct Tinted {
+    SDL_Texture* texture;
+    std::uint64_t lastUse;
+  };
+  static constexpr std::size_t kMaxTinted = 64;
+
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
+  bool software_ = false;
   std::unordered_map<std::uint64_t, SDL_Texture*> textures_;
+  std::unordered_map<TintKey, Tinted, TintKeyHash> tinted_;
+  std::uint64_t tintClock_ = 0;
 };
 
 /// SDL colour from a 0..1 colour, alpha multiplied by `alpha`.

@@ -52,6 +52,28 @@ TEST(WorldRender, AlphaBlendsOverTheBackground) {
   EXPECT_EQ(p.g, 0);
 }
 
+TEST(WorldRender, TintedPictureTakesTheColourAndFollowsItsChanges) {
+  HeadlessDriver d;
+  SpriteRenderer* dot = nullptr;
+  d.BuildScene([&] {
+    MakeCamera();
+    dot = CreateGameObject("dot")->AddComponent<SpriteRenderer>(Sprites::Get("circle"));
+    dot->size = {2, 2};
+    dot->color = Color{1, 0, 0, 0.5f};
+  });
+  d.Step();
+  Rgba8 p = d.ReadPixels().At(270, 480);
+  EXPECT_NEAR(p.r, 128, 2);
+  EXPECT_EQ(p.g, 0);
+  EXPECT_EQ(d.ReadPixels().At(270 + 94, 480 - 94), kBlack);  // outside the disc, inside its square
+  dot->color = kGreenC;
+  d.Step();
+  EXPECT_EQ(d.ReadPixels().At(270, 480), kGreen);
+  dot->gameObject()->SetRotation(Quat::FromAngleZ(30));  // no longer upright: drawn as triangles
+  d.Step();
+  EXPECT_EQ(d.ReadPixels().At(270, 480), kGreen);
+}
+
 struct SortCase {
   const char* name;
   const char* firstLayer;
