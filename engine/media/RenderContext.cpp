@@ -175,16 +175,20 @@ void RenderContext::Clear(SDL_Color c) {
   SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
-  if (!texture) return nullptr;
-  if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
-  const Image& img = texture.image();
+SDL_Texture* RenderContext::Upload(const Image& img) {
   SDL_Texture* tex =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
   if (!tex) throw std::runtime_error(std::string("cannot create texture: ") + SDL_GetError());
   SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return tex;
+}
+
+SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
+  if (!texture) return nullptr;
+  if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
+  SDL_Texture* tex = Upload(texture.image());
   textures_.emplace(texture.id(), tex);
   return tex;
 }
@@ -264,12 +268,7 @@ SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color t
     out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * tint.b + 127) / 255);
     out[i + 3] = static_cast<std::uint8_t>((in[i + 3] * tint.a + 127) / 255);
   }
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
-  if (!tex) throw std::runtime_error(std::string("cannot create texture: ") + SDL_GetError());
-  SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  SDL_Texture* tex = Upload(img);
   tinted_.emplace(key, Tinted{tex, tintClock_});
   return tex;
 }

@@ -94,6 +94,7 @@ class RenderContext {
     std::uint64_t lastUse;
   };
   static constexpr std::size_t kMaxTinted = 64;
+  SDL_Texture* Upload(const Image& img);
 
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
