@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/media/SpriteRenderer.h"
+#include "engine/media/UI.h"
 
 namespace decant {
 
@@ -35,6 +36,18 @@ void ConfettiBurst::Update() {
     go->SetLocalPosition({pos.x + p.velocity.x * dt, pos.y + p.velocity.y * dt, pos.z});
     go->SetLocalRotation(go->localRotation() * engine::Quat::FromAngleZ(p.spin * dt));
     p.sprite->color.a = alpha;
+  }
+  engine::Engine::MarkChanged();
+}
+
+void BobbingChildren::Update() {
+  _time += engine::Time::deltaTime();
+  const auto& children = gameObject()->children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    auto* rect = children[i]->GetComponent<engine::RectTransform>();
+    if (rect == nullptr) continue;
+    const float phase = (_time / period - static_cast<float>(i) * 0.18f) * 2.0f * std::numbers::pi_v<float>;
+    rect->animatedOffset = {0.0f, height * std::max(0.0f, std::sin(phase))};
   }
   engine::Engine::MarkChanged();
 }

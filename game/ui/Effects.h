@@ -49,4 +49,17 @@ class StickToScreenPoint : public engine::Component {
   void Place();
 };
 
+// Bobs the children of its object up and down one after another (the loading
+// panel's drops).
+class BobbingChildren : public engine::Component {
+ public:
+  float height = 14.0f;    // layout units
+  float period = 0.9f;     // seconds per bob
+  void OnEnable() override { _time = 0.0f; }
+  void Update() override;
+
+ private:
+  float _time = 0.0f;
+};
+
 }  // namespace decant

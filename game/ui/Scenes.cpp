@@ -169,8 +169,10 @@ LoadingScript* BuildLoadingPanel(GameObject* parent) {
   loading->animator = ui_kit::AddPanelAnimator(root, "loading");
   const Color accent = Colour("accent", "#FFB627");
   // Three drops that hint at pouring.
+  GameObject* dots = MakeRect("LoadingDots", root, Place::Fill());
+  dots->AddComponent<BobbingChildren>();
   for (int i = 0; i < 3; ++i) {
-    MakeImage("LoadingDot" + std::to_string(i), root,
+    MakeImage("LoadingDot" + std::to_string(i), dots,
               Place::Centered({-48.0f + 48.0f * static_cast<float>(i), 30.0f}, {28.0f, 28.0f}),
               engine::Lerp(accent, Colour("primary", "#3BB273"), 0.5f * static_cast<float>(i)), 14.0f);
   }

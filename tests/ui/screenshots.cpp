@@ -63,7 +63,14 @@ int main(int argc, char** argv) {
   driver.Step(5);
   driver.SaveScreenshot((out / "level-list.png").string());
 
-  GameConsoleController::LoadLevels.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 12);
+  // The loading panel halfway in, on the way to a level.
+  decant::LoadLevels next;
+  next.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 12);
+  GameConsoleController::GoToGameScene(next, true, 1.0f);
+  driver.Step(20);
+  driver.SaveScreenshot((out / "loading.png").string());
+  driver.Step(60);
+
   driver.LoadScene(GameConsoleController::kGameScene);
   driver.Step(30);
   LadderScriptController* board = LadderScriptController::Instance;
