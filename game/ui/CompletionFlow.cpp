@@ -41,6 +41,7 @@ engine::Routine GameUIController::ShowWinPopup() {
 
 void GameUIController::LoadNextLadder() {
   LadderScriptController* board = LadderScriptController::Instance;
+  if (board == nullptr) return;
   const GameDifficulty difficulty = board->GameDifficulty();
   const std::int32_t next = board->Ladder().no + 1;
   if (next > ResourceManager::totalLevelNumber) {
@@ -77,7 +78,9 @@ void WinningScript::DangShowFinished() {
   }
 }
 
-void WinningScript::ButtonNext() { GameUIController::Instance->LoadNextLadder(); }
+void WinningScript::ButtonNext() {
+  if (GameUIController::Instance != nullptr) GameUIController::Instance->LoadNextLadder();
+}
 
 void WinningScript::ButtonLevels() {
   GameConsoleController::GoToMenuScene(GameConsoleController::kMenuScene, true, 5.0f);

@@ -32,6 +32,7 @@ engine::Routine StartLoad::Run() {
 }
 
 void LevelsCaidanPanel::OnPressedButtonPlay() {
+  if (LevelsUIController::Instance == nullptr || LevelsUIController::Instance->GameModePanel() == nullptr) return;
   LevelsUIController::Instance->GameModePanel()->Xianshi(true, {});
 }
 

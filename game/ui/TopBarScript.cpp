@@ -24,6 +24,7 @@ void TopBarScript::SetUndoCount(std::int32_t value) {
 }
 
 void TopBarScript::Start() {
+  if (LadderScriptController::Instance == nullptr) return;
   const std::int32_t level = LadderScriptController::Instance->Ladder().no;
   _ladderText->text = LevelLabel(level);
   _jiaochengText->gameObject()->SetActive(level == 1);
@@ -39,7 +40,7 @@ void TopBarScript::RefreshUndoButton() {
 
 void TopBarScript::OnPressUndo() {
   LadderScriptController* board = LadderScriptController::Instance;
-  if (board->_retractHistory.empty()) return;
+  if (board == nullptr || board->_retractHistory.empty()) return;
   if (board->checkMaskOjb()) return;
   if (undoCount == 0) {
     buttonUndoRewarded->OnClick();
@@ -53,6 +54,7 @@ void TopBarScript::OnPressUndoRewarded() { SetUndoCount(undoCount + ui_rules::kU
 
 void TopBarScript::OnPressAnew() {
   LadderScriptController* board = LadderScriptController::Instance;
+  if (board == nullptr) return;
   if (ui_rules::RestartShowsInterstitial(PlayerData::PlayTimes())) ui_services::ShowInterstitial();
   decant::LoadLevels data;
   data.GameDifficulty = board->GameDifficulty();
@@ -62,7 +64,7 @@ void TopBarScript::OnPressAnew() {
 
 void TopBarScript::OnPressAddTube() {
   LadderScriptController* board = LadderScriptController::Instance;
-  if (board->checkMaskOjb()) return;
+  if (board == nullptr || board->checkMaskOjb()) return;
   board->AddMaskOjb();
   buttonAddTube->GetComponent<engine::UIButton>()->enabled = false;
   const engine::Color used{1.0f, 1.0f, 1.0f, kUsedAddTubeAlpha};
