@@ -169,16 +169,23 @@ int App::WriteScreenshot(const Image& image) {
 }
 
 int App::Run() {
-  // Sound opens before the first frame, so the first sound does not stall a
-  // frame. A headless run uses no sound device unless SDL_AUDIODRIVER names one
-  // (the "disk" driver records what was played).
+  // A headless run uses no sound device unless SDL_AUDIODRIVER names one (the
+  // "disk" driver records what was played).
   const char* driver = SDL_getenv("SDL_AUDIODRIVER");
   if (options_.headless && !(driver && *driver)) {
-    Audio::Open({"dummy"});
+    Audio::SetPreferredDrivers({"dummy"});
   } else {
-    Audio::Open();
+    Audio::SetPreferredDrivers({"", "dummy"});
   }
   return options_.headless ? RunHeadless() : RunWindow();
+}
+
+void App::AfterFirstFrame(bool lastFrame) {
+  // Sound opens right after the first frame is out (unless the run ends
+  // there), so the first sound does not stall a later frame and start-up does
+  // not wait for the sound library and device. A sound asked for earlier
+  // opens it on the spot.
+  if (framesRun_ == 1 && !lastFrame) Audio::OpenPreferred();
 }
 
 int App::RunHeadless() {
@@ -189,6 +196,7 @@ int App::RunHeadless() {
   while ((options_.frames <= 0 || framesRun_ < options_.frames) && !Application::isQuitRequested()) {
     stepper.Step(backend.context(), step);
     ++framesRun_;
+    AfterFirstFrame(options_.frames > 0 && framesRun_ >= options_.frames);
   }
   framesDrawn_ = stepper.drawCount();
   if (!options_.screenshot.empty()) return WriteScreenshot(backend.ReadPixels());
@@ -243,6 +251,7 @@ int App::RunWindow() {
       ++statsDraws;
     }
     ++framesRun_;
+    AfterFirstFrame(lastFrame);
     if (stats) {
       ++statsFrames;
       statsPending += Engine::HasPendingWork() ? 1 : 0;

@@ -66,6 +66,7 @@ class App {
  private:
   int RunHeadless();
   int RunWindow();
+  void AfterFirstFrame(bool lastFrame);
   int WriteScreenshot(const Image& image);
 
   AppOptions options_;

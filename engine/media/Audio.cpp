@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -14,12 +15,92 @@
 
 namespace engine {
 
+namespace {
+
+// The mixer library is loaded at run time, the first time sound is needed,
+// so start-up does not pay for it and its many codec libraries. Only the few
+// calls below are used; their types come from the mixer's own header.
+struct MixerApi {
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+};
+
+std::string& MixerLibraryName() {
+  static std::string name = "libSDL2_mixer-2.0.so.0";
+  return name;
+}
+
+struct MixerLoad {
+  bool tried = false;
+  void* handle = nullptr;
+  MixerApi api;
+  std::string error;
+};
+
+MixerLoad& Loaded() {
+  static MixerLoad m;
+  return m;
+}
+
+// The mixer's calls, or null (with the reason in Loaded().error) when the
+// library or one of its calls is missing. Tried once per library name; the
+// library stays loaded for the rest of the process (clips freed at exit still
+// call into it).
+const MixerApi* Mixer() {
+  MixerLoad& m = Loaded();
+  if (m.tried) return m.handle ? &m.api : nullptr;
+  m.tried = true;
+  void* h = SDL_LoadObject(MixerLibraryName().c_str());
+  if (!h) {
+    m.error = SDL_GetError();
+    return nullptr;
+  }
+  MixerApi api;
+  bool ok = true;
+  auto bind = [&](auto& fn, const char* sym) {
+    void* f = SDL_LoadFunction(h, sym);
+    if (!f && ok) {
+      ok = false;
+      m.error = std::string("no ") + sym + " in " + MixerLibraryName();
+    }
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(f);
+  };
+  bind(api.OpenAudio, "Mix_OpenAudio");
+  bind(api.CloseAudio, "Mix_CloseAudio");
+  bind(api.AllocateChannels, "Mix_AllocateChannels");
+  bind(api.QuerySpec, "Mix_QuerySpec");
+  bind(api.LoadWAV_RW, "Mix_LoadWAV_RW");
+  bind(api.FreeChunk, "Mix_FreeChunk");
+  bind(api.PlayChannelTimed, "Mix_PlayChannelTimed");
+  bind(api.Volume, "Mix_Volume");
+  bind(api.HaltChannel, "Mix_HaltChannel");
+  bind(api.Playing, "Mix_Playing");
+  if (!ok) {
+    SDL_UnloadObject(h);
+    return nullptr;
+  }
+  m.handle = h;
+  m.api = api;
+  return &m.api;
+}
+
+}  // namespace
+
 struct AudioClip::Data {
   std::string name;
   Mix_Chunk* chunk = nullptr;  // null while sound is silent
+  decltype(&Mix_FreeChunk) freeChunk = nullptr;  // from the mixer that made the chunk
   float length = 0.0f;
   ~Data() {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk && freeChunk) freeChunk(chunk);
   }
 };
 
@@ -38,6 +119,7 @@ constexpr int kChannels = 32;
 
 struct AudioState {
   bool tried = false;
+  std::vector<std::string> preferred = {"", "dummy"};
   bool open = false;
   std::string driver;
   int playCount = 0;
@@ -59,9 +141,7 @@ std::unordered_map<std::string, AudioClip>& Cache() {
   return *cache;
 }
 
-void EnsureOpen() {
-  if (!State().tried) Audio::Open();
-}
+void EnsureOpen() { Audio::OpenPreferred(); }
 
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -92,6 +172,11 @@ bool Audio::Open(const std::vector<std::string>& drivers) {
   AudioState& s = State();
   if (s.open) return true;
   s.tried = true;
+  const MixerApi* mix = Mixer();
+  if (!mix) {
+    Log::Info("audio: no sound library (" + Loaded().error + "); running silent");
+    return false;
+  }
   std::string firstError;
   for (std::size_t i = 0; i < drivers.size(); ++i) {
     const std::string& d = drivers[i];
@@ -107,12 +192,12 @@ bool Audio::Open(const std::vector<std::string>& drivers) {
       rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
       SDL_setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
     }
-    if (rc == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    if (rc == 0 && mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
       s.open = true;
       const char* cur = SDL_GetCurrentAudioDriver();
       s.driver = cur ? cur : d;
-      Mix_AllocateChannels(kChannels);
-      Mix_QuerySpec(&s.frequency, &s.format, &s.channels);
+      mix->AllocateChannels(kChannels);
+      mix->QuerySpec(&s.frequency, &s.format, &s.channels);
       if (i > 0) Log::Info("audio: no sound device (" + firstError + "); using the " + s.driver + " driver");
       return true;
     }
@@ -127,8 +212,8 @@ void Audio::Close() {
   AudioState& s = State();
   AudioClips::ClearCache();
   if (s.open) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    Loaded().api.HaltChannel(-1);
+    Loaded().api.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   s.open = false;
@@ -136,6 +221,24 @@ void Audio::Close() {
   s.driver.clear();
   std::fill(s.owners.begin(), s.owners.end(), nullptr);
 }
+
+bool Audio::OpenPreferred() {
+  if (State().tried) return State().open;
+  return Open(State().preferred);
+}
+
+void Audio::SetPreferredDrivers(std::vector<std::string> drivers) { State().preferred = std::move(drivers); }
+
+void Audio::SetMixerLibrary(const std::string& name) {
+  Close();
+  MixerLoad& m = Loaded();
+  if (m.handle && name == MixerLibraryName()) return;
+  // A library already loaded stays mapped: clips made with it may still be freed.
+  m = MixerLoad{};
+  MixerLibraryName() = name;
+}
+
+bool Audio::mixerLoaded() { return Loaded().handle != nullptr; }
 
 bool Audio::isOpen() { return State().open; }
 bool Audio::isSilent() { return State().tried && !State().open; }
@@ -148,10 +251,10 @@ void Audio::PlayClipAtPoint(const AudioClip& clip, const Vec3& /*position*/, flo
   AudioState& s = State();
   ++s.playCount;
   if (!s.open || !clip.data()->chunk) return;
-  int ch = Mix_PlayChannel(-1, clip.data()->chunk, 0);
+  int ch = Loaded().api.PlayChannelTimed(-1, clip.data()->chunk, 0, -1);
   if (ch >= 0 && ch < kChannels) {
     s.owners[static_cast<std::size_t>(ch)] = nullptr;
-    Mix_Volume(ch, ToMixVolume(volume));
+    Loaded().api.Volume(ch, ToMixVolume(volume));
   }
 }
 
@@ -162,8 +265,9 @@ AudioClip LoadFile(const std::string& path, const std::string& name) {
   auto d = std::make_shared<AudioClip::Data>();
   d->name = name.empty() ? path : name;
   if (State().open) {
-    d->chunk = Mix_LoadWAV(path.c_str());
-    if (!d->chunk) throw std::runtime_error("cannot read sound " + path + ": " + Mix_GetError());
+    d->freeChunk = Loaded().api.FreeChunk;
+    d->chunk = Loaded().api.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    if (!d->chunk) throw std::runtime_error("cannot read sound " + path + ": " + SDL_GetError());
     const AudioState& s = State();
     const int bytesPerFrame = (SDL_AUDIO_BITSIZE(s.format) / 8) * s.channels;
     d->length = static_cast<float>(d->chunk->alen) / static_cast<float>(bytesPerFrame * s.frequency);
@@ -199,9 +303,9 @@ void AudioSource::Play() {
     silentEnd_ = Time::timeAsDouble() + clip.length();
     return;
   }
-  int ch = Mix_PlayChannel(-1, clip.data()->chunk, loop ? -1 : 0);
+  int ch = Loaded().api.PlayChannelTimed(-1, clip.data()->chunk, loop ? -1 : 0, -1);
   if (ch < 0 || ch >= kChannels) return;
-  Mix_Volume(ch, ToMixVolume(volume));
+  Loaded().api.Volume(ch, ToMixVolume(volume));
   s.owners[static_cast<std::size_t>(ch)] = this;
   channel_ = ch;
 }
@@ -215,7 +319,7 @@ void AudioSource::Stop() {
   if (channel_ < 0) return;
   AudioState& s = State();
   if (s.open && s.owners[static_cast<std::size_t>(channel_)] == this) {
-    Mix_HaltChannel(channel_);
+    Loaded().api.HaltChannel(channel_);
     s.owners[static_cast<std::size_t>(channel_)] = nullptr;
   }
   channel_ = -1;
@@ -225,7 +329,7 @@ bool AudioSource::isPlaying() const {
   if (silentEnd_ >= 0.0) return loop || Time::timeAsDouble() < silentEnd_;
   if (channel_ < 0) return false;
   const AudioState& s = State();
-  return s.open && s.owners[static_cast<std::size_t>(channel_)] == this && Mix_Playing(channel_) != 0;
+  return s.open && s.owners[static_cast<std::size_t>(channel_)] == this && Loaded().api.Playing(channel_) != 0;
 }
 
 void AudioSource::OnEnable() {

@@ -1,8 +1,10 @@
 #pragma once
 // Sound on SDL2_mixer: clips from the assets (sounds/<name>.wav), one-shot
-// sounds and per-object audio sources. With no sound device the mixer falls
-// back to SDL's dummy driver, and when even that fails everything runs silent
-// (sources still report playing for the clip's length).
+// sounds and per-object audio sources. The mixer library is loaded at run time
+// when sound is first needed (nothing links it). With no sound device the mixer
+// falls back to SDL's dummy driver, and when even that fails, or the library is
+// missing, everything runs silent (sources still report playing for the clip's
+// length).
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,16 @@ class Audio {
   /// had to fall back. Returns true when some driver opened. Called lazily by
   /// the first sound if nobody called it.
   static bool Open(const std::vector<std::string>& drivers = {"", "dummy"});
+  /// The drivers the lazy open tries (default {"", "dummy"}).
+  static void SetPreferredDrivers(std::vector<std::string> drivers);
+  /// Opens with the preferred drivers unless an open was already tried.
+  static bool OpenPreferred();
+  /// Which mixer library to load (default "libSDL2_mixer-2.0.so.0"). Closes
+  /// sound; the next open loads the named library. A library that fails to
+  /// load (or lacks a call) means silent sound, said once on the log.
+  static void SetMixerLibrary(const std::string& name);
+  /// The mixer library is loaded (sound was opened at least once with it).
+  static bool mixerLoaded();
   static void Close();
   static bool isOpen();
   /// No driver opened: sounds are not played.

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/media/App.h"
+#include "engine/media/Audio.h"
 #include "engine/media/Image.h"
 #include "engine/media/UI.h"
 #include "TestScene.h"
@@ -74,6 +75,41 @@ TEST(App, HeadlessRunWritesTheLastFrameAndKeepsTheDataDir) {
   EXPECT_EQ(shot.At(100, 150), (Rgba8{0, 0, 255, 255}));
   Engine::ResetForTests();
   std::filesystem::remove_all(dir);
+}
+
+// Sound opens only after the first frame is out, and not at all when the run
+// ends with that frame.
+TEST(App, SoundOpensAfterTheFirstFrame) {
+  struct Case {
+    int frames;
+    bool openAtEnd;
+  };
+  for (const Case c : {Case{1, false}, Case{2, true}}) {
+    Engine::ResetForTests();
+    UI::Reset();
+    Audio::Close();
+    AppOptions o;
+    o.headless = true;
+    o.frames = c.frames;
+    o.width = 40;
+    o.height = 40;
+    bool openDuringFirstFrame = true;
+    {
+      App app(o);
+      SceneManager::Register("app-sound-test", [&] {
+        mediatest::MakeCamera();
+        // Runs while the first frame is built.
+        openDuringFirstFrame = Audio::isOpen();
+      });
+      SceneManager::LoadSceneNow("app-sound-test");
+      EXPECT_EQ(app.Run(), 0);
+    }
+    EXPECT_FALSE(openDuringFirstFrame) << c.frames;
+    EXPECT_EQ(Audio::isOpen(), c.openAtEnd) << c.frames;
+    EXPECT_FALSE(Audio::isSilent()) << c.frames;
+    Audio::Close();
+    Engine::ResetForTests();
+  }
 }
 
 TEST(App, WindowRunCapturesTheLastFrameBeforePresenting) {

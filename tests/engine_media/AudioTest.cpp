@@ -91,6 +91,29 @@ TEST_F(AudioFixture, RunsSilentWhenNoDriverOpensAndSourcesStillKeepTime) {
   EXPECT_EQ(lines.size(), 1u);
 }
 
+TEST_F(AudioFixture, MissingMixerLibraryRunsSilentAndSaysSoOnce) {
+  Audio::SetMixerLibrary("libno-such-mixer.so.0");
+  EXPECT_FALSE(Audio::Open({"dummy"}));
+  EXPECT_TRUE(Audio::isSilent());
+  EXPECT_FALSE(Audio::mixerLoaded());
+  AudioClip clip = TempClip("short.wav", 0.5f);  // clips still know their length
+  EXPECT_NEAR(clip.length(), 0.5f, 1e-3f);
+  Audio::PlayClipAtPoint(clip, {0, 0, 0});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no sound library"), std::string::npos);
+  EXPECT_NE(lines[0].find("silent"), std::string::npos);
+
+  // Back on the real library the mixer loads on the first sound asked for.
+  Audio::SetMixerLibrary("libSDL2_mixer-2.0.so.0");
+  Audio::SetPreferredDrivers({"dummy"});
+  EXPECT_FALSE(Audio::isOpen());
+  AudioClip real = TempClip("real.wav", 0.5f);
+  EXPECT_TRUE(Audio::isOpen());
+  EXPECT_TRUE(Audio::mixerLoaded());
+  EXPECT_NEAR(real.length(), 0.5f, 1e-3f);
+  Audio::SetPreferredDrivers({"", "dummy"});
+}
+
 TEST_F(AudioFixture, SourcePlaysAndStopsOnTheMixer) {
   ASSERT_TRUE(Audio::Open({"dummy"}));
   HeadlessDriver d;
