@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,13 +16,24 @@
 namespace engine {
 namespace {
 
+// Room for the first read: more than any level or tuning file, so that reading
+// one takes a single read call.
+constexpr std::size_t kFirstRead = 4096;
+
 std::optional<std::filesystem::path>& ChosenRoot() {
   static std::optional<std::filesystem::path> root;
   return root;
 }
 
-std::optional<std::filesystem::path>& ResolvedRoot() {
-  static std::optional<std::filesystem::path> root;
+// The resolved root, and the same as text ending in '/', ready to have a name
+// appended: found once, not on every read.
+struct Resolved {
+  std::filesystem::path root;
+  std::string prefix;
+};
+
+std::optional<Resolved>& ResolvedRoot() {
+  static std::optional<Resolved> root;
   return root;
 }
 
@@ -39,38 +49,70 @@ std::filesystem::path ResolveRoot() {
   return decant::build::kSourceAssetDir;
 }
 
-// Whole file, or nothing when there is no file of that name.
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+const Resolved& Root() {
+  std::optional<Resolved>& resolved = ResolvedRoot();
+  if (!resolved) {
+    Resolved r;
+    r.root = ResolveRoot();
+    r.prefix = r.root.string();
+    if (r.prefix.empty()) r.prefix = ".";
+    if (r.prefix.back() != '/') r.prefix.push_back('/');
+    resolved = std::move(r);
+  }
+  return *resolved;
+}
+
+// The whole file at `path` (NUL-terminated) into `out`, reusing its room: one
+// open, as few reads as the file needs (one for any level) and a close. False
+// when there is no file of that name or it is a folder.
+bool ReadFile(const char* path, std::string& out) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw std::runtime_error("asset " + path.string() + " cannot be read: " + std::strerror(errno));
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw std::runtime_error(std::string("asset ") + path + " cannot be read: " + std::strerror(errno));
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return std::nullopt;  // a folder or a device is no asset
-  }
-  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  if (out.size() < kFirstRead) out.resize(kFirstRead);
+  if (out.size() < out.capacity()) out.resize(out.capacity());
   std::size_t got = 0;
   for (;;) {
-    if (got == text.size()) text.resize(got + 4096);  // the file grew since fstat
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (got == out.size()) out.resize(2 * got);
+    const std::size_t room = out.size() - got;
+    const ssize_t n = ::read(fd, out.data() + got, room);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;
       ::close(fd);
-      throw std::runtime_error("asset " + path.string() + " cannot be read: " + std::strerror(error));
+      if (error == EISDIR) return false;  // a folder is no asset
+      throw std::runtime_error(std::string("asset ") + path + " cannot be read: " + std::strerror(error));
     }
-    if (n == 0) break;
     got += static_cast<std::size_t>(n);
+    // A regular file reads short only at its end, so a read that did not fill the
+    // room was the last; an empty read ends any other kind of file.
+    if (n == 0 || static_cast<std::size_t>(n) < room) break;
   }
   ::close(fd);
-  text.resize(got);
-  return text;
+  out.resize(got);
+  return true;
 }
 
 }  // namespace
+
+bool Resources::ReadText(std::string_view name, std::string& out) {
+  if (!IsValidName(name)) throw std::invalid_argument("asset name \"" + std::string(name) + "\" is not allowed");
+  const std::string& prefix = Root().prefix;
+  // "<root>/<name>" then "<root>/<name>.txt", built in place.
+  thread_local std::string path;
+  path.assign(prefix).append(name);
+  if (ReadFile(path.c_str(), out)) return true;
+  path.append(".txt");
+  return ReadFile(path.c_str(), out);
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+  std::string text;
+  if (!ReadText(name, text)) return std::nullopt;
+  return text;
+}
 
 bool Resources::IsValidName(std::string_view name) {
   if (name.empty() || name.front() == '/') return false;
@@ -86,16 +128,6 @@ bool Resources::IsValidName(std::string_view name) {
   return true;
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view name) {
-  if (!IsValidName(name)) throw std::invalid_argument("asset name \"" + std::string(name) + "\" is not allowed");
-  const std::filesystem::path root = AssetRoot();
-  const std::filesystem::path path = root / std::filesystem::path(name);
-  if (std::optional<std::string> text = ReadFile(path)) return text;
-  std::filesystem::path withSuffix = path;
-  withSuffix += ".txt";
-  return ReadFile(withSuffix);
-}
-
 void Resources::SetAssetRoot(const std::filesystem::path& dir) {
   if (dir.empty()) {
     ChosenRoot().reset();
@@ -105,9 +137,6 @@ void Resources::SetAssetRoot(const std::filesystem::path& dir) {
   ResolvedRoot().reset();
 }
 
-std::filesystem::path Resources::AssetRoot() {
-  if (!ResolvedRoot()) ResolvedRoot() = ResolveRoot();
-  return *ResolvedRoot();
-}
+std::filesystem::path Resources::AssetRoot() { return Root().root; }
 
 }  // namespace engine

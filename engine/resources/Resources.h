@@ -22,6 +22,11 @@ class Resources {
   // the file exists but cannot be read.
   static std::optional<std::string> LoadText(std::string_view name);
 
+  // The same into `out`, reusing its room (a caller that reads many assets keeps
+  // one buffer); false when there is no such asset. The file is read afresh on
+  // every call.
+  static bool ReadText(std::string_view name, std::string& out);
+
   // An empty path returns to the default resolution above.
   static void SetAssetRoot(const std::filesystem::path& dir);
   static std::filesystem::path AssetRoot();

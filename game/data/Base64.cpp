@@ -50,14 +50,28 @@ std::string Base64Encode(std::span<const std::uint8_t> data) {
   return out;
 }
 
-Bytes Base64Decode(std::string_view text) {
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
+std::size_t Base64DecodeInto(std::string_view text, std::uint8_t* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::uint8_t* const start = out;
+  std::size_t i = 0;
+  // Whole groups of four alphabet characters, the bulk of any level text. Every
+  // value outside the alphabet (white space, '=', foreign) has its top bits set.
+  for (; i + 4 <= size; i += 4) {
+    const std::uint32_t a = kTable[in[i]], b = kTable[in[i + 1]], c = kTable[in[i + 2]], d = kTable[in[i + 3]];
+    if (((a | b | c | d) & 0xC0) != 0) break;
+    const std::uint32_t w = (a << 18) | (b << 12) | (c << 6) | d;
+    out[0] = static_cast<std::uint8_t>(w >> 16);
+    out[1] = static_cast<std::uint8_t>(w >> 8);
+    out[2] = static_cast<std::uint8_t>(w);
+    out += 3;
+  }
+  // The rest one character at a time: white space, the final group with its fill.
   std::uint32_t quad[4];
   int filled = 0;   // sextets of the current group
   int padding = 0;  // '=' seen so far; only white space may follow the group they end
-  for (unsigned char c : text) {
-    const std::uint8_t v = kTable[c];
+  for (; i < size; ++i) {
+    const std::uint8_t v = kTable[in[i]];
     if (v == kSpace) continue;
     if (v == kInvalid) Malformed("character outside the alphabet");
     if (padding > 0 && filled == 0) Malformed("data after the final '='");
@@ -78,13 +92,13 @@ Bytes Base64Decode(std::string_view text) {
     }
     if (filled == 4) {
       const std::uint32_t w = (quad[0] << 18) | (quad[1] << 12) | (quad[2] << 6) | quad[3];
-      out.push_back(static_cast<std::uint8_t>(w >> 16));
+      *out++ = static_cast<std::uint8_t>(w >> 16);
       if (padding == 0) {
-        out.push_back(static_cast<std::uint8_t>(w >> 8));
-        out.push_back(static_cast<std::uint8_t>(w));
+        *out++ = static_cast<std::uint8_t>(w >> 8);
+        *out++ = static_cast<std::uint8_t>(w);
       } else if (padding == 1) {
         if (w & 0xFF) Malformed("non-zero bits under the fill");
-        out.push_back(static_cast<std::uint8_t>(w >> 8));
+        *out++ = static_cast<std::uint8_t>(w >> 8);
       } else if (w & 0xFFFF) {
         Malformed("non-zero bits under the fill");
       }
@@ -92,6 +106,12 @@ Bytes Base64Decode(std::string_view text) {
     }
   }
   if (filled != 0) Malformed("length is not a multiple of four");
+  return static_cast<std::size_t>(out - start);
+}
+
+Bytes Base64Decode(std::string_view text) {
+  Bytes out(Base64DecodedBound(text.size()));
+  out.resize(Base64DecodeInto(text, out.data()));
   return out;
 }
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
+#include "game/data/Utf8.h"
 
 namespace decant {
 namespace {
@@ -11,174 +11,402 @@ namespace {
 const std::vector<std::int32_t> kNoEntries;
 const std::vector<Ladder> kNoLadders;
 
-// Reads a level file straight into the record in one pass, without building a
-// document first. Members are matched by exact name; any other member, however
-// deeply nested, is skipped. The first problem found stops the parse and is kept
-// in `error`.
-class LadderReader final : public nlohmann::json_sax<nlohmann::json> {
+// Reads a level file straight into the record in one pass over the text, with
+// no document and no token objects in between. The text must be JSON as the
+// standard has it (strings checked down to their escapes and UTF-8, numbers to
+// their grammar); members are matched by exact name after unescaping, and any
+// other member, however deeply nested, is checked and skipped. The first problem
+// found stops the parse and is kept in `error`.
+class LadderReader {
  public:
+  explicit LadderReader(std::string_view json)
+      : begin_(json.data()), p_(json.data()), end_(json.data() + json.size()) {}
+
   std::string error;
   bool haveNo = false;
   bool haveMap = false;
   std::int32_t no = 0;
   std::vector<LadderColumn> columns;
 
-  bool null() override { return Scalar(Kind::Null, 0); }
-  bool boolean(bool) override { return Scalar(Kind::Other, 0); }
-  bool number_integer(number_integer_t v) override { return Scalar(Kind::Integer, v); }
-  bool number_unsigned(number_unsigned_t v) override {
-    const bool fits = v <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max());
-    return Scalar(fits ? Kind::Integer : Kind::Huge, fits ? static_cast<std::int64_t>(v) : 0);
-  }
-  bool number_float(number_float_t, const string_t&) override { return Scalar(Kind::Other, 0); }
-  bool string(string_t&) override { return Scalar(Kind::Other, 0); }
-  bool binary(binary_t&) override { return Scalar(Kind::Other, 0); }
-
-  bool start_object(std::size_t) override { return Open(/*object=*/true); }
-  bool start_array(std::size_t) override { return Open(/*object=*/false); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-
-  bool key(string_t& name) override {
-    if (skipDepth_ > 0) return true;
-    if (where_ == Where::Root) {
-      next_ = name == "no" ? Next::No : name == "map" ? Next::Map : Next::Skip;
-    } else {  // Where::Column
-      next_ = name == "values" ? Next::Values : Next::Skip;
+  bool Read() {
+    // A leading UTF-8 byte-order mark is allowed, as JSON readers commonly do.
+    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
+    Ws();
+    if (p_ == end_) return Syntax("empty text");
+    if (*p_ != '{') {
+      if (*p_ != '[' && !Scalar()) return false;
+      return Fail("is not a JSON object");
     }
-    return true;
-  }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    if (error.empty()) error = std::string("not valid JSON (") + ex.what() + ")";
-    return false;
+    if (!Object([this](std::string_view name) {
+          if (name == "no") return No();
+          if (name == "map") return Map();
+          return Skip();
+        })) {
+      return false;
+    }
+    Ws();
+    return p_ == end_ || Syntax("text after the object");
   }
 
  private:
-  enum class Kind { Null, Integer, Huge, Other };
-  enum class Where { Top, Root, Map, Column, Values, Done };
-  enum class Next { No, Map, Values, Skip };
+  enum class Kind { Null, Integer, Other };
 
   bool Fail(std::string what) {
-    error = std::move(what);
+    if (error.empty()) error = std::move(what);
     return false;
+  }
+  bool Syntax(const char* what) {
+    return Fail("not valid JSON (" + std::string(what) + " at byte " + std::to_string(p_ - begin_) + ")");
   }
   std::string Entry() const { return "map entry " + std::to_string(columns.size()); }
 
-  bool Scalar(Kind kind, std::int64_t v) {
-    if (skipDepth_ > 0) return true;
-    switch (where_) {
-      case Where::Top:
-      case Where::Done:
-        return Fail("is not a JSON object");
-      case Where::Root:
-        if (next_ == Next::No) {
-          if (kind != Kind::Integer || v < std::numeric_limits<std::int32_t>::min() ||
-              v > std::numeric_limits<std::int32_t>::max()) {
-            return Fail("\"no\" is not a 32-bit integer");
-          }
-          no = static_cast<std::int32_t>(v);
-          haveNo = true;
-          return true;
-        }
-        if (next_ == Next::Map) return Fail("\"map\" is not an array");
-        return true;  // a skipped member
-      case Where::Map:
-        return Fail(Entry() + " is not an object");
-      case Where::Column:
-        if (next_ == Next::Values) {
-          if (kind == Kind::Null) {
-            values_.reset();  // same as no "values": an empty tube
-            return true;
-          }
-          return Fail("\"values\" of " + Entry() + " is not an array");
-        }
-        return true;
-      case Where::Values:
-        if (kind != Kind::Integer || v < 0 || v > std::numeric_limits<std::int32_t>::max()) {
-          return Fail("entry " + std::to_string(values_->size()) + " of the \"values\" of " + Entry() +
-                      " is not a non-negative 32-bit integer");
-        }
-        values_->push_back(static_cast<std::int32_t>(v));
-        return true;
-    }
+  void Ws() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool Expect(char c, const char* what) {
+    Ws();
+    if (p_ == end_ || *p_ != c) return Syntax(what);
+    ++p_;
     return true;
   }
 
-  bool Open(bool object) {
-    if (skipDepth_ > 0) {
-      ++skipDepth_;
+  // An object at '{': each member's name goes to `member`, which reads its value.
+  template <class Member>
+  bool Object(Member member) {
+    ++p_;
+    Ws();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
       return true;
     }
-    switch (where_) {
-      case Where::Top:
-        if (!object) return Fail("is not a JSON object");
-        where_ = Where::Root;
-        return true;
-      case Where::Done:
-        return Fail("is not a JSON object");
-      case Where::Root:
-        if (next_ == Next::No) return Fail("\"no\" is not a 32-bit integer");
-        if (next_ == Next::Map) {
-          if (object) return Fail("\"map\" is not an array");
-          columns.clear();
-          where_ = Where::Map;
+    std::string unescaped;
+    for (;;) {
+      Ws();
+      std::string_view name;
+      if (!Name(name, unescaped) || !Expect(':', "expected ':'")) return false;
+      Ws();
+      if (!member(name)) return false;
+      Ws();
+      if (p_ == end_) return Syntax("unterminated object");
+      const char c = *p_++;
+      if (c == '}') return true;
+      if (c != ',') return Syntax("expected ',' or '}'");
+    }
+  }
+
+  // An array at '[': `element` reads each element.
+  template <class Element>
+  bool Array(Element element) {
+    ++p_;
+    Ws();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      Ws();
+      if (!element()) return false;
+      Ws();
+      if (p_ == end_) return Syntax("unterminated array");
+      const char c = *p_++;
+      if (c == ']') return true;
+      if (c != ',') return Syntax("expected ',' or ']'");
+    }
+  }
+
+  bool No() {
+    if (p_ == end_) return Syntax("expected a value");
+    if (*p_ == '{' || *p_ == '[') return Fail("\"no\" is not a 32-bit integer");
+    if (!Scalar()) return false;
+    if (kind_ != Kind::Integer || value_ < std::numeric_limits<std::int32_t>::min() ||
+        value_ > std::numeric_limits<std::int32_t>::max()) {
+      return Fail("\"no\" is not a 32-bit integer");
+    }
+    no = static_cast<std::int32_t>(value_);
+    haveNo = true;
+    return true;
+  }
+
+  bool Map() {
+    if (p_ == end_) return Syntax("expected a value");
+    if (*p_ != '[') {
+      if (*p_ != '{' && !Scalar()) return false;
+      return Fail("\"map\" is not an array");
+    }
+    columns.clear();
+    if (!Array([this] { return Column(); })) return false;
+    haveMap = true;
+    return true;
+  }
+
+  bool Column() {
+    if (p_ == end_) return Syntax("expected a value");
+    if (*p_ != '{') {
+      if (*p_ != '[' && !Scalar()) return false;
+      return Fail(Entry() + " is not an object");
+    }
+    values_.reset();
+    if (!Object([this](std::string_view name) { return name == "values" ? Values() : Skip(); })) return false;
+    columns.push_back(LadderColumn{std::move(values_)});
+    values_.reset();
+    return true;
+  }
+
+  bool Values() {
+    if (p_ == end_) return Syntax("expected a value");
+    if (*p_ != '[') {
+      if (*p_ != '{') {
+        if (!Scalar()) return false;
+        if (kind_ == Kind::Null) {
+          values_.reset();  // same as no "values": an empty tube
           return true;
         }
-        skipDepth_ = 1;
-        return true;
-      case Where::Map:
-        if (!object) return Fail(Entry() + " is not an object");
-        values_.reset();
-        where_ = Where::Column;
-        return true;
-      case Where::Column:
-        if (next_ == Next::Values) {
-          if (object) return Fail("\"values\" of " + Entry() + " is not an array");
-          values_ = std::make_shared<std::vector<std::int32_t>>();
-          where_ = Where::Values;
-          return true;
-        }
-        skipDepth_ = 1;
-        return true;
-      case Where::Values:
+      }
+      return Fail("\"values\" of " + Entry() + " is not an array");
+    }
+    values_ = std::make_shared<std::vector<std::int32_t>>();
+    values_->reserve(4);
+    return Array([this] {
+      if (p_ == end_) return Syntax("expected a value");
+      const bool container = *p_ == '{' || *p_ == '[';
+      if (!container && !Scalar()) return false;
+      if (container || kind_ != Kind::Integer || value_ < 0 || value_ > std::numeric_limits<std::int32_t>::max()) {
         return Fail("entry " + std::to_string(values_->size()) + " of the \"values\" of " + Entry() +
                     " is not a non-negative 32-bit integer");
-    }
-    return true;
+      }
+      values_->push_back(static_cast<std::int32_t>(value_));
+      return true;
+    });
   }
 
-  bool Close() {
-    if (skipDepth_ > 0) {
-      --skipDepth_;
+  // Any value, checked and thrown away. Nesting is followed with an explicit
+  // stack of closing brackets, so depth costs no call stack.
+  bool Skip() {
+    std::string closers;
+    for (;;) {
+      // A value.
+      Ws();
+      if (p_ == end_) return Syntax("expected a value");
+      if (*p_ == '{' || *p_ == '[') {
+        const char close = *p_ == '{' ? '}' : ']';
+        ++p_;
+        Ws();
+        if (p_ != end_ && *p_ == close) {
+          ++p_;
+        } else {
+          closers.push_back(close);
+          if (close == '}' && !SkipName()) return false;
+          continue;
+        }
+      } else if (!Scalar()) {
+        return false;
+      }
+      // What follows it: closing brackets, then a separator or the end.
+      for (;;) {
+        if (closers.empty()) return true;
+        Ws();
+        if (p_ == end_) return Syntax("unterminated object or array");
+        const char c = *p_++;
+        if (c == closers.back()) {
+          closers.pop_back();
+          continue;
+        }
+        if (c != ',') return Syntax(closers.back() == '}' ? "expected ',' or '}'" : "expected ',' or ']'");
+        if (closers.back() == '}' && !SkipName()) return false;
+        break;
+      }
+    }
+  }
+  bool SkipName() {
+    Ws();
+    std::string_view name;
+    std::string unescaped;
+    return Name(name, unescaped) && Expect(':', "expected ':'");
+  }
+
+  // A member name: a string, given unescaped (in `scratch` when it had escapes).
+  bool Name(std::string_view& name, std::string& scratch) {
+    if (p_ == end_ || *p_ != '"') return Syntax("expected a member name");
+    const char* start = p_ + 1;
+    bool escaped = false;
+    if (!String(escaped, nullptr)) return false;
+    if (!escaped) {
+      name = std::string_view(start, static_cast<std::size_t>(p_ - 1 - start));
       return true;
     }
-    switch (where_) {
-      case Where::Root:
-        where_ = Where::Done;
-        break;
-      case Where::Map:
-        haveMap = true;
-        where_ = Where::Root;
-        break;
-      case Where::Column:
-        columns.push_back(LadderColumn{std::move(values_)});
-        values_.reset();
-        where_ = Where::Map;
-        break;
-      case Where::Values:
-        where_ = Where::Column;
-        break;
-      case Where::Top:
-      case Where::Done:
-        break;
-    }
+    p_ = start - 1;
+    scratch.clear();
+    String(escaped, &scratch);
+    name = scratch;
     return true;
   }
 
-  Where where_ = Where::Top;
-  Next next_ = Next::Skip;
-  int skipDepth_ = 0;
+  // A string at '"', up to and past its closing quote. `escaped` tells whether it
+  // held any escape; `out`, when given, receives the unescaped text.
+  bool String(bool& escaped, std::string* out) {
+    ++p_;
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\' &&
+             static_cast<unsigned char>(*p_) < 0x80) {
+        ++p_;
+      }
+      if (out != nullptr) out->append(run, static_cast<std::size_t>(p_ - run));
+      if (p_ == end_) return Syntax("unterminated string");
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return true;
+      }
+      if (c < 0x20) return Syntax("control character in a string");
+      if (c >= 0x80) {
+        const std::size_t length =
+            Utf8SequenceLength(reinterpret_cast<const std::uint8_t*>(p_), static_cast<std::size_t>(end_ - p_));
+        if (length == 0) return Syntax("ill-formed UTF-8 in a string");
+        if (out != nullptr) out->append(p_, length);
+        p_ += length;
+        continue;
+      }
+      // A backslash.
+      escaped = true;
+      ++p_;
+      if (p_ == end_) return Syntax("unterminated string");
+      const char e = *p_++;
+      switch (e) {
+        case '"': case '\\': case '/':
+          if (out != nullptr) out->push_back(e);
+          break;
+        case 'b': if (out != nullptr) out->push_back('\b'); break;
+        case 'f': if (out != nullptr) out->push_back('\f'); break;
+        case 'n': if (out != nullptr) out->push_back('\n'); break;
+        case 'r': if (out != nullptr) out->push_back('\r'); break;
+        case 't': if (out != nullptr) out->push_back('\t'); break;
+        case 'u': {
+          std::uint32_t code = 0;
+          if (!Hex4(code)) return false;
+          if (code >= 0xDC00 && code <= 0xDFFF) return Syntax("lone low surrogate in a string");
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return Syntax("lone high surrogate in a string");
+            p_ += 2;
+            if (!Hex4(low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF) return Syntax("lone high surrogate in a string");
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          }
+          if (out != nullptr) AppendUtf8(*out, code);
+          break;
+        }
+        default:
+          return Syntax("invalid escape in a string");
+      }
+    }
+  }
+  bool Hex4(std::uint32_t& code) {
+    if (end_ - p_ < 4) return Syntax("truncated \\u escape");
+    code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char h = *p_++;
+      std::uint32_t d;
+      if (h >= '0' && h <= '9') {
+        d = static_cast<std::uint32_t>(h - '0');
+      } else if (h >= 'a' && h <= 'f') {
+        d = static_cast<std::uint32_t>(h - 'a' + 10);
+      } else if (h >= 'A' && h <= 'F') {
+        d = static_cast<std::uint32_t>(h - 'A' + 10);
+      } else {
+        return Syntax("invalid \\u escape");
+      }
+      code = code << 4 | d;
+    }
+    return true;
+  }
+  static void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | code >> 6));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | code >> 12));
+      out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | code >> 18));
+      out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+
+  // A string, number or literal; sets kind_ and, for an integer, value_. An
+  // integer too large for 64 bits counts as "other" (it can be nothing we take).
+  bool Scalar() {
+    if (p_ == end_) return Syntax("expected a value");
+    const char c = *p_;
+    if (c == '"') {
+      bool escaped = false;
+      kind_ = Kind::Other;
+      return String(escaped, nullptr);
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) return Number();
+    for (std::string_view literal : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+      if (c == literal[0]) {
+        if (static_cast<std::size_t>(end_ - p_) < literal.size() || std::string_view(p_, literal.size()) != literal) {
+          return Syntax("invalid literal");
+        }
+        p_ += literal.size();
+        kind_ = c == 'n' ? Kind::Null : Kind::Other;
+        return true;
+      }
+    }
+    return Syntax("expected a value");
+  }
+  bool Number() {
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    const auto digit = [this] { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; };
+    if (!digit()) return Syntax("invalid number");
+    std::uint64_t magnitude = 0;
+    bool huge = false;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (digit()) {
+        const auto d = static_cast<std::uint64_t>(*p_++ - '0');
+        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) huge = true;
+        magnitude = magnitude * 10 + d;
+      }
+    }
+    bool integer = true;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      if (!digit()) return Syntax("invalid number");
+      while (digit()) ++p_;
+      integer = false;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!digit()) return Syntax("invalid number");
+      while (digit()) ++p_;
+      integer = false;
+    }
+    // Whatever the magnitude, only values within 32 bits are taken, so anything
+    // beyond 2^62 is as good as "not an integer we can use".
+    if (!integer || huge || magnitude > (std::uint64_t{1} << 62)) {
+      kind_ = Kind::Other;
+      return true;
+    }
+    kind_ = Kind::Integer;
+    value_ = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  Kind kind_ = Kind::Other;
+  std::int64_t value_ = 0;
   std::shared_ptr<std::vector<std::int32_t>> values_;
 };
 
@@ -220,12 +448,12 @@ std::vector<LiquidRuns> Ladder::LiquidDataMap() const {
 }
 
 Ladder ParseLadderJson(std::string_view json, std::string_view levelName) {
-  LadderReader reader;
-  const bool ok = nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
+  LadderReader reader(json);
+  const bool ok = reader.Read();
   const auto fail = [&](const std::string& what) {
     throw std::invalid_argument(std::string(levelName) + ": " + what);
   };
-  if (!ok) fail(reader.error.empty() ? "not valid JSON" : reader.error);
+  if (!ok) fail(reader.error);
   if (!reader.haveMap) fail("has no \"map\" array");
   if (!reader.haveNo) fail("has no \"no\" number");
   Ladder ladder;

@@ -8,6 +8,7 @@
 // "No result" (wrong key, damaged or foreign cipher text) is std::nullopt, which
 // is distinct from an empty result.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -59,6 +60,19 @@ class QuanJuMM {
                           const Key& k);
   static void Encrypt(Words& v, const Key& k);
   static void Decrypt(Words& v, const Key& k);
+  // The block operations over any word store (W: Get(i) and Set(i, x)), so that
+  // deciphering can work in place on little-endian bytes.
+  template <class W>
+  static void EncryptBlock(W v, std::size_t n, const Key& k);
+  template <class W>
+  static void DecryptBlock(W v, std::size_t n, const Key& k);
+  // Deciphers the first `size` bytes of `bytes` in place; `bytes` has room for
+  // the next multiple of four, zero-filled past `size`. Returns the plaintext
+  // length (the plaintext is then the first bytes), or nothing when the length
+  // word is out of range.
+  static std::optional<std::size_t> DecipherInPlace(std::uint8_t* bytes, std::size_t size,
+                                                    std::span<const std::uint8_t> key);
+  static std::string DecipherBase64ToText(std::string_view data, std::span<const std::uint8_t> key);
   static void FixKey(std::span<const std::uint8_t> key, Key& out);
   static Words ToUInt32Array(std::span<const std::uint8_t> data, bool includeLength);
   static std::optional<Bytes> ToByteArray(const Words& data, bool includeLength);

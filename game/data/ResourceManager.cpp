@@ -17,11 +17,12 @@ std::string ResourceManager::LevelAssetName(std::int32_t no) { return "levels/le
 
 Ladder ResourceManager::GetLadder(GameDifficulty, std::int32_t no) {
   const std::string name = LevelAssetName(no);
-  const std::optional<std::string> text = engine::Resources::LoadText(name);
-  if (!text) throw std::out_of_range("level " + std::to_string(no) + " has no asset " + name);
+  // The file is read afresh every time; only the buffer it lands in is kept.
+  thread_local std::string text;
+  if (!engine::Resources::ReadText(name, text)) throw std::out_of_range("level " + std::to_string(no) + " has no asset " + name);
   std::string json;
   try {
-    json = QuanJuMM::DecryptBase64StringToString(*text, build::kLevelKey);
+    json = QuanJuMM::DecryptBase64StringToString(text, build::kLevelKey);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(name + ": " + e.what());
   } catch (const std::runtime_error&) {
