@@ -1,7 +1,7 @@
 #include "engine/media/Image.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 #include <memory>
@@ -10,6 +10,42 @@
 namespace engine {
 
 namespace {
+
+// PNG goes through libpng's simple whole-picture interface (the library is
+// already loaded for the font renderer, so it costs start-up nothing); BMP
+// through SDL itself.
+
+bool LooksLikePng(const void* bytes, std::size_t size) {
+  return size >= 8 && png_sig_cmp(static_cast<png_const_bytep>(bytes), 0, 8) == 0;
+}
+
+// Finishes a read begun on `png` into a fresh RGBA8 picture.
+Image FinishPng(png_image& png, const std::string& what) {
+  png.format = PNG_FORMAT_RGBA;
+  if (png.width > 16384 || png.height > 16384) {
+    png_image_free(&png);
+    throw std::runtime_error("picture " + what + " is too large");
+  }
+  Image img(static_cast<int>(png.width), static_cast<int>(png.height));
+  if (!png_image_finish_read(&png, nullptr, img.data(), img.pitch(), nullptr)) {
+    const std::string msg = png.message;
+    png_image_free(&png);
+    throw std::runtime_error("cannot decode picture " + what + ": " + msg);
+  }
+  return img;
+}
+
+Image DecodePng(const void* bytes, std::size_t size, const std::string& what) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes, size)) {
+    const std::string msg = png.message;
+    png_image_free(&png);
+    throw std::runtime_error("cannot decode picture " + what + ": " + msg);
+  }
+  return FinishPng(png, what);
+}
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -29,6 +65,17 @@ Image FromSurface(SDL_Surface* loaded) {
   }
   if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
   return img;
+}
+
+Image DecodeAny(const void* bytes, std::size_t size, const std::string& what) {
+  if (LooksLikePng(bytes, size)) return DecodePng(bytes, size, what);
+  if (size >= 2 && std::memcmp(bytes, "BM", 2) == 0) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Surface* s = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    if (!s) throw std::runtime_error("cannot decode picture " + what + ": " + SDL_GetError());
+    return FromSurface(s);
+  }
+  throw std::runtime_error("cannot decode picture " + what + ": not a PNG or BMP file");
 }
 
 }  // namespace
@@ -64,28 +111,32 @@ void Image::Fill(Rgba8 c) {
 
 void SavePng(const Image& image, const std::string& path) {
   if (image.empty()) throw std::runtime_error("cannot write an empty picture to " + path);
-  // The surface only borrows the pixels; IMG_SavePNG does not modify them.
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.data()), image.width(),
-                                                        image.height(), 32, image.pitch(), SDL_PIXELFORMAT_RGBA32));
-  if (!surface) throw std::runtime_error(std::string("cannot wrap picture: ") + SDL_GetError());
-  if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-    throw std::runtime_error("cannot write PNG " + path + ": " + IMG_GetError());
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width());
+  png.height = static_cast<png_uint_32>(image.height());
+  png.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, image.data(), image.pitch(), nullptr)) {
+    const std::string msg = png.message;
+    png_image_free(&png);
+    throw std::runtime_error("cannot write PNG " + path + ": " + msg);
   }
 }
 
 Image LoadImageFile(const std::string& path) {
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) throw std::runtime_error("cannot read picture " + path + ": " + IMG_GetError());
-  return FromSurface(s);
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) throw std::runtime_error("cannot read picture " + path + ": " + SDL_GetError());
+  std::size_t size = 0;
+  void* bytes = SDL_LoadFile_RW(rw, &size, 1);
+  if (!bytes) throw std::runtime_error("cannot read picture " + path + ": " + SDL_GetError());
+  std::unique_ptr<void, decltype(&SDL_free)> owned(bytes, &SDL_free);
+  return DecodeAny(bytes, size, path);
 }
 
 Image DecodeImage(const void* bytes, std::size_t size) {
   if (bytes == nullptr || size == 0) throw std::runtime_error("cannot decode an empty picture");
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-  if (!rw) throw std::runtime_error(std::string("cannot read picture data: ") + SDL_GetError());
-  SDL_Surface* s = IMG_Load_RW(rw, 1);
-  if (!s) throw std::runtime_error(std::string("cannot decode picture: ") + IMG_GetError());
-  return FromSurface(s);
+  return DecodeAny(bytes, size, "data");
 }
 
 }  // namespace engine

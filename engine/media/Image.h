@@ -45,8 +45,8 @@ class Image {
 /// folder or extension added). Throws std::runtime_error when it cannot.
 void SavePng(const Image& image, const std::string& path);
 
-/// Decodes a picture file (PNG and the other formats the image library knows)
-/// into RGBA8. Throws std::runtime_error when the file cannot be read.
+/// Decodes a picture file (PNG or BMP) into RGBA8. Throws std::runtime_error
+/// when the file cannot be read or is not such a picture.
 Image LoadImageFile(const std::string& path);
 
 /// Decodes a picture held in memory. Throws std::runtime_error on bad data.

@@ -1,7 +1,12 @@
 // Pictures: PNG writing and reading back, the driver's screenshot.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/Image.h"
@@ -40,6 +45,39 @@ TEST(Png, FailuresAreErrors) {
   EXPECT_THROW(DecodeImage(junk, sizeof junk), std::runtime_error);
   EXPECT_THROW(Image(-1, 2), std::invalid_argument);
   EXPECT_THROW(Image(2, 2).At(2, 0), std::out_of_range);
+}
+
+std::vector<char> ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Pictures held in memory (downloaded ones): PNG and BMP decode, a PNG cut
+// short is an error rather than a half-filled picture.
+TEST(Png, DecodesPngAndBmpFromMemory) {
+  Image img(3, 2);
+  img.Fill(Rgba8{10, 200, 30, 255});
+  img.Set(2, 1, Rgba8{250, 0, 5, 255});
+  const std::string png = TempPath("mem.png");
+  SavePng(img, png);
+  std::vector<char> bytes = ReadAll(png);
+  std::filesystem::remove(png);
+  Image back = DecodeImage(bytes.data(), bytes.size());
+  EXPECT_EQ(back.width(), 3);
+  EXPECT_EQ(back.At(2, 1), (Rgba8{250, 0, 5, 255}));
+  EXPECT_EQ(back.At(0, 0), (Rgba8{10, 200, 30, 255}));
+  EXPECT_THROW(DecodeImage(bytes.data(), bytes.size() / 2), std::runtime_error);
+
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+  const std::string bmp = TempPath("mem.bmp");
+  ASSERT_EQ(SDL_SaveBMP(s, bmp.c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(s);
+  Image fromBmp = LoadImageFile(bmp);
+  std::filesystem::remove(bmp);
+  EXPECT_EQ(fromBmp.width(), 2);
+  EXPECT_EQ(fromBmp.At(1, 1), (Rgba8{0, 0, 255, 255}));
 }
 
 TEST(Png, DriverScreenshotDecodesToTheScreenSize) {
