@@ -1,9 +1,14 @@
 // Level loading and the level cipher. Run:
 //   build/bench/data/decant_data_bench --benchmark_min_time=0.5
 // ParseLadderJson against BareJsonParse is the cost of building the record
-// compared with only parsing the same text into a JSON document.
+// compared with only parsing the same text into a JSON document;
+// BM_GetLadderOverBareParse states the whole load (file, Base64, decipher,
+// UTF-8, record) as a ratio to that bare parse. For figures that hold on a busy
+// machine, count instructions with decant_level_load_count under callgrind.
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -69,6 +74,37 @@ void BM_GetLadder(benchmark::State& state) {
   state.SetLabel(std::to_string(Asset().size()) + " B asset, " + std::to_string(Json().size()) + " B JSON");
 }
 BENCHMARK(BM_GetLadder);
+
+// GetLadder against a bare DOM parse of the very same JSON text, interleaved in
+// batches so that both see the same machine load. The counters give CPU time per
+// call of each and their ratio (the release goal is a ratio of 1.5 or less).
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_GetLadderOverBareParse(benchmark::State& state) {
+  static AssetRoot root;
+  constexpr int kBatch = 64;
+  double ladderSeconds = 0, bareSeconds = 0;
+  std::int64_t calls = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuSeconds();
+    for (int i = 0; i < kBatch; ++i)
+      benchmark::DoNotOptimize(decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, 1));
+    const double t1 = ThreadCpuSeconds();
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(nlohmann::json::parse(Json()));
+    const double t2 = ThreadCpuSeconds();
+    ladderSeconds += t1 - t0;
+    bareSeconds += t2 - t1;
+    calls += kBatch;
+  }
+  state.counters["GetLadder_us"] = ladderSeconds / static_cast<double>(calls) * 1e6;
+  state.counters["bare_parse_us"] = bareSeconds / static_cast<double>(calls) * 1e6;
+  state.counters["ratio"] = bareSeconds > 0 ? ladderSeconds / bareSeconds : 0;
+}
+BENCHMARK(BM_GetLadderOverBareParse);
 
 void BM_DecipherLevel(benchmark::State& state) {
   for (auto _ : state)

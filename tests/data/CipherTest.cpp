@@ -207,6 +207,9 @@ TEST(Base64, EncodesPerTheStandardAndSkipsWhiteSpace) {
   }
   EXPECT_EQ(Base64Decode(" Zm9v\r\nYmE=\t\n"), FromText("fooba"));
   EXPECT_EQ(Base64Decode("Z m 9 v Y g = ="), FromText("foob"));
+  // Whole groups first, then a break in the middle, then whole groups again.
+  EXPECT_EQ(Base64Decode("Zm9vYmFyZm9v\nYmFyZm9vYmE="), FromText("foobarfoobarfooba"));
+  EXPECT_THROW(Base64Decode("Zm9vYmFyZm9vYm*y"), std::invalid_argument);
 }
 
 TEST(Base64, RejectsMalformedText) {
@@ -226,6 +229,9 @@ TEST(Utf8, ReplacesEachIllFormedSubpart) {
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},       // encoded surrogate
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
       {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      // Long ASCII runs around the faults, read eight bytes at a time.
+      {"abcdefghij\x80klmnopqrstuvwxyz\xE2\x82", "abcdefghij\xEF\xBF\xBDklmnopqrstuvwxyz\xEF\xBF\xBD"},
+      {"0123456789abcdef\xC3\xA9", "0123456789abcdef\xC3\xA9"},
   };
   for (const auto& [in, expected] : cases) {
     EXPECT_EQ(SanitizeUtf8(in), expected) << in;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/data/Ladder.h"
 
 namespace decant {
@@ -89,6 +91,42 @@ TEST(Ladder, BadFilesAreErrorsNamingTheLevelAndTheFault) {
       EXPECT_NE(what.find(fault), std::string::npos) << json << " -> " << what;
     }
   }
+}
+
+// Members the record does not use must still be well-formed JSON: the level
+// reader accepts exactly what a general JSON reader accepts there.
+TEST(Ladder, SkippedMembersFollowTheJsonGrammar) {
+  const char* values[] = {
+      "0", "-0", "12", "-3.5e+2", "1E9", "1.0", "123456789012345678901234567890", "true", "false", "null",
+      R"("")", R"("a\"b\\c\/\b\f\n\r\t")", R"("\u00e9\uD83D\uDE00")", "\"\xC3\xA9\xF0\x9F\x98\x80\"",
+      "[]", "{}", "[1,[2,[3,{}]],{\"a\":[]}]", R"({"a":{"b":{"c":[null]}},"d":"}"})", " [ 1 , 2 ] ",
+      // and what no JSON reader takes
+      "01", "1.", ".5", "1e", "+1", "-", "tru", "nul", "NaN", "'a'", R"("\x")", R"("\u12")", R"("\uD83D")",
+      R"("\uDE00")", R"("\uD83Dx")", "\"a\tb\"", "\"\xC3\"", "\"\xED\xA0\x80\"", "\"\xC0\xAF\"", "[1,]", "[1 2]",
+      "{\"a\"}", "{\"a\":}", "{\"a\":1,}", "{1:2}", "[", "{", "]", "\"open", "[1}", "{\"a\":1]",
+  };
+  for (const char* value : values) {
+    const std::string json = std::string(R"({"no":1,"x":)") + value + R"(,"map":[{"values":[2],"y":)" + value + "}]}";
+    bool parsed = true;
+    try {
+      const Ladder ladder = ParseLadderJson(json);
+      EXPECT_EQ(LadderToJson(ladder), R"({"no":1,"map":[{"values":[2]}]})") << json;
+    } catch (const std::invalid_argument& e) {
+      parsed = false;
+      EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(parsed, nlohmann::json::accept(json)) << json;
+  }
+  // Names are compared once unescaped; a byte-order mark and white space around
+  // the object are allowed.
+  const Ladder escaped = ParseLadderJson("\xEF\xBB\xBF {\"n\\u006f\":5,\"\\u006dap\":[{\"valu\\u0065s\":[3,-0]}]}\r\n\t");
+  EXPECT_EQ(LadderToJson(escaped), R"({"no":5,"map":[{"values":[3,0]}]})");
+  // Nesting as deep as the text likes costs no stack.
+  const std::string deep = R"({"no":1,"map":[],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_EQ(ParseLadderJson(deep).no, 1);
+  // The last of repeated members wins.
+  EXPECT_EQ(LadderToJson(ParseLadderJson(R"({"no":1,"map":[{}],"no":2,"map":[{"values":[1]}]})")),
+            R"({"no":2,"map":[{"values":[1]}]})");
 }
 
 TEST(Ladder, CopiesShareTheirLists) {

@@ -158,6 +158,18 @@ TEST(Resources, NamesCannotLeaveTheAssetRoot) {
   for (const char* bad : {"../secret", "levels/../../secret", "/etc/passwd", "levels\\a", "", ".."}) {
     EXPECT_THROW(engine::Resources::LoadText(bad), std::invalid_argument) << bad;
   }
+  // Files of any size, into a buffer that is reused from one read to the next.
+  const std::string big(10000, 'b');
+  std::ofstream(dir.path() / "root" / "big") << big;
+  std::ofstream(dir.path() / "root" / "empty");
+  std::string buffer;
+  for (const auto& [name, text] : {std::pair<const char*, std::string>{"big", big}, {"levels/a", "inside"}, {"empty", ""},
+                                   {"big", big}}) {
+    ASSERT_TRUE(engine::Resources::ReadText(name, buffer)) << name;
+    EXPECT_EQ(buffer, text) << name;
+  }
+  EXPECT_FALSE(engine::Resources::ReadText("levels/missing", buffer));
+  EXPECT_THROW(engine::Resources::ReadText("../secret", buffer), std::invalid_argument);
   EXPECT_TRUE(engine::Resources::IsValidName("levels/level_1"));
   EXPECT_TRUE(engine::Resources::IsValidName("a..b/c"));
   engine::Resources::SetAssetRoot({});
