@@ -42,7 +42,10 @@ int main(int argc, char** argv) {
     code = app.Run();
   } catch (const std::exception& e) {
     std::cerr << "decant: " << e.what() << "\n";
-    if (!options.headless) std::cerr << "decant: without a usable display, try --headless\n";
+    if (!options.headless) {
+      std::cerr << "decant: without a usable display, run it with --headless, or under a virtual display:\n"
+                   "          xvfb-run -a -s '-screen 0 1080x1920x24' decant\n";
+    }
     code = 1;
   }
   SDL_Quit();

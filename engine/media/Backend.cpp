@@ -75,6 +75,16 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
   }
+  // When the display cannot be reached SDL quietly falls back to a driver that
+  // shows nothing; a window nobody can see is an error unless it was asked for.
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible = chosen && (SDL_strcmp(chosen, "offscreen") == 0 || SDL_strcmp(chosen, "dummy") == 0);
+  if (invisible && !(asked && SDL_strcasecmp(asked, chosen) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(std::string("cannot reach a display (only the invisible \"") + chosen +
+                             "\" video driver started)");
+  }
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());

@@ -12,9 +12,35 @@
 namespace engine {
 
 namespace detail {
-TextureData::TextureData(std::uint64_t i, Image img) : id(i), image(std::move(img)) {
-  const std::uint8_t* p = image.data();
-  plainWhite = !image.empty() && std::all_of(p, p + image.sizeBytes(), [](std::uint8_t b) { return b == 255; });
+TextureData::TextureData(std::uint64_t i, Image img) : id(i), width(img.width()), height(img.height()) {
+  std::call_once(made_, [&] { Keep(std::move(img)); });
+}
+TextureData::TextureData(std::uint64_t i, int w, int h, std::function<Image()> make)
+    : id(i), width(w), height(h), make_(std::move(make)) {}
+
+void TextureData::Keep(Image img) const {
+  image_ = std::move(img);
+  make_ = nullptr;
+  const std::uint8_t* p = image_.data();
+  plainWhite_ = !image_.empty() && std::all_of(p, p + image_.sizeBytes(), [](std::uint8_t b) { return b == 255; });
+}
+
+void TextureData::Ensure() const {
+  std::call_once(made_, [this] {
+    Image img = make_();
+    if (img.width() != width || img.height() != height) {
+      throw std::logic_error("a lazy texture drew a picture of another size");
+    }
+    Keep(std::move(img));
+  });
+}
+const Image& TextureData::image() const {
+  Ensure();
+  return image_;
+}
+bool TextureData::plainWhite() const {
+  Ensure();
+  return plainWhite_;
 }
 TextureData::~TextureData() { RenderContext::ForgetTexture(id); }
 }  // namespace detail
@@ -41,11 +67,19 @@ std::unordered_map<std::string, Sprite>& Cache() {
 }
 }  // namespace
 
-const Image& Texture::image() const { return data_ ? data_->image : EmptyImage(); }
+const Image& Texture::image() const { return data_ ? data_->image() : EmptyImage(); }
 
 Texture MakeTexture(Image image) {
   Texture t;
   t.data_ = std::make_shared<const detail::TextureData>(g_nextTextureId++, std::move(image));
+  return t;
+}
+
+Texture MakeLazyTexture(int width, int height, std::function<Image()> make) {
+  if (width < 0 || height < 0) throw std::invalid_argument("texture size must not be negative");
+  if (!make) throw std::invalid_argument("a lazy texture needs something to draw it");
+  Texture t;
+  t.data_ = std::make_shared<const detail::TextureData>(g_nextTextureId++, width, height, std::move(make));
   return t;
 }
 

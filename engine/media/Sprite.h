@@ -2,7 +2,9 @@
 // Textures (pictures the renderer uploads on first use) and sprites (a texture
 // with a world size and optional nine-slice borders), looked up by name.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -13,15 +15,27 @@ namespace engine {
 namespace detail {
 /// Shared, immutable picture behind a Texture. Every render context keeps its
 /// own GPU copy, keyed by `id`, and drops it when this goes away.
+/// A lazy texture makes its pixels the first time they are read.
 struct TextureData {
   std::uint64_t id = 0;
-  Image image;
-  /// Every pixel is opaque white: drawing it is drawing plain colour.
-  bool plainWhite = false;
+  int width = 0, height = 0;
   TextureData(std::uint64_t i, Image img);
+  TextureData(std::uint64_t i, int w, int h, std::function<Image()> make);
   ~TextureData();
   TextureData(const TextureData&) = delete;
   TextureData& operator=(const TextureData&) = delete;
+  /// The pixels (made now if they were not yet).
+  const Image& image() const;
+  /// Every pixel is opaque white: drawing it is drawing plain colour.
+  bool plainWhite() const;
+
+ private:
+  void Ensure() const;
+  void Keep(Image img) const;
+  mutable std::once_flag made_;
+  mutable std::function<Image()> make_;
+  mutable Image image_;
+  mutable bool plainWhite_ = false;
 };
 }  // namespace detail
 
@@ -30,18 +44,19 @@ class Texture {
  public:
   Texture() = default;
   explicit operator bool() const { return data_ != nullptr; }
-  int width() const { return data_ ? data_->image.width() : 0; }
-  int height() const { return data_ ? data_->image.height() : 0; }
+  int width() const { return data_ ? data_->width : 0; }
+  int height() const { return data_ ? data_->height : 0; }
   /// The pixels; an empty picture for an empty handle.
   const Image& image() const;
   std::uint64_t id() const { return data_ ? data_->id : 0; }
   const detail::TextureData* data() const { return data_.get(); }
   /// Every pixel is opaque white (tinting it gives a plain colour).
-  bool plainWhite() const { return data_ && data_->plainWhite; }
+  bool plainWhite() const { return data_ && data_->plainWhite(); }
   friend bool operator==(const Texture& a, const Texture& b) { return a.data_ == b.data_; }
 
  private:
   friend Texture MakeTexture(Image);
+  friend Texture MakeLazyTexture(int, int, std::function<Image()>);
   std::shared_ptr<const detail::TextureData> data_;
 };
 
@@ -82,6 +97,11 @@ class Sprite {
 
 /// Makes a texture from a picture (it is uploaded to the renderer on first use).
 Texture MakeTexture(Image image);
+/// A width x height texture whose pixels `make` draws the first time they are
+/// needed (usually when it is first drawn), for pictures that may never show.
+/// Throws std::invalid_argument for negative sizes or no `make`; reading the
+/// pixels throws std::logic_error when `make` draws another size.
+Texture MakeLazyTexture(int width, int height, std::function<Image()> make);
 
 namespace Textures {
 /// Image -> drawable texture.
