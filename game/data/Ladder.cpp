@@ -134,6 +134,7 @@ class LadderReader {
       return Fail("\"map\" is not an array");
     }
     columns.clear();
+    columns.reserve(16);
     if (!Array([this] { return Column(); })) return false;
     haveMap = true;
     return true;
