@@ -217,8 +217,7 @@ int App::RunWindow() {
   int statsFrames = 0, statsDraws = 0, statsPending = 0;
   while (!backend.quitRequested() && !Application::isQuitRequested()) {
     const bool lastFrame = options_.frames > 0 && framesRun_ + 1 >= options_.frames;
-    const bool idle = !stepper.lastStepDrew() && !Engine::HasPendingWork() && !Animator::AnyPlaying() &&
-                      !Input::GetMouseButton(0) && options_.frames <= 0;
+    const bool idle = stepper.CanSleep() && options_.frames <= 0;
     SDL_Event e;
     if (idle) {
       // Nothing moves: sleep until something happens (or a while has passed).

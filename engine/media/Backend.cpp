@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/media/Animator.h"
 #include "engine/media/UI.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ bool FrameStepper::Step(RenderContext& ctx, float dt) {
   }
   Engine::ClearChanged();
   return lastDrew_;
+}
+
+bool FrameStepper::CanSleep() const {
+  return !lastDrew_ && !Engine::HasPendingWork() && !Animator::AnyPlaying() && !Input::GetMouseButton(0);
 }
 
 std::optional<Image> FrameStepper::TakeCapture() {

@@ -27,6 +27,11 @@ class FrameStepper {
   int drawCount() const { return draws_; }
   /// The last step drew something new.
   bool lastStepDrew() const { return lastDrew_; }
+  /// Nothing will change until some input arrives: the last step drew
+  /// nothing new, the engine has no routine, wait, delayed call or scene load
+  /// pending, no animator moves and the pointer is not held. The window loop
+  /// then sleeps until an event comes.
+  bool CanSleep() const;
   /// After the next drawing step, keep a copy of its pixels (read before present).
   void CaptureNext() { capture_ = true; }
   std::optional<Image> TakeCapture();

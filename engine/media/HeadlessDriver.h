@@ -50,6 +50,8 @@ class HeadlessDriver {
   /// Frames that produced a new picture (a frame that looks like the one
   /// before is not drawn again).
   int drawCount() const { return stepper_.drawCount(); }
+  /// The window loop would sleep after the last frame (see FrameStepper::CanSleep).
+  bool wouldSleep() const { return stepper_.CanSleep(); }
   int width() const { return backend_->width(); }
   int height() const { return backend_->height(); }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/media/Animator.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/Rendering.h"
 #include "engine/media/Shapes.h"
@@ -248,6 +249,41 @@ TEST(IdleFrames, AnUnchangedPictureIsNotDrawnAgain) {
   sq->gameObject()->SetPosition({1, 0, 0});
   d.Step(5);
   EXPECT_EQ(d.drawCount(), 3);
+}
+
+TEST(IdleFrames, TheLoopSleepsOnlyWhenNothingIsPending) {
+  HeadlessDriver d;
+  GameObject* obj = nullptr;
+  d.BuildScene([&] {
+    MakeCamera();
+    obj = MakeSquare("sq", {0, 0}, {1, 1}, kRedC)->gameObject();
+  });
+  d.Step();
+  EXPECT_FALSE(d.wouldSleep());  // it just drew
+  d.Step();
+  EXPECT_TRUE(d.wouldSleep());
+
+  auto* c = obj->GetComponent<SpriteRenderer>();
+  c->Invoke([] {}, 0.5f);  // a delayed call keeps the loop running until it is done
+  d.Step();
+  EXPECT_FALSE(d.wouldSleep());
+  d.Step(31);
+  EXPECT_TRUE(d.wouldSleep());
+
+  auto* anim = obj->AddComponent<Animator>();
+  anim->AddState("Pulse", AnimationClip::FromJson(R"({"length": 0.2, "scale": [[0, 1], [0.2, 1]]})"));
+  anim->Play("Pulse");
+  d.Step(2);
+  EXPECT_FALSE(d.wouldSleep());  // the pose does not change, but the animator runs
+  d.Step(12);
+  EXPECT_TRUE(d.wouldSleep());
+
+  d.PointerDown({10, 10});
+  d.Step(2);
+  EXPECT_FALSE(d.wouldSleep());  // a held pointer may be dragging
+  d.PointerUp({10, 10});
+  d.Step(2);
+  EXPECT_TRUE(d.wouldSleep());
 }
 
 }  // namespace
