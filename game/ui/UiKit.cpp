@@ -201,33 +201,34 @@ engine::Vec2 OnCircle(float cx, float cy, float r, float deg) {
 
 // A ring with a gap and an arrowhead at one end of the gap (restart).
 Shape CircularArrow() {
-  return [](float x, float y) {
-    const float cx = 0.5f, cy = 0.52f, r = 0.27f;
+  constexpr float cx = 0.5f, cy = 0.52f, r = 0.27f;
+  const std::vector<engine::Vec2> head = {OnCircle(cx, cy, r + 0.14f, 300.0f), OnCircle(cx, cy, r, 345.0f),
+                                          OnCircle(cx, cy, r - 0.14f, 300.0f)};
+  return [head](float x, float y) {
     if (InArc(x, y, cx, cy, r, 0.1f, 300.0f, 230.0f)) return true;
-    const engine::Vec2 a = OnCircle(cx, cy, r + 0.14f, 300.0f);
-    const engine::Vec2 b = OnCircle(cx, cy, r - 0.14f, 300.0f);
-    const engine::Vec2 point = OnCircle(cx, cy, r, 345.0f);
-    return InPolygon(x, y, {a, point, b});
+    return InPolygon(x, y, head);
   };
 }
 
 // An arrow that turns back to the left (undo).
 Shape TurnBackArrow() {
-  return [](float x, float y) {
-    const float cx = 0.56f, cy = 0.56f, r = 0.24f;
+  constexpr float cx = 0.56f, cy = 0.56f, r = 0.24f;
+  // Head at the left end, pointing down.
+  constexpr float hx = cx - r;
+  const std::vector<engine::Vec2> head = {{hx - 0.15f, cy - 0.02f}, {hx + 0.15f, cy - 0.02f}, {hx, cy + 0.2f}};
+  return [head](float x, float y) {
     // Upper half of a ring, then a short stem down on the right.
     if (InArc(x, y, cx, cy, r, 0.1f, 180.0f, 360.0f)) return true;
     if (InCapsule(x, y, cx + r, cy, cx + r, cy + 0.16f, 0.05f)) return true;
-    // Head at the left end, pointing down.
-    const float hx = cx - r;
-    return InPolygon(x, y, {{hx - 0.15f, cy - 0.02f}, {hx + 0.15f, cy - 0.02f}, {hx, cy + 0.2f}});
+    return InPolygon(x, y, head);
   };
 }
 
 Shape Speaker() {
-  return [](float x, float y) {
+  const std::vector<engine::Vec2> cone = {{0.28f, 0.38f}, {0.52f, 0.18f}, {0.52f, 0.82f}, {0.28f, 0.62f}};
+  return [cone](float x, float y) {
     if (x >= 0.14f && x <= 0.32f && y >= 0.38f && y <= 0.62f) return true;
-    return InPolygon(x, y, {{0.28f, 0.38f}, {0.52f, 0.18f}, {0.52f, 0.82f}, {0.28f, 0.62f}});
+    return InPolygon(x, y, cone);
   };
 }
 
@@ -238,7 +239,10 @@ Shape MakeShape(const std::string& name) {
     return [](float x, float y) {
       return InRoundRect(x, y, 0.26f, 0.2f, 0.42f, 0.8f, 0.04f) || InRoundRect(x, y, 0.58f, 0.2f, 0.74f, 0.8f, 0.04f);
     };
-  if (name == "play") return [](float x, float y) { return InPolygon(x, y, {{0.3f, 0.18f}, {0.82f, 0.5f}, {0.3f, 0.82f}}); };
+  if (name == "play") {
+    const std::vector<engine::Vec2> tri = {{0.3f, 0.18f}, {0.82f, 0.5f}, {0.3f, 0.82f}};
+    return [tri](float x, float y) { return InPolygon(x, y, tri); };
+  }
   if (name == "addtube")
     return [](float x, float y) {
       // Tube outline: two walls and a round floor, open at the top; plus sign beside it.
@@ -251,13 +255,13 @@ Shape MakeShape(const std::string& name) {
       return walls || floor || lip || plus;
     };
   if (name == "sound_on")
-    return [](float x, float y) {
-      return Speaker()(x, y) || InArc(x, y, 0.52f, 0.5f, 0.16f, 0.07f, 300.0f, 60.0f) ||
+    return [speaker = Speaker()](float x, float y) {
+      return speaker(x, y) || InArc(x, y, 0.52f, 0.5f, 0.16f, 0.07f, 300.0f, 60.0f) ||
              InArc(x, y, 0.52f, 0.5f, 0.3f, 0.07f, 305.0f, 55.0f);
     };
   if (name == "sound_off")
-    return [](float x, float y) {
-      return Speaker()(x, y) || InCapsule(x, y, 0.62f, 0.36f, 0.88f, 0.64f, 0.045f) ||
+    return [speaker = Speaker()](float x, float y) {
+      return speaker(x, y) || InCapsule(x, y, 0.62f, 0.36f, 0.88f, 0.64f, 0.045f) ||
              InCapsule(x, y, 0.62f, 0.64f, 0.88f, 0.36f, 0.045f);
     };
   if (name == "lock")
@@ -268,29 +272,33 @@ Shape MakeShape(const std::string& name) {
       const bool hole = InCapsule(x, y, 0.5f, 0.6f, 0.5f, 0.7f, 0.045f);
       return (body && !hole) || shackle || legs;
     };
-  if (name == "star")
-    return [](float x, float y) {
-      std::vector<engine::Vec2> pts;
-      for (int i = 0; i < 10; ++i) {
-        const float r = (i % 2 == 0) ? 0.46f : 0.2f;
-        pts.push_back(OnCircle(0.5f, 0.54f, r, -90.0f + 36.0f * static_cast<float>(i)));
-      }
-      return InPolygon(x, y, pts);
-    };
-  if (name == "video")
-    return [](float x, float y) {
+  if (name == "star") {
+    std::vector<engine::Vec2> pts;
+    for (int i = 0; i < 10; ++i) {
+      const float r = (i % 2 == 0) ? 0.46f : 0.2f;
+      pts.push_back(OnCircle(0.5f, 0.54f, r, -90.0f + 36.0f * static_cast<float>(i)));
+    }
+    return [pts](float x, float y) { return InPolygon(x, y, pts); };
+  }
+  if (name == "video") {
+    const std::vector<engine::Vec2> lensPts = {{0.64f, 0.5f}, {0.92f, 0.3f}, {0.92f, 0.7f}};
+    const std::vector<engine::Vec2> triPts = {{0.3f, 0.38f}, {0.5f, 0.5f}, {0.3f, 0.62f}};
+    return [lensPts, triPts](float x, float y) {
       const bool body = InRoundRect(x, y, 0.1f, 0.28f, 0.66f, 0.72f, 0.08f);
-      const bool lens = InPolygon(x, y, {{0.64f, 0.5f}, {0.92f, 0.3f}, {0.92f, 0.7f}});
-      const bool tri = InPolygon(x, y, {{0.3f, 0.38f}, {0.5f, 0.5f}, {0.3f, 0.62f}});
+      const bool lens = InPolygon(x, y, lensPts);
+      const bool tri = InPolygon(x, y, triPts);
       return (body && !tri) || lens;
     };
-  if (name == "home")
-    return [](float x, float y) {
-      const bool roof = InPolygon(x, y, {{0.5f, 0.14f}, {0.9f, 0.5f}, {0.1f, 0.5f}});
+  }
+  if (name == "home") {
+    const std::vector<engine::Vec2> roofPts = {{0.5f, 0.14f}, {0.9f, 0.5f}, {0.1f, 0.5f}};
+    return [roofPts](float x, float y) {
+      const bool roof = InPolygon(x, y, roofPts);
       const bool walls = x >= 0.22f && x <= 0.78f && y >= 0.46f && y <= 0.86f;
       const bool door = x >= 0.42f && x <= 0.58f && y >= 0.62f && y <= 0.86f;
       return roof || (walls && !door);
     };
+  }
   if (name == "grid")
     return [](float x, float y) {
       for (int i = 0; i < 2; ++i)
@@ -328,7 +336,11 @@ engine::Sprite Icon(const std::string& name) {
   static std::map<std::string, engine::Sprite> cache;
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
-  engine::Sprite sprite = engine::Sprite::Create(engine::MakeTexture(Rasterise(MakeShape(name), 96)), 100.0f, {}, "icon_" + name);
+  // Drawn the first time it shows: most icons sit on screens that are not open yet.
+  constexpr int kSize = 96;
+  engine::Sprite sprite = engine::Sprite::Create(
+      engine::MakeLazyTexture(kSize, kSize, [name] { return Rasterise(MakeShape(name), kSize); }), 100.0f, {},
+      "icon_" + name);
   cache.emplace(name, sprite);
   return sprite;
 }

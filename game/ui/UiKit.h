@@ -69,7 +69,7 @@ engine::UIButton* MakeIconButton(const std::string& name, engine::GameObject* pa
 // loading or slide) to an animator on `panel`.
 engine::Animator* AddPanelAnimator(engine::GameObject* panel, const std::string& kind);
 
-// Icons drawn at start-up as white shapes (cached by name): "undo", "restart",
+// Icons as white shapes, drawn the first time they show (cached by name): "undo", "restart",
 // "addtube", "pause", "sound_on", "sound_off", "lock", "star", "video", "play".
 engine::Sprite Icon(const std::string& name);
 
