@@ -40,9 +40,10 @@ class TubeIconTest : public testing::Test {
 };
 
 // Index of the table colour an opaque pixel shows (the glass in front tints
-// it a little), or -1 when it is none of them.
+// it a little), or -1 when it is none of them. The software blender may round
+// the alpha of an opaque pixel under glass down by a step or two.
 int ColourShown(engine::Rgba8 p, const std::vector<engine::Color>& table) {
-  if (p.a != 255) return -1;
+  if (p.a < 250) return -1;
   int best = -1;
   float bestDistance = 60.0f;
   for (std::size_t i = 0; i < table.size(); ++i) {
