@@ -194,6 +194,7 @@ SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
 }
 
 void RenderContext::Submit(const DrawList& list) {
+  ++submitCount_;
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
   using Kind = DrawList::Command::Kind;
@@ -238,19 +239,15 @@ void RenderContext::Submit(const DrawList& list) {
 SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color tint) {
   const TintKey key{texture.id(), (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) |
                                       (std::uint32_t{tint.b} << 8) | tint.a};
-  ++tintClock_;
   if (auto it = tinted_.find(key); it != tinted_.end()) {
-    it->second.lastUse = tintClock_;
+    it->second.lastUse = submitCount_;
     return it->second.texture;
   }
   if (tinted_.size() >= kMaxTinted) {
-    // Drop the least recently used half (fades make a new tint every frame).
-    std::vector<std::uint64_t> uses;
-    for (const auto& [k, e] : tinted_) uses.push_back(e.lastUse);
-    std::nth_element(uses.begin(), uses.begin() + static_cast<long>(uses.size() / 2), uses.end());
-    const std::uint64_t cut = uses[uses.size() / 2];
+    // Drop what the current frame has not used (fades make a new tint every
+    // frame); what this frame draws always stays.
     for (auto it = tinted_.begin(); it != tinted_.end();) {
-      if (it->second.lastUse < cut) {
+      if (it->second.lastUse < submitCount_) {
         SDL_DestroyTexture(it->second.texture);
         it = tinted_.erase(it);
       } else {
@@ -269,7 +266,7 @@ SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color t
     out[i + 3] = static_cast<std::uint8_t>((in[i + 3] * tint.a + 127) / 255);
   }
   SDL_Texture* tex = Upload(img);
-  tinted_.emplace(key, Tinted{tex, tintClock_});
+  tinted_.emplace(key, Tinted{tex, submitCount_});
   return tex;
 }
 

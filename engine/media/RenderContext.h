@@ -91,9 +91,9 @@ class RenderContext {
   };
   struct Tinted {
     SDL_Texture* texture;
-    std::uint64_t lastUse;
+    std::uint64_t lastUse;  // the Submit that last drew it
   };
-  static constexpr std::size_t kMaxTinted = 64;
+  static constexpr std::size_t kMaxTinted = 128;
   SDL_Texture* Upload(const Image& img);
 
   SDL_Renderer* renderer_ = nullptr;
@@ -101,7 +101,7 @@ class RenderContext {
   bool software_ = false;
   std::unordered_map<std::uint64_t, SDL_Texture*> textures_;
   std::unordered_map<TintKey, Tinted, TintKeyHash> tinted_;
-  std::uint64_t tintClock_ = 0;
+  std::uint64_t submitCount_ = 0;
 };
 
 /// SDL colour from a 0..1 colour, alpha multiplied by `alpha`.

@@ -75,6 +75,26 @@ TEST(WorldRender, TintedPictureTakesTheColourAndFollowsItsChanges) {
   EXPECT_EQ(d.ReadPixels().At(270, 480), kGreen);
 }
 
+TEST(WorldRender, ALongFadeThroughManyTintsStaysCorrect) {
+  HeadlessDriver d;
+  std::vector<SpriteRenderer*> dots;
+  d.BuildScene([&] {
+    MakeCamera();
+    for (int i = 0; i < 3; ++i) {
+      auto* r = CreateGameObject("dot")->AddComponent<SpriteRenderer>(Sprites::Get("circle"));
+      r->gameObject()->SetPosition({-1.5f + 1.5f * static_cast<float>(i), 0, 0});
+      dots.push_back(r);
+    }
+  });
+  // Every frame a new tint per dot: far more tinted pictures than are kept.
+  for (int f = 1; f <= 150; ++f) {
+    for (auto* r : dots) r->color = Color{1, static_cast<float>(f) / 150.0f, 0, 1};
+    d.Step();
+  }
+  Image img = d.ReadPixels();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(img.At(270 - 144 + 144 * i, 480), (Rgba8{255, 255, 0, 255})) << i;
+}
+
 struct SortCase {
   const char* name;
   const char* firstLayer;
