@@ -59,8 +59,6 @@ std::string& TemporaryFolder() {
   return dir;
 }
 
-std::string Progress(int n) { return std::to_string(n); }
-
 // What the store on disk says, read through a fresh connection (not the game's).
 int StoredProgress(const std::string& dataDir) {
   engine::Prefs::Close();
@@ -68,6 +66,16 @@ int StoredProgress(const std::string& dataDir) {
   if (!fs::exists(file)) return 0;
   auto store = engine::PrefsStore::OpenFile(file);
   return store->GetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 0);
+}
+
+// Runs one more frame, drawn, and writes its picture as a PNG file.
+void WriteNextFrame(engine::FrameStepper& stepper, engine::RenderContext& context, const std::string& path) {
+  stepper.CaptureNext();
+  stepper.Step(context, kStep);
+  if (auto image = stepper.TakeCapture()) {
+    engine::SavePng(*image, path);
+    std::cout << "autoplay: screenshot written to " << path << std::endl;
+  }
 }
 
 void RunHeadless(Player& player, const Options& options) {
@@ -85,12 +93,7 @@ void RunHeadless(Player& player, const Options& options) {
     // Only now is a picture needed: draw the state the run ended in.
     engine::OffscreenBackend backend(options.width, options.height);
     engine::FrameStepper stepper;
-    stepper.CaptureNext();
-    stepper.Step(backend.context(), kStep);
-    if (auto image = stepper.TakeCapture()) {
-      engine::SavePng(*image, options.screenshot);
-      std::cout << "autoplay: screenshot written to " << options.screenshot << std::endl;
-    }
+    WriteNextFrame(stepper, backend.context(), options.screenshot);
   }
 }
 
@@ -109,8 +112,6 @@ void RunWindow(Player& player, const Options& options) {
       break;
     }
     finger.BeforeFrame(player);
-    const bool last = player.done();
-    if (last && !options.screenshot.empty()) stepper.CaptureNext();
     if (stepper.Step(backend.context(), kStep)) backend.Present();
     next += std::chrono::microseconds(16667);
     const auto now = Clock::now();
@@ -120,11 +121,7 @@ void RunWindow(Player& player, const Options& options) {
       next = now;
     }
   }
-  if (!options.screenshot.empty()) {
-    stepper.CaptureNext();
-    stepper.Step(backend.context(), kStep);
-    if (auto image = stepper.TakeCapture()) engine::SavePng(*image, options.screenshot);
-  }
+  if (!options.screenshot.empty()) WriteNextFrame(stepper, backend.context(), options.screenshot);
 }
 
 }  // namespace
@@ -199,8 +196,8 @@ void PrepareData(Options& options) {
   const int wanted = options.from - 1;
   if (stored > wanted) {
     throw std::runtime_error("autoplay: the data folder " + options.dataDir + " already holds progress " +
-                             Progress(stored) + "; playing from level " + std::to_string(options.from) +
-                             " needs progress " + Progress(wanted) + " (use another --data-dir)");
+                             std::to_string(stored) + "; playing from level " + std::to_string(options.from) +
+                             " needs progress " + std::to_string(wanted) + " (use another --data-dir)");
   }
   if (stored < wanted) PlayerData::SetInt(key, wanted);
 
