@@ -53,6 +53,8 @@ int ParseInt(const std::string& opt, const std::string& v, int lo) {
 // Longest sleep while idle: a component that polls something in Update still
 // sees it within this time.
 constexpr Uint32 kIdleWakeMs = 250;
+// Idle polling step on drivers that cannot wait for events.
+constexpr Uint32 kIdlePollMs = 16;
 
 }  // namespace
 
@@ -215,11 +217,23 @@ int App::RunWindow() {
   const bool stats = statsEnv && *statsEnv == '1';
   auto statsSince = Clock::now();
   int statsFrames = 0, statsDraws = 0, statsPending = 0;
+  const char* video = SDL_GetCurrentVideoDriver();
+  const std::string videoName = video ? video : "";
+  const bool waitsForEvents = videoName != "dummy" && videoName != "offscreen";
   while (!backend.quitRequested() && !Application::isQuitRequested()) {
     const bool lastFrame = options_.frames > 0 && framesRun_ + 1 >= options_.frames;
     const bool idle = stepper.CanSleep() && options_.frames <= 0;
     SDL_Event e;
-    if (idle) {
+    if (idle && !waitsForEvents) {
+      // A driver with no event wait of its own (dummy, offscreen) would make
+      // SDL poll every millisecond: look for events a frame apart instead,
+      // for as long as the window's idle wait.
+      for (Uint32 slept = 0; slept < kIdleWakeMs; slept += kIdlePollMs) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) break;
+        SDL_Delay(kIdlePollMs);
+      }
+    } else if (idle) {
       // Nothing moves: sleep until something happens (or a while has passed).
       if (SDL_WaitEventTimeout(&e, static_cast<int>(kIdleWakeMs))) {
         if (backend.Handle(e)) stepper.ForceRedraw();
