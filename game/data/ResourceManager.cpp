@@ -19,7 +19,9 @@ Ladder ResourceManager::GetLadder(GameDifficulty, std::int32_t no) {
   const std::string name = LevelAssetName(no);
   // The file is read afresh every time; only the buffer it lands in is kept.
   thread_local std::string text;
-  if (!engine::Resources::ReadText(name, text)) throw std::out_of_range("level " + std::to_string(no) + " has no asset " + name);
+  if (!engine::Resources::ReadText(name, text)) {
+    throw std::out_of_range("level " + std::to_string(no) + " has no asset " + name);
+  }
   std::string json;
   try {
     json = QuanJuMM::DecryptBase64StringToString(text, build::kLevelKey);
