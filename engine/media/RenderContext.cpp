@@ -155,6 +155,10 @@ RenderContext::~RenderContext() {
   textures_.clear();
   for (auto& [key, t] : tinted_) SDL_DestroyTexture(t.texture);
   tinted_.clear();
+  for (auto& [key, t] : scaled_) {
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  }
+  scaled_.clear();
   if (owned_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -195,6 +199,9 @@ SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
 
 void RenderContext::Submit(const DrawList& list) {
   ++submitCount_;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  const bool unscaledOutput = scaleX == 1.0f && scaleY == 1.0f;
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
   using Kind = DrawList::Command::Kind;
@@ -216,6 +223,17 @@ void RenderContext::Submit(const DrawList& list) {
       case Kind::Copy: {
         if (c.color.a == 0) break;
         const bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
+        if (software_ && unscaledOutput) {
+          // Stretching is most of a software copy's cost: a picture drawn at
+          // the same size frame after frame is stretched once and kept.
+          const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+          if (w != c.src.w || h != c.src.h) {
+            if (SDL_Texture* scaled = ScaledTextureFor(c.texture, c.color, c.src, w, h)) {
+              SDL_RenderCopyF(renderer_, scaled, nullptr, &c.dst);
+              break;
+            }
+          }
+        }
         if (!tinted) {
           SDL_RenderCopyF(renderer_, TextureFor(c.texture), &c.src, &c.dst);
         } else if (software_) {
@@ -255,7 +273,12 @@ SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color t
       }
     }
   }
-  const Image& src = texture.image();
+  SDL_Texture* tex = Upload(Tint(texture.image(), tint));
+  tinted_.emplace(key, Tinted{tex, submitCount_});
+  return tex;
+}
+
+Image RenderContext::Tint(const Image& src, SDL_Color tint) {
   Image img(src.width(), src.height());
   const std::uint8_t* in = src.data();
   std::uint8_t* out = img.data();
@@ -265,9 +288,69 @@ SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color t
     out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * tint.b + 127) / 255);
     out[i + 3] = static_cast<std::uint8_t>((in[i + 3] * tint.a + 127) / 255);
   }
-  SDL_Texture* tex = Upload(img);
-  tinted_.emplace(key, Tinted{tex, submitCount_});
+  return img;
+}
+
+std::size_t RenderContext::ScaleKeyHash::operator()(const ScaleKey& k) const {
+  std::uint64_t h = Mix(k.texture, k.tint);
+  for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = Mix(h, static_cast<std::uint32_t>(v));
+  return static_cast<std::size_t>(h);
+}
+
+SDL_Texture* RenderContext::ScaledTextureFor(const Texture& texture, SDL_Color tint, const SDL_Rect& src, int width,
+                                             int height) {
+  if (!texture || width <= 0 || height <= 0) return nullptr;
+  const ScaleKey key{texture.id(),
+                     (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) | (std::uint32_t{tint.b} << 8) |
+                         tint.a,
+                     src.x, src.y, src.w, src.h, width, height};
+  auto it = scaled_.find(key);
+  if (it == scaled_.end()) {
+    // First sighting: an animation may change the size every frame, so
+    // only a copy seen again later is worth keeping.
+    if (scaled_.size() >= kMaxScaled) DropScaledUnusedThisFrame();
+    if (scaled_.size() < kMaxScaled) scaled_.emplace(key, Scaled{nullptr, submitCount_});
+    return nullptr;
+  }
+  const bool seenBefore = it->second.lastUse < submitCount_;
+  it->second.lastUse = submitCount_;
+  if (it->second.texture || !seenBefore) return it->second.texture;
+
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (scaledPixels_ + pixels > kMaxScaledPixels) DropScaledUnusedThisFrame();
+  if (scaledPixels_ + pixels > kMaxScaledPixels) return nullptr;
+
+  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+  const Image tintedImage = tinted ? Tint(texture.image(), tint) : Image{};
+  const Image& in = tinted ? tintedImage : texture.image();
+  Image out(width, height);
+  // The same linear stretch the software renderer makes for a scaled copy.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(in.data()), in.width(), in.height(),
+                                                         32, in.pitch(), SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), width, height, 32, out.pitch(), SDL_PIXELFORMAT_RGBA32);
+  const bool ok = from && to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
+  SDL_FreeSurface(from);
+  SDL_FreeSurface(to);
+  if (!ok) return nullptr;
+  SDL_Texture* tex = Upload(out);
+  it = scaled_.find(key);  // the drop above may have rehashed
+  it->second.texture = tex;
+  scaledPixels_ += pixels;
   return tex;
+}
+
+void RenderContext::DropScaledUnusedThisFrame() {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->second.lastUse < submitCount_) {
+      if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        scaledPixels_ -= static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h);
+      }
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 Image RenderContext::ReadPixels() const {
@@ -289,6 +372,17 @@ void RenderContext::ForgetTexture(std::uint64_t id) {
       if (it->first.texture == id) {
         SDL_DestroyTexture(it->second.texture);
         it = ctx->tinted_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = ctx->scaled_.begin(); it != ctx->scaled_.end();) {
+      if (it->first.texture == id) {
+        if (it->second.texture) {
+          SDL_DestroyTexture(it->second.texture);
+          ctx->scaledPixels_ -= static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h);
+        }
+        it = ctx->scaled_.erase(it);
       } else {
         ++it;
       }

@@ -74,6 +74,10 @@ class RenderContext {
 
   /// A copy of the texture with the tint multiplied in (software renderer).
   SDL_Texture* TintedTextureFor(const Texture& texture, SDL_Color tint);
+  /// The `src` part of the (tinted) texture stretched to width x height the
+  /// way the software renderer stretches it, once the same copy has been
+  /// drawn in an earlier frame; nullptr until then (software renderer).
+  SDL_Texture* ScaledTextureFor(const Texture& texture, SDL_Color tint, const SDL_Rect& src, int width, int height);
   /// SDL's software renderer (no GPU).
   bool isSoftware() const { return software_; }
 
@@ -94,13 +98,35 @@ class RenderContext {
     std::uint64_t lastUse;  // the Submit that last drew it
   };
   static constexpr std::size_t kMaxTinted = 128;
+  struct ScaleKey {
+    std::uint64_t texture;
+    std::uint32_t tint;
+    int sx, sy, sw, sh, w, h;
+    bool operator==(const ScaleKey&) const = default;
+  };
+  struct ScaleKeyHash {
+    std::size_t operator()(const ScaleKey& k) const;
+  };
+  struct Scaled {
+    SDL_Texture* texture;  // nullptr: seen once, not made yet
+    std::uint64_t lastUse;
+  };
+  // Pixels kept in stretched copies (a few screens).
+  static constexpr std::size_t kMaxScaledPixels = 4u << 20;
+  static constexpr std::size_t kMaxScaled = 256;
   SDL_Texture* Upload(const Image& img);
+  /// The texture's picture with the tint multiplied in.
+  static Image Tint(const Image& src, SDL_Color tint);
+  /// Drops the stretched copies the current frame has not drawn.
+  void DropScaledUnusedThisFrame();
 
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
   bool software_ = false;
   std::unordered_map<std::uint64_t, SDL_Texture*> textures_;
   std::unordered_map<TintKey, Tinted, TintKeyHash> tinted_;
+  std::unordered_map<ScaleKey, Scaled, ScaleKeyHash> scaled_;
+  std::size_t scaledPixels_ = 0;
   std::uint64_t submitCount_ = 0;
 };
 

@@ -1,0 +1,128 @@
+// CPU time of a frame on the heaviest screen, the level-complete popup (the
+// board dimmed below it, the spinning shine, a confetti burst, the card), drawn
+// by the offscreen software renderer at 540 x 960. The budget at 60 fps is
+// 16.7 ms. Counters say what the frame's draw list is made of.
+//   DECANT_ASSET_DIR=assets decant_render_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/media/HeadlessDriver.h"
+#include "engine/media/Rendering.h"
+#include "engine/media/UI.h"
+#include "engine/prefs/Prefs.h"
+#include "game/board/LadderScriptController.h"
+#include "game/data/PlayerData.h"
+#include "game/data/ResourceManager.h"
+#include "game/solver/Solver.h"
+#include "game/ui/CompletionFlow.h"
+#include "game/ui/GameConsoleController.h"
+#include "game/ui/Scenes.h"
+
+using namespace decant;
+
+namespace {
+
+bool StepUntil(engine::HeadlessDriver& d, const std::function<bool()>& done, int maxFrames = 900) {
+  for (int i = 0; i < maxFrames && !done(); ++i) d.Step(1);
+  return done();
+}
+
+// Plays level 12 to its end with the solver's moves; returns with the popup up.
+WinningScript* SolveToPopup(engine::HeadlessDriver& driver) {
+  engine::Prefs::UseInMemoryForTests();
+  PlayerData::SetInt("Easy_Level_Complete", 11);
+  // Far from any interstitial or rate prompt, which would cover the popup.
+  PlayerData::SetPlayTimes(1);
+  engine::Random::Seed(7);
+  RegisterGameScenes();
+  decant::LoadLevels next;
+  next.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 12);
+  // The menu scene first: it makes the popups that live across scenes.
+  driver.LoadScene(GameConsoleController::kMenuScene);
+  driver.Step(30);
+  GameConsoleController::LoadLevels = next;
+  driver.LoadScene(GameConsoleController::kGameScene);
+  driver.Step(30);
+  LadderScriptController* board = LadderScriptController::Instance;
+  if (board == nullptr) throw std::runtime_error("no board");
+  solver::Level level;
+  for (const LadderColumn& column : *board->Ladder().map) level.tubes.emplace_back(column.begin(), column.end());
+  for (const solver::Move& m : solver::Solve(level).moves) {
+    driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.from)));
+    driver.Step(15);
+    driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));
+    StepUntil(driver, [board] { return board->IsAtRest(); });
+  }
+  WinningScript* popup = GameUIController::Instance ? GameUIController::Instance->_ladderWinPopup : nullptr;
+  if (popup == nullptr || !StepUntil(driver, [popup] { return popup->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }))
+    throw std::runtime_error("the level-complete popup did not show");
+  return popup;
+}
+
+void CountDrawList(benchmark::State& state) {
+  engine::FrameDraw frame;
+  engine::BuildFrame(frame, 540, 960);
+  using Kind = engine::DrawList::Command::Kind;
+  double fills = 0, copies = 0, triangleRuns = 0, triangles = 0, blendedArea = 0;
+  for (const auto& c : frame.list.commands()) {
+    if (c.kind == Kind::Fill) ++fills;
+    if (c.kind == Kind::Copy) ++copies;
+    if (c.kind == Kind::Triangles) {
+      ++triangleRuns;
+      triangles += c.indexCount / 3;
+    }
+    if (c.kind != Kind::Triangles) blendedArea += static_cast<double>(c.dst.w) * c.dst.h;
+  }
+  state.counters["fills"] = fills;
+  state.counters["copies"] = copies;
+  state.counters["tri_runs"] = triangleRuns;
+  state.counters["triangles"] = triangles;
+  // Pixels covered by rectangles, in screens of 540 x 960.
+  state.counters["rect_screens"] = blendedArea / (540.0 * 960.0);
+}
+
+// The popup's first seconds, while the confetti flies: a fresh burst is
+// started (untimed) every two seconds so every measured frame has one.
+void BM_LevelCompletePopupFrame(benchmark::State& state) {
+  // One play-through for every run of the benchmark: the game's screens are
+  // built once per process, as in the game.
+  static engine::HeadlessDriver& driver = *new engine::HeadlessDriver();
+  static WinningScript* popup = [] {
+    WinningScript* p = SolveToPopup(driver);
+    driver.Step(24);
+    return p;
+  }();
+  int frames = 0;
+  for (auto _ : state) {
+    if (++frames % 120 == 0 && popup->_finishedEffect.valid()) {
+      state.PauseTiming();
+      engine::GameObject* burst = engine::Instantiate(popup->_finishedEffect, engine::Vec3{0.0f, 2.0f, 0.0f},
+                                                      engine::Quat::Identity());
+      burst->AddComponent<TimedDestroy>()->Arm(2.5f);
+      state.ResumeTiming();
+    }
+    driver.Step(1);
+  }
+  CountDrawList(state);
+}
+BENCHMARK(BM_LevelCompletePopupFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,99 @@
+// The software renderer keeps stretched copies of pictures between frames; a
+// frame drawn from them must be the very picture drawn from scratch.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/media/Image.h"
+#include "engine/media/RenderContext.h"
+#include "engine/media/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+struct Offscreen {
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{
+      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
+  std::unique_ptr<RenderContext> ctx{std::make_unique<RenderContext>(SDL_CreateSoftwareRenderer(surface.get()), true)};
+
+  Image Draw(const DrawList& list) {
+    ctx->Clear(SDL_Color{20, 30, 40, 255});
+    ctx->Submit(list);
+    return ctx->ReadPixels();
+  }
+};
+
+// An opaque vertical gradient, small, stretched over the whole screen.
+Texture Gradient() {
+  Image img(9, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 9; ++x)
+      img.Set(x, y, Rgba8{static_cast<std::uint8_t>(10 * y), static_cast<std::uint8_t>(20 + 7 * x), 200, 255});
+  return Textures::FromImage(std::move(img));
+}
+
+void AddRect(DrawList& list, const Texture& tex, float x0, float y0, float x1, float y1, SDL_Color c,
+             SDL_FPoint uv0 = {0, 0}, SDL_FPoint uv1 = {1, 1}) {
+  const SDL_FPoint pos[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+  const SDL_FPoint uv[4] = {{uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}, {uv0.x, uv0.y}};
+  list.AddQuad(tex, pos, uv, c);
+}
+
+bool SamePicture(const Image& a, const Image& b) {
+  return a.width() == b.width() && a.height() == b.height() && std::memcmp(a.data(), b.data(), a.sizeBytes()) == 0;
+}
+
+class RenderCache : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::ResetForTests(); }
+};
+
+// Stretched up and down, tinted and translucent, part of a picture, partly off
+// the screen, several at the same size: frames drawn from kept copies match a
+// fresh renderer's first frame byte for byte (colour and alpha).
+TEST_F(RenderCache, KeptStretchedCopiesDrawTheSamePicture) {
+  const Texture gradient = Gradient();
+  const Texture tube = Sprites::Get("tube").texture();
+  const Texture glow = Sprites::Get("glow").texture();
+  ASSERT_TRUE(tube && glow);
+  DrawList list;
+  AddRect(list, gradient, 0, 0, kW, kH, {255, 255, 255, 255});
+  for (int i = 0; i < 4; ++i)
+    AddRect(list, tube, 40.0f + 120.0f * static_cast<float>(i), 300, 101.0f + 120.0f * static_cast<float>(i), 494,
+            {232, 244, 255, 208});
+  AddRect(list, glow, 100, 100, 440, 440, {255, 242, 179, 204});
+  AddRect(list, glow, -80, 700, 160, 1010, {255, 255, 255, 255});  // off two edges
+  AddRect(list, tube, 200, 600, 230, 650, {255, 255, 255, 255});   // shrunk
+  // The lower half of the tube picture only.
+  const int th = tube.height();
+  AddRect(list, tube, 300, 600, 400, 700, {90, 200, 120, 255}, {0, static_cast<float>(th / 2) / th}, {1, 1});
+
+  Offscreen fresh;
+  const Image expected = fresh.Draw(list);
+  Offscreen reused;
+  for (int frame = 0; frame < 4; ++frame) {
+    EXPECT_TRUE(SamePicture(reused.Draw(list), expected)) << "frame " << frame;
+  }
+}
+
+// A copy whose size changes every frame (a popup scaling in) is never kept,
+// and the picture follows the size.
+TEST_F(RenderCache, ACopyGrowingEveryFrameMatchesAFreshDraw) {
+  const Texture glow = Sprites::Get("glow").texture();
+  Offscreen reused;
+  for (int frame = 0; frame < 6; ++frame) {
+    DrawList list;
+    const float r = 60.0f + 25.0f * static_cast<float>(frame % 3);
+    AddRect(list, glow, 270 - r, 480 - r, 270 + r, 480 + r, {255, 255, 255, 230});
+    Offscreen fresh;
+    EXPECT_TRUE(SamePicture(reused.Draw(list), fresh.Draw(list))) << "frame " << frame;
+  }
+}
+
+}  // namespace
