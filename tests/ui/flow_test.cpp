@@ -5,6 +5,7 @@
 #include <string>
 
 #include "UiTestSupport.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -328,6 +329,44 @@ TEST_F(CompletionTest, PopupAfterAFifthOfASecondThenCountsThePlay) {
   EXPECT_TRUE(Active("WinShineHolder"));  // the shine follows the popup
   driver->Step(Frames(4.0f) + 2);
   EXPECT_EQ(FindGameObject("FinishEffect"), nullptr);
+}
+
+TEST_F(CompletionTest, EffectSitsAtSevenTenthsUpTheScreen) {
+  OpenLevel(2);
+  Win();
+  engine::GameObject* effect = FindGameObject("FinishEffect");
+  ASSERT_NE(effect, nullptr);
+  engine::Camera* cam = engine::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  // 0.7 of the height from the bottom is 0.2 of the view above its centre.
+  const engine::Vec3 camPos = cam->gameObject()->position();
+  EXPECT_NEAR(effect->position().x, camPos.x, 1e-3);
+  EXPECT_NEAR(effect->position().y, camPos.y + 0.4f * cam->orthographicSize, 1e-3);
+  EXPECT_EQ(effect->position().z, 0.0f);
+  EXPECT_NEAR(effect->rotation().AngleZDegrees(), 0.0f, 1e-3);
+}
+
+TEST_F(CompletionTest, ShineTurnsAgainstItsDirectionAtItsSpeed) {
+  struct Case {
+    int direction;  // set before the shine first runs; randomDirect is off
+    float angleAfterHalfASecond;
+  };
+  for (const Case c : {Case{1, -45.0f}, Case{-1, 45.0f}}) {
+    SCOPED_TRACE(c.direction);
+    RotateShine* shine = nullptr;
+    driver->BuildScene([&] {
+      engine::GameObject* obj = engine::CreateGameObject("Shine");
+      obj->SetActive(false);
+      shine = obj->AddComponent<RotateShine>();
+      shine->suDu = 90.0f;
+      shine->randomDirect = false;
+      shine->rotateDirection = c.direction;
+      obj->SetActive(true);
+    });
+    driver->Step(Frames(0.5f));
+    EXPECT_EQ(shine->rotateDirection, c.direction);
+    EXPECT_NEAR(shine->gameObject()->localRotation().AngleZDegrees(), c.angleAfterHalfASecond, 0.01);
+  }
 }
 
 TEST_F(CompletionTest, InterstitialAndRateSchedules) {
