@@ -159,6 +159,7 @@ RenderContext::~RenderContext() {
     if (t.texture) SDL_DestroyTexture(t.texture);
   }
   scaled_.clear();
+  if (prefixPicture_) SDL_DestroyTexture(prefixPicture_);
   if (owned_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -197,15 +198,112 @@ SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
   return tex;
 }
 
-void RenderContext::Submit(const DrawList& list) {
+void RenderContext::BeginFrame() {
   ++submitCount_;
   float scaleX = 1.0f, scaleY = 1.0f;
   SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  const bool unscaledOutput = scaleX == 1.0f && scaleY == 1.0f;
+  unscaledOutput_ = scaleX == 1.0f && scaleY == 1.0f;
+}
+
+void RenderContext::Submit(const DrawList& list) {
+  BeginFrame();
+  Run(list, 0, list.commands().size());
+}
+
+namespace {
+
+// Digests of the frame's first k commands for every k (0..n), the clear
+// colour and output size included: equal digests, the same picture so far.
+void PrefixDigests(SDL_Color clear, int width, int height, const DrawList& list, std::vector<std::uint64_t>& out) {
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  auto color = [](SDL_Color c) {
+    return (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
+  };
+  out.clear();
+  std::uint64_t h = Mix(Mix(1469598103934665603ull, color(clear)),
+                        static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
+  out.push_back(h);
+  for (const auto& c : list.commands()) {
+    h = Mix(Mix(Mix(h, static_cast<std::uint64_t>(c.kind)), c.texture.id()), color(c.color));
+    if (c.kind == DrawList::Command::Kind::Triangles) {
+      for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+        const SDL_Vertex& v = verts[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
+        h = Mix(Mix(h, Bits(v.position.x) << 32 | Bits(v.position.y)),
+                Mix(Bits(v.tex_coord.x) << 32 | Bits(v.tex_coord.y), color(v.color)));
+      }
+    } else {
+      h = Mix(Mix(h, Bits(c.dst.x) << 32 | Bits(c.dst.y)), Bits(c.dst.w) << 32 | Bits(c.dst.h));
+      h = Mix(Mix(h, static_cast<std::uint64_t>(c.src.x) << 32 | static_cast<std::uint32_t>(c.src.y)),
+              static_cast<std::uint64_t>(c.src.w) << 32 | static_cast<std::uint32_t>(c.src.h));
+    }
+    out.push_back(h);
+  }
+}
+
+}  // namespace
+
+void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
+  BeginFrame();
+  const std::size_t n = list.commands().size();
+  if (!software_ || !unscaledOutput_) {
+    Clear(clear);
+    Run(list, 0, n);
+    return;
+  }
+  // Frames often start the same way (background, resting board, a dimmed
+  // layer under a popup) and change only on top: the picture of a start
+  // that has stayed the same is kept and copied back instead of drawn.
+  PrefixDigests(clear, width(), height(), list, digests_);
+  std::size_t same = 0;  // commands this frame starts with as the last one did
+  const bool clearSame = !lastDigests_.empty() && digests_[0] == lastDigests_[0];
+  while (clearSame && same < n && same + 1 < lastDigests_.size() && digests_[same + 1] == lastDigests_[same + 1]) ++same;
+  const bool restore = prefixPicture_ && prefixLength_ <= n && digests_[prefixLength_] == prefixDigest_;
+  std::size_t start = 0;
+  if (restore) {
+    SDL_RenderCopy(renderer_, prefixPicture_, nullptr, nullptr);
+    start = prefixLength_;
+  } else {
+    Clear(clear);
+  }
+  // A longer start, unchanged for three frames running, is kept from now on.
+  if (clearSame && same > 0 && same == lastSame_ && (!restore || same > prefixLength_)) {
+    Run(list, start, same);
+    KeepPrefixPicture(same, digests_[same]);
+    start = same;
+  }
+  Run(list, start, n);
+  lastSame_ = clearSame ? same : 0;
+  std::swap(lastDigests_, digests_);
+}
+
+void RenderContext::KeepPrefixPicture(std::size_t length, std::uint64_t digest) {
+  const Image img = ReadPixels();
+  int w = 0, h = 0;
+  if (prefixPicture_) SDL_QueryTexture(prefixPicture_, nullptr, nullptr, &w, &h);
+  if (prefixPicture_ && (w != img.width() || h != img.height())) {
+    SDL_DestroyTexture(prefixPicture_);
+    prefixPicture_ = nullptr;
+  }
+  if (!prefixPicture_) {
+    prefixPicture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(),
+                                       img.height());
+    if (!prefixPicture_) return;
+    SDL_SetTextureBlendMode(prefixPicture_, SDL_BLENDMODE_NONE);
+  }
+  SDL_UpdateTexture(prefixPicture_, nullptr, img.data(), img.pitch());
+  prefixLength_ = length;
+  prefixDigest_ = digest;
+}
+
+void RenderContext::Run(const DrawList& list, std::size_t begin, std::size_t end) {
+  const bool unscaledOutput = unscaledOutput_;
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
   using Kind = DrawList::Command::Kind;
-  for (const auto& c : list.commands()) {
+  const auto& commands = list.commands();
+  for (std::size_t i = begin; i < end; ++i) {
+    const auto& c = commands[i];
     switch (c.kind) {
       case Kind::Triangles:
         if (c.indexCount == 0) break;

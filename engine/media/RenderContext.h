@@ -66,6 +66,10 @@ class RenderContext {
 
   void Clear(SDL_Color color);
   void Submit(const DrawList& list);
+  /// Clears and submits one frame. On the software renderer the picture of
+  /// a start of the frame that has not changed for a few frames is kept and
+  /// copied back instead of drawn again (same pixels).
+  void Draw(SDL_Color clear, const DrawList& list);
   /// Reads back the current output as RGBA (call before presenting).
   Image ReadPixels() const;
 
@@ -119,6 +123,11 @@ class RenderContext {
   static Image Tint(const Image& src, SDL_Color tint);
   /// Drops the stretched copies the current frame has not drawn.
   void DropScaledUnusedThisFrame();
+  void BeginFrame();
+  /// Submits commands [begin, end) of the list.
+  void Run(const DrawList& list, std::size_t begin, std::size_t end);
+  /// Keeps the current output as the picture of the frame's first `length` commands.
+  void KeepPrefixPicture(std::size_t length, std::uint64_t digest);
 
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
@@ -127,6 +136,13 @@ class RenderContext {
   std::unordered_map<TintKey, Tinted, TintKeyHash> tinted_;
   std::unordered_map<ScaleKey, Scaled, ScaleKeyHash> scaled_;
   std::size_t scaledPixels_ = 0;
+  bool unscaledOutput_ = true;
+  // The kept start of the frame: its picture, how many commands, their digest.
+  SDL_Texture* prefixPicture_ = nullptr;
+  std::size_t prefixLength_ = 0;
+  std::uint64_t prefixDigest_ = 0;
+  std::size_t lastSame_ = 0;
+  std::vector<std::uint64_t> digests_, lastDigests_;
   std::uint64_t submitCount_ = 0;
 };
 

@@ -93,8 +93,7 @@ void BuildFrame(FrameDraw& frame, int width, int height) {
 }
 
 void SubmitFrame(RenderContext& ctx, const FrameDraw& frame) {
-  ctx.Clear(frame.clear);
-  ctx.Submit(frame.list);
+  ctx.Draw(frame.clear, frame.list);
 }
 
 Image RenderCameraToImage(Camera& camera, int width, int height) {

@@ -1,7 +1,9 @@
-// The software renderer keeps stretched copies of pictures between frames; a
-// frame drawn from them must be the very picture drawn from scratch.
+// The software renderer keeps stretched copies of pictures and the picture of
+// a frame's unchanged start between frames; a frame drawn from them must be
+// the very picture drawn from scratch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,9 +24,8 @@ struct Offscreen {
       SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
   std::unique_ptr<RenderContext> ctx{std::make_unique<RenderContext>(SDL_CreateSoftwareRenderer(surface.get()), true)};
 
-  Image Draw(const DrawList& list) {
-    ctx->Clear(SDL_Color{20, 30, 40, 255});
-    ctx->Submit(list);
+  Image Draw(const DrawList& list, SDL_Color clear = {20, 30, 40, 255}) {
+    ctx->Draw(clear, list);
     return ctx->ReadPixels();
   }
 };
@@ -93,6 +94,49 @@ TEST_F(RenderCache, ACopyGrowingEveryFrameMatchesAFreshDraw) {
     AddRect(list, glow, 270 - r, 480 - r, 270 + r, 480 + r, {255, 255, 255, 230});
     Offscreen fresh;
     EXPECT_TRUE(SamePicture(reused.Draw(list), fresh.Draw(list))) << "frame " << frame;
+  }
+}
+
+// A popup over a resting board: the start of the frame stays, the top moves.
+// Then the start changes (a tube recoloured, the clear colour, a command
+// fewer) and the kept picture must give way. Every frame is compared with a
+// fresh renderer's.
+TEST_F(RenderCache, AKeptFrameStartGivesWayWhenItChanges) {
+  const Texture gradient = Gradient();
+  const Texture tube = Sprites::Get("tube").texture();
+  const Texture glow = Sprites::Get("glow").texture();
+  struct Frame {
+    SDL_Color tubeTint;
+    SDL_Color clear;
+    bool dim;
+  };
+  const SDL_Color white{255, 255, 255, 255}, dark{20, 30, 40, 255};
+  std::vector<Frame> frames;
+  for (int i = 0; i < 5; ++i) frames.push_back({white, dark, true});        // kept after three frames
+  for (int i = 0; i < 4; ++i) frames.push_back({{90, 200, 120, 255}, dark, true});  // a tube recoloured
+  frames.push_back({{90, 200, 120, 255}, {0, 0, 0, 255}, true});              // another clear colour
+  for (int i = 0; i < 4; ++i) frames.push_back({{90, 200, 120, 255}, dark, false});  // the dim layer gone
+
+  Offscreen reused;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    DrawList list;
+    AddRect(list, gradient, 0, 0, kW, kH, white);
+    for (int i = 0; i < 3; ++i)
+      AddRect(list, tube, 60.0f + 150.0f * static_cast<float>(i), 500, 121.0f + 150.0f * static_cast<float>(i), 694,
+              i == 1 ? frames[f].tubeTint : white);
+    if (frames[f].dim) AddRect(list, Texture{}, -210, 0, 750, kH, {10, 15, 26, 140});
+    // The moving top: a rotated glow (triangles) and a plain box.
+    const float a = 0.3f * static_cast<float>(f), cx = 270, cy = 300, r = 120;
+    const SDL_FPoint pos[4] = {{cx + r * std::cos(a), cy + r * std::sin(a)},
+                               {cx - r * std::sin(a), cy + r * std::cos(a)},
+                               {cx - r * std::cos(a), cy - r * std::sin(a)},
+                               {cx + r * std::sin(a), cy - r * std::cos(a)}};
+    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    list.AddQuad(glow, pos, uv, {255, 242, 179, 204});
+    AddRect(list, Texture{}, 100.0f + 10.0f * static_cast<float>(f), 800, 200.0f + 10.0f * static_cast<float>(f), 860,
+            {200, 40, 40, 255});
+    Offscreen fresh;
+    EXPECT_TRUE(SamePicture(reused.Draw(list, frames[f].clear), fresh.Draw(list, frames[f].clear))) << "frame " << f;
   }
 }
 
