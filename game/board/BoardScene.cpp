@@ -71,18 +71,22 @@ BoardTuning LoadBoardTuning() {
 }
 
 std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning) {
-  std::vector<std::string> hex = tuning.fallbackLiquidColors;
+  auto toColors = [](const std::vector<std::string>& hex) {
+    std::vector<engine::Color> colors;
+    colors.reserve(hex.size());
+    for (const std::string& h : hex) colors.push_back(engine::Color::FromHex(h));
+    return colors;
+  };
   if (auto text = ReadAsset("tuning/colors.json")) {
     try {
-      hex = ParseLiquidColors(*text);
+      std::vector<engine::Color> colors = toColors(ParseLiquidColors(*text));
+      if (colors.empty()) throw std::invalid_argument("colour table: liquidColors holds no colour");
+      return colors;
     } catch (const std::exception& e) {
       engine::Log::Error(std::string("board: ") + e.what() + "; using the fallback colours");
     }
   }
-  std::vector<engine::Color> colors;
-  colors.reserve(hex.size());
-  for (const std::string& h : hex) colors.push_back(engine::Color::FromHex(h));
-  return colors;
+  return toColors(tuning.fallbackLiquidColors);
 }
 
 engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {

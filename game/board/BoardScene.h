@@ -20,7 +20,8 @@ class LadderScriptController;
 BoardTuning LoadBoardTuning();
 
 // The liquid colour table from tuning/colors.json in the assets, or the tuning's
-// fallback colours when that file is missing or damaged.
+// fallback colours when that file is missing or damaged (not the expected JSON,
+// an entry that is no colour text, or no colour at all).
 std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning);
 
 // Templates of one liquid segment and of one tube, built from the tuning.

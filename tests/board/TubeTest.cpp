@@ -263,8 +263,14 @@ TEST(BoardColours, ReadFromTheColourTableOrFallBack) {
   std::ofstream(dir / "tuning" / "colors.json") << R"({"liquidColors": ["#FF0000", "#00FF0080"]})";
   EXPECT_EQ(LoadLiquidColors(tuning),
             (std::vector<engine::Color>{engine::Color::FromHex("#FF0000"), engine::Color::FromHex("#00FF0080")}));
-  std::ofstream(dir / "tuning" / "colors.json") << R"({"liquidColors": "red"})";
-  EXPECT_EQ(LoadLiquidColors(tuning).size(), 1u);
+  // Damaged tables: not a list, an entry that is no colour, no colour at all.
+  for (const char* damaged : {R"({"liquidColors": "red"})", R"({"liquidColors": ["#FF0000", "red"]})",
+                              R"({"liquidColors": []})"}) {
+    std::ofstream(dir / "tuning" / "colors.json") << damaged;
+    std::vector<engine::Color> colors;
+    EXPECT_NO_THROW(colors = LoadLiquidColors(tuning)) << damaged;
+    EXPECT_EQ(colors, (std::vector<engine::Color>{engine::Color::FromHex("#010203")})) << damaged;
+  }
 
   engine::MediaAssets::SetRoot(previous);
   std::filesystem::remove_all(dir);
