@@ -376,6 +376,14 @@ SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color t
   return tex;
 }
 
+bool RenderContext::Opaque(const Image& img) {
+  const std::uint8_t* p = img.data();
+  for (std::size_t i = 3; i < img.sizeBytes(); i += 4) {
+    if (p[i] != 255) return false;
+  }
+  return true;
+}
+
 Image RenderContext::Tint(const Image& src, SDL_Color tint) {
   Image img(src.width(), src.height());
   const std::uint8_t* in = src.data();
@@ -431,6 +439,8 @@ SDL_Texture* RenderContext::ScaledTextureFor(const Texture& texture, SDL_Color t
   SDL_FreeSurface(to);
   if (!ok) return nullptr;
   SDL_Texture* tex = Upload(out);
+  // Opaque everywhere: blending would give the same pixels, a plain copy is much faster.
+  if (Opaque(out)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   it = scaled_.find(key);  // the drop above may have rehashed
   it->second.texture = tex;
   scaledPixels_ += pixels;

@@ -121,6 +121,8 @@ class RenderContext {
   SDL_Texture* Upload(const Image& img);
   /// The texture's picture with the tint multiplied in.
   static Image Tint(const Image& src, SDL_Color tint);
+  /// Every pixel fully opaque.
+  static bool Opaque(const Image& img);
   /// Drops the stretched copies the current frame has not drawn.
   void DropScaledUnusedThisFrame();
   void BeginFrame();
