@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/media/Backend.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/Rendering.h"
 #include "engine/media/UI.h"
@@ -89,17 +90,26 @@ void CountDrawList(benchmark::State& state) {
   state.counters["rect_screens"] = blendedArea / (540.0 * 960.0);
 }
 
-// The popup's first seconds, while the confetti flies: a fresh burst is
-// started (untimed) every two seconds so every measured frame has one.
-void BM_LevelCompletePopupFrame(benchmark::State& state) {
-  // One play-through for every run of the benchmark: the game's screens are
-  // built once per process, as in the game.
+// One play-through for every run of the benchmarks: the game's screens are
+// built once per process, as in the game.
+engine::HeadlessDriver& Driver() {
   static engine::HeadlessDriver& driver = *new engine::HeadlessDriver();
+  return driver;
+}
+WinningScript* Popup() {
   static WinningScript* popup = [] {
-    WinningScript* p = SolveToPopup(driver);
-    driver.Step(24);
+    WinningScript* p = SolveToPopup(Driver());
+    Driver().Step(24);
     return p;
   }();
+  return popup;
+}
+
+// The popup's first seconds, while the confetti flies: a fresh burst is
+// started (untimed) every two seconds so every measured frame has one.
+template <class StepFrame>
+void RunPopupFrames(benchmark::State& state, StepFrame step) {
+  WinningScript* popup = Popup();
   int frames = 0;
   for (auto _ : state) {
     if (++frames % 120 == 0 && popup->_finishedEffect.valid()) {
@@ -109,15 +119,44 @@ void BM_LevelCompletePopupFrame(benchmark::State& state) {
       burst->AddComponent<TimedDestroy>()->Arm(2.5f);
       state.ResumeTiming();
     }
-    driver.Step(1);
+    step();
   }
   CountDrawList(state);
 }
+
+// Headless: the offscreen software renderer.
+void BM_LevelCompletePopupFrame(benchmark::State& state) {
+  Popup();
+  RunPopupFrames(state, [] { Driver().Step(1); });
+}
 BENCHMARK(BM_LevelCompletePopupFrame)->Unit(benchmark::kMicrosecond);
+
+// In a window, presented: run under a display with the software renderer
+// (SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+// under xvfb-run -a -s "-screen 0 1080x1920x24").
+void BM_LevelCompletePopupFrameWindow(benchmark::State& state) {
+  const char* video = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || !video || std::string(video) == "dummy") {
+    state.SkipWithError("needs a display (SDL_VIDEODRIVER=x11 under xvfb-run)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  Popup();
+  static engine::WindowBackend& window = *new engine::WindowBackend(540, 960, "render bench");
+  static engine::FrameStepper stepper;
+  state.SetLabel(window.rendererName());
+  RunPopupFrames(state, [] {
+    SDL_PumpEvents();
+    if (stepper.Step(window.context(), 1.0f / 60.0f)) window.Present();
+  });
+}
+BENCHMARK(BM_LevelCompletePopupFrameWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Headless unless a window driver is named (the window benchmark).
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   benchmark::Initialize(&argc, argv);
