@@ -111,7 +111,12 @@ engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::
 
 engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
   const TubeTuning tube = tuning.tube;
-  const BoardClips clips = tuning.clips;
+  // Looked up once for the template, so a missing sound is reported once, not per tube.
+  struct TubeClips {
+    engine::AudioClip up, down, movment;
+  };
+  const TubeClips clips{ClipOrNone(tuning.clips.soundUp), ClipOrNone(tuning.clips.soundDown),
+                        ClipOrNone(tuning.clips.soundMovment)};
   engine::Prefab segment = MakeSegmentPrefab(tuning, std::move(colors));
   return engine::Prefab{"MaskOjb", [tube, clips, segment]() {
     engine::GameObject* root = engine::CreateGameObject("MaskOjb");
@@ -151,9 +156,9 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     mask->_movmentOffset = {tube.movmentOffset.x, tube.movmentOffset.y};
     mask->_waterLine = streamSprite;
     mask->_audioSource = audio;
-    mask->_soundUp = ClipOrNone(clips.soundUp);
-    mask->_soundDown = ClipOrNone(clips.soundDown);
-    mask->_soundMovment = ClipOrNone(clips.soundMovment);
+    mask->_soundUp = clips.up;
+    mask->_soundDown = clips.down;
+    mask->_soundMovment = clips.movment;
     return root;
   }};
 }

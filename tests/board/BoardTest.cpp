@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/media/Audio.h"
@@ -353,6 +354,26 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Settle();
   EXPECT_EQ(Contents(Tube(4)), (Stack{{B, 1.0f}}));
   EXPECT_EQ(Pos(Tube(1)), expected[1]);  // came home to its new place
+}
+
+TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
+  std::vector<std::string> errors;
+  engine::Log::SetSink([&errors](engine::LogLevel level, const std::string& line) {
+    if (level == engine::LogLevel::Error) errors.push_back(line);
+  });
+  BoardTuning tuning = LoadBoardTuning();
+  tuning.clips.soundUp = "no-such-sound";
+  GameConsoleController::LoadLevels = decant::LoadLevels{GameDifficulty::Easy, MakeLadder({{R}, {B}, {}, {}, {}})};
+  board = BuildBoard(tuning);
+  Step();
+  board->AddMaskOjb();
+  engine::Log::SetSink({});
+  ASSERT_EQ(board->MaskOjbs().size(), 6u);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(Tube(5)->_soundUp);
+  EXPECT_TRUE(Tube(5)->_soundDown);
+  Tap(0);
+  EXPECT_TRUE(Tube(0)->IsWaiting());
 }
 
 TEST_F(BoardTest, CameraSizeFollowsTheStartingTubeCountOnly) {
