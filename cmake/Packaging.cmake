@@ -5,6 +5,9 @@
 # The game finds its assets next to the binary at ../share/decant/assets, so the
 # installed game runs from anywhere.
 include(GNUInstallDirs)
+# Installing and packaging take the tree as built: they never start a build of
+# their own (cpack's install step would otherwise rebuild everything first).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 foreach(_exe decant decant-levels decant-icon)
   if(TARGET ${_exe})
@@ -22,6 +25,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "decant@localhost")
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package carries stripped binaries (a RelWithDebInfo game is ten times the size).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")

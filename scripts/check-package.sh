@@ -62,7 +62,11 @@ step "the installed game plays from another folder"
 play "$game" 1-3 "$work/data-installed"
 
 step "building the Debian package"
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
+  cat "$work/cpack.log" >&2
+  find "$work/package" -name '*Output.log' -exec tail -n 30 {} \; >&2
+  fail "cpack -G DEB failed"
+}
 deb="$(find "$work/package" -maxdepth 1 -name '*.deb' | head -n 1)"
 [ -n "$deb" ] || fail "cpack made no .deb"
 dpkg-deb --contents "$deb" >"$work/contents.txt"
