@@ -245,8 +245,10 @@ int Run(const Options& options) {
             << " s game time in " << real << " s; " << player.adsClosed() << " ads closed, "
             << player.ratePromptsAnswered() << " rate prompts answered, " << engineErrors
             << " errors reported; progress " << progress << " stored" << std::endl;
-  const bool ok = won == levels && progress >= options.to;
-  if (!ok && won == levels) std::cerr << "autoplay: every level was won but the store holds progress " << progress << "\n";
+  const bool ok = player.succeeded() && progress >= options.to;
+  if (won == levels && progress < options.to) {
+    std::cerr << "autoplay: every level was won but the store holds progress " << progress << "\n";
+  }
   return ok ? 0 : 1;
 }
 

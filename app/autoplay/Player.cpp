@@ -161,20 +161,7 @@ std::optional<engine::Vec2> Player::NextTap() {
   if (stage_ == Stage::Done) return std::nullopt;
 
   if (Now() - askedAt_ > limit_) {
-    std::string where;
-    switch (stage_) {
-      case Stage::ToLevel: where = "its board never came up (scene \"" + engine::SceneManager::activeSceneName() + "\")"; break;
-      case Stage::Playing: where = "the board was not solved (" + std::to_string(next_) + " of " + std::to_string(moves_.size()) + " moves made)"; break;
-      case Stage::Won: where = "the level-complete popup never offered the next level"; break;
-      case Stage::Leaving: where = "the next scene never came up"; break;
-      case Stage::Done: break;
-    }
-    if (stage_ == Stage::Leaving) {
-      out_ << "autoplay: after level " << to_ << ": " << where << std::endl;
-      stage_ = Stage::Done;
-      return std::nullopt;
-    }
-    Finish(false, "time limit: " + where);
+    TimeUp();
     return std::nullopt;
   }
 
@@ -206,12 +193,40 @@ std::optional<engine::Vec2> Player::NextTap() {
   return std::nullopt;
 }
 
+void Player::TimeUp() {
+  std::string where;
+  switch (stage_) {
+    case Stage::ToLevel:
+      where = "its board never came up (scene \"" + engine::SceneManager::activeSceneName() + "\")";
+      break;
+    case Stage::Playing:
+      where = "the board was not solved (" + std::to_string(next_) + " of " + std::to_string(moves_.size()) +
+              " moves made)";
+      break;
+    case Stage::Won:
+      where = "the level-complete popup never offered the next level";
+      break;
+    case Stage::Leaving:
+      // Every level is won, but the next-level control of the last one led nowhere.
+      out_ << "autoplay: after level " << to_ << " the next scene never came up" << std::endl;
+      stalled_ = true;
+      stage_ = Stage::Done;
+      return;
+    case Stage::Done:
+      return;
+  }
+  Finish(false, "time limit: " + where);
+}
+
 // Full-screen ads and the rate prompt sit above everything: a person closes them first.
 bool Player::Overlays(std::optional<engine::Vec2>& tap) {
-  if (sdk::ads::CurrentFullScreen()) {
+  if (const auto ad = sdk::ads::CurrentFullScreen()) {
     // The close control is drawn from the frame after the ad appeared.
     tap = ControlPoint(engine::FindGameObject(sdk::host::kCloseButtonName));
-    if (tap) ++adsClosed_;
+    if (tap && ad.get() != lastAd_) {
+      lastAd_ = ad.get();
+      ++adsClosed_;
+    }
     return true;
   }
   const RateScript* rate = UIPopupController::RatePopup();

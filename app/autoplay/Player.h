@@ -42,6 +42,8 @@ class Player {
 
   /// Every level was played, or the run gave up.
   bool done() const { return stage_ == Stage::Done; }
+  /// Every level was won and the game went on past the last one.
+  bool succeeded() const { return done() && !stalled_ && levelsWon() == to_ - from_ + 1; }
   const std::vector<LevelResult>& results() const { return results_; }
   int levelsWon() const;
   int adsClosed() const { return adsClosed_; }
@@ -68,6 +70,7 @@ class Player {
   // True while an ad or the rate prompt covers the game; `tap` then says where
   // to press, once its control can be pressed.
   bool Overlays(std::optional<engine::Vec2>& tap);
+  void TimeUp();
   std::optional<engine::Vec2> TowardsLevel();
   std::optional<engine::Vec2> Play(LadderScriptController& board);
   std::optional<engine::Vec2> AfterWin();
@@ -93,6 +96,8 @@ class Player {
   std::string leavingFrom_;       // scene left by the last next-level press
 
   std::vector<LevelResult> results_;
+  bool stalled_ = false;
+  const void* lastAd_ = nullptr;  // the full-screen ad last closed
   int adsClosed_ = 0;
   int ratePrompts_ = 0;
 };
