@@ -278,22 +278,37 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
 }
 
 void RenderContext::KeepPrefixPicture(std::size_t length, std::uint64_t digest) {
-  const Image img = ReadPixels();
+  const int width = this->width(), height = this->height();
   int w = 0, h = 0;
   if (prefixPicture_) SDL_QueryTexture(prefixPicture_, nullptr, nullptr, &w, &h);
-  if (prefixPicture_ && (w != img.width() || h != img.height())) {
-    SDL_DestroyTexture(prefixPicture_);
-    prefixPicture_ = nullptr;
-  }
+  if (prefixPicture_ && (w != width || h != height)) DropPrefixPicture();
   if (!prefixPicture_) {
-    prefixPicture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(),
-                                       img.height());
+    prefixPicture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!prefixPicture_) return;
     SDL_SetTextureBlendMode(prefixPicture_, SDL_BLENDMODE_NONE);
   }
-  SDL_UpdateTexture(prefixPicture_, nullptr, img.data(), img.pitch());
+  // Read straight into the kept picture; if that fails nothing is kept.
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool ok = SDL_LockTexture(prefixPicture_, nullptr, &pixels, &pitch) == 0;
+  if (ok) {
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, pitch) == 0;
+    SDL_UnlockTexture(prefixPicture_);
+  }
+  if (!ok) {
+    DropPrefixPicture();
+    return;
+  }
   prefixLength_ = length;
   prefixDigest_ = digest;
+}
+
+void RenderContext::DropPrefixPicture() {
+  if (prefixPicture_) SDL_DestroyTexture(prefixPicture_);
+  prefixPicture_ = nullptr;
+  prefixLength_ = 0;
+  prefixDigest_ = 0;
 }
 
 void RenderContext::Run(const DrawList& list, std::size_t begin, std::size_t end) {

@@ -130,6 +130,7 @@ class RenderContext {
   void Run(const DrawList& list, std::size_t begin, std::size_t end);
   /// Keeps the current output as the picture of the frame's first `length` commands.
   void KeepPrefixPicture(std::size_t length, std::uint64_t digest);
+  void DropPrefixPicture();
 
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
