@@ -41,6 +41,39 @@ TEST(WorldRender, SpriteCoversItsWorldRectInItsColour) {
   EXPECT_EQ(Px(img, s.x, s.y), kRed);
 }
 
+// A lazy picture is made once, when it is first drawn; its size is known before.
+TEST(WorldRender, LazyPictureIsMadeOnceWhenFirstDrawn) {
+  int made = 0;
+  Texture lazy = MakeLazyTexture(4, 4, [&made] {
+    ++made;
+    Image img(4, 4);
+    img.Fill(kGreen);
+    return img;
+  });
+  EXPECT_EQ(lazy.width(), 4);
+  EXPECT_EQ(Sprite::Create(lazy, 2.0f).size(), (Vec2{2, 2}));
+  EXPECT_EQ(made, 0);
+  HeadlessDriver d;
+  SpriteRenderer* r = nullptr;
+  d.BuildScene([&] {
+    MakeCamera();
+    r = MakeSquare("lazy", {0, 0}, {2, 2}, Color::White());
+    r->gameObject()->SetActive(false);
+  });
+  d.Step();
+  EXPECT_EQ(made, 0);  // not on screen: not made
+  r->sprite = Sprite::Create(lazy, 2.0f);
+  r->gameObject()->SetActive(true);
+  d.Step(3);
+  EXPECT_EQ(Px(d.ReadPixels(), 270, 480), kGreen);
+  EXPECT_EQ(made, 1);
+
+  EXPECT_THROW(MakeLazyTexture(2, 2, {}), std::invalid_argument);
+  EXPECT_THROW(MakeLazyTexture(-1, 2, [] { return Image(); }), std::invalid_argument);
+  Texture wrong = MakeLazyTexture(3, 3, [] { return Image(2, 2); });
+  EXPECT_THROW(wrong.image(), std::logic_error);
+}
+
 TEST(WorldRender, AlphaBlendsOverTheBackground) {
   HeadlessDriver d;
   d.BuildScene([] {
