@@ -5,6 +5,7 @@
 //   DECANT_ASSET_DIR=assets decant_render_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -16,7 +17,9 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Backend.h"
 #include "engine/media/HeadlessDriver.h"
+#include "engine/media/RenderContext.h"
 #include "engine/media/Rendering.h"
+#include "engine/media/Sprite.h"
 #include "engine/media/UI.h"
 #include "engine/prefs/Prefs.h"
 #include "game/board/LadderScriptController.h"
@@ -152,6 +155,43 @@ void BM_LevelCompletePopupFrameWindow(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LevelCompletePopupFrameWindow)->Unit(benchmark::kMicrosecond);
+
+// Twelve tilted, tinted tube pictures (a board in the middle of many pours),
+// drawn through the render context (0) and, for comparison, with SDL's own
+// per-vertex colouring (1).
+void BM_TiltedTubes(benchmark::State& state) {
+  engine::HeadlessDriver driver;
+  const engine::Texture tube = engine::Sprites::Get("tube").texture();
+  engine::DrawList list;
+  for (int k = 0; k < 12; ++k) {
+    const float a = 0.5f + 0.05f * static_cast<float>(k), cx = 70.0f + 130.0f * static_cast<float>(k % 4),
+                cy = 200.0f + 250.0f * static_cast<float>(k / 4), hw = 26, hh = 82;
+    auto at = [&](float x, float y) {
+      return SDL_FPoint{cx + x * std::cos(a) - y * std::sin(a), cy + x * std::sin(a) + y * std::cos(a)};
+    };
+    const SDL_FPoint pos[4] = {at(-hw, hh), at(hw, hh), at(hw, -hh), at(-hw, -hh)};
+    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    list.AddQuad(tube, pos, uv, SDL_Color{232, 244, 255, 208});
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+  {
+    engine::RenderContext ctx(SDL_CreateSoftwareRenderer(surface), true);
+    for (auto _ : state) {
+      ctx.Clear(SDL_Color{0, 0, 0, 255});
+      if (state.range(0) == 0) {
+        ctx.Submit(list);
+      } else {
+        for (const auto& c : list.commands())
+          SDL_RenderGeometry(ctx.sdl(), ctx.TextureFor(c.texture), list.vertices().data(),
+                             static_cast<int>(list.vertices().size()), list.indices().data() + c.firstIndex,
+                             c.indexCount);
+      }
+      SDL_RenderFlush(ctx.sdl());
+    }
+  }
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_TiltedTubes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

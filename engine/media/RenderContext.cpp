@@ -322,6 +322,7 @@ void RenderContext::Run(const DrawList& list, std::size_t begin, std::size_t end
     switch (c.kind) {
       case Kind::Triangles:
         if (c.indexCount == 0) break;
+        if (software_ && c.texture && DrawPreModulated(list, c)) break;
         SDL_RenderGeometry(renderer_, TextureFor(c.texture), verts.data(), static_cast<int>(verts.size()),
                            idx.data() + c.firstIndex, c.indexCount);
         break;
@@ -367,9 +368,31 @@ void RenderContext::Run(const DrawList& list, std::size_t begin, std::size_t end
   }
 }
 
+bool RenderContext::DrawPreModulated(const DrawList& list, const DrawList::Command& c) {
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  const SDL_Color tint = verts[static_cast<std::size_t>(idx[static_cast<std::size_t>(c.firstIndex)])].color;
+  if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return false;
+  scratch_.clear();
+  for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+    SDL_Vertex v = verts[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
+    if (v.color.r != tint.r || v.color.g != tint.g || v.color.b != tint.b || v.color.a != tint.a) return false;
+    v.color = SDL_Color{255, 255, 255, 255};
+    scratch_.push_back(v);
+  }
+  SDL_Texture* tex = TintedTextureFor(c.texture, tint, /*truncate=*/true);
+  return SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()), nullptr, 0) == 0;
+}
+
 SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color tint) {
-  const TintKey key{texture.id(), (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) |
-                                      (std::uint32_t{tint.b} << 8) | tint.a};
+  return TintedTextureFor(texture, tint, false);
+}
+
+SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color tint, bool truncate) {
+  const TintKey key{texture.id(),
+                    (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) | (std::uint32_t{tint.b} << 8) |
+                        tint.a,
+                    truncate};
   if (auto it = tinted_.find(key); it != tinted_.end()) {
     it->second.lastUse = submitCount_;
     return it->second.texture;
@@ -386,7 +409,7 @@ SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color t
       }
     }
   }
-  SDL_Texture* tex = Upload(Tint(texture.image(), tint));
+  SDL_Texture* tex = Upload(Tint(texture.image(), tint, truncate));
   tinted_.emplace(key, Tinted{tex, submitCount_});
   return tex;
 }
@@ -399,15 +422,16 @@ bool RenderContext::Opaque(const Image& img) {
   return true;
 }
 
-Image RenderContext::Tint(const Image& src, SDL_Color tint) {
+Image RenderContext::Tint(const Image& src, SDL_Color tint, bool truncate) {
   Image img(src.width(), src.height());
   const std::uint8_t* in = src.data();
   std::uint8_t* out = img.data();
+  const int round = truncate ? 0 : 127;
   for (std::size_t i = 0; i < src.sizeBytes(); i += 4) {
-    out[i] = static_cast<std::uint8_t>((in[i] * tint.r + 127) / 255);
-    out[i + 1] = static_cast<std::uint8_t>((in[i + 1] * tint.g + 127) / 255);
-    out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * tint.b + 127) / 255);
-    out[i + 3] = static_cast<std::uint8_t>((in[i + 3] * tint.a + 127) / 255);
+    out[i] = static_cast<std::uint8_t>((in[i] * tint.r + round) / 255);
+    out[i + 1] = static_cast<std::uint8_t>((in[i + 1] * tint.g + round) / 255);
+    out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * tint.b + round) / 255);
+    out[i + 3] = static_cast<std::uint8_t>((in[i + 3] * tint.a + round) / 255);
   }
   return img;
 }

@@ -92,11 +92,22 @@ class RenderContext {
   struct TintKey {
     std::uint64_t texture;
     std::uint32_t tint;
+    bool truncate;
     bool operator==(const TintKey&) const = default;
   };
   struct TintKeyHash {
-    std::size_t operator()(const TintKey& k) const { return std::hash<std::uint64_t>()(k.texture * 31 + k.tint); }
+    std::size_t operator()(const TintKey& k) const {
+      return std::hash<std::uint64_t>()((k.texture * 31 + k.tint) * 2 + (k.truncate ? 1 : 0));
+    }
   };
+  /// Tinted copy; `truncate` rounds channel products down, as the software
+  /// triangle filler does with vertex colours.
+  SDL_Texture* TintedTextureFor(const Texture& texture, SDL_Color tint, bool truncate);
+  /// Software renderer: textured triangles in one colour drawn from a copy of
+  /// the texture with that colour applied (same pixels, no per-pixel
+  /// modulation). False when the colours differ or nothing was drawn.
+  bool DrawPreModulated(const DrawList& list, const DrawList::Command& c);
+  std::vector<SDL_Vertex> scratch_;
   struct Tinted {
     SDL_Texture* texture;
     std::uint64_t lastUse;  // the Submit that last drew it
@@ -120,7 +131,7 @@ class RenderContext {
   static constexpr std::size_t kMaxScaled = 256;
   SDL_Texture* Upload(const Image& img);
   /// The texture's picture with the tint multiplied in.
-  static Image Tint(const Image& src, SDL_Color tint);
+  static Image Tint(const Image& src, SDL_Color tint, bool truncate = false);
   /// Every pixel fully opaque.
   static bool Opaque(const Image& img);
   /// Drops the stretched copies the current frame has not drawn.

@@ -140,4 +140,39 @@ TEST_F(RenderCache, AKeptFrameStartGivesWayWhenItChanges) {
   }
 }
 
+// Tilted pictures in one colour (tubes during a pour, the spinning shine)
+// are drawn from a pre-coloured copy: the pixels must be those of SDL's own
+// colour modulation, for several tints and alphas.
+TEST_F(RenderCache, PreColouredTiltedPicturesMatchModulatedOnes) {
+  const Texture tube = Sprites::Get("tube").texture();
+  const Texture glow = Sprites::Get("glow").texture();
+  const SDL_Color tints[] = {{232, 244, 255, 208}, {255, 242, 179, 204}, {90, 200, 120, 255}, {255, 255, 255, 77}};
+  DrawList list;
+  int k = 0;
+  for (const SDL_Color& tint : tints) {
+    for (const Texture* tex : {&tube, &glow}) {
+      const float a = 0.35f + 0.4f * static_cast<float>(k), cx = 120.0f + 100.0f * static_cast<float>(k % 4),
+                  cy = 200.0f + 300.0f * static_cast<float>(k / 4), hw = 40, hh = 110;
+      auto at = [&](float x, float y) {
+        return SDL_FPoint{cx + x * std::cos(a) - y * std::sin(a), cy + x * std::sin(a) + y * std::cos(a)};
+      };
+      const SDL_FPoint pos[4] = {at(-hw, hh), at(hw, hh), at(hw, -hh), at(-hw, -hh)};
+      const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      list.AddQuad(*tex, pos, uv, tint);
+      ++k;
+    }
+  }
+  Offscreen ours;
+  const Image drawn = ours.Draw(list);
+
+  Offscreen sdl;  // the same triangles straight to SDL, coloured per vertex
+  sdl.ctx->Clear(SDL_Color{20, 30, 40, 255});
+  for (const auto& c : list.commands()) {
+    ASSERT_EQ(c.kind, DrawList::Command::Kind::Triangles);
+    SDL_RenderGeometry(sdl.ctx->sdl(), sdl.ctx->TextureFor(c.texture), list.vertices().data(),
+                       static_cast<int>(list.vertices().size()), list.indices().data() + c.firstIndex, c.indexCount);
+  }
+  EXPECT_TRUE(SamePicture(drawn, sdl.ctx->ReadPixels()));
+}
+
 }  // namespace
