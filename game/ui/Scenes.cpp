@@ -195,6 +195,7 @@ void BuildPersistentObjects() {
   GameObject* holderObj = MakeCanvas("UIPopupController", 100);
   auto* holder = holderObj->AddComponent<UIPopupController>();
   if (UIPopupController::Instance() != holder) return;  // a later copy: it removes itself
+  holderObj->AddComponent<ui_kit::IconWarmer>();
   holder->_pausePopup = BuildPausePopup(holderObj);
   holder->_ratePopup = BuildRatePopup(holderObj);
   holder->_loadPopup = BuildLoadingPanel(holderObj);

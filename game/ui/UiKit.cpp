@@ -332,6 +332,20 @@ engine::Image Rasterise(const Shape& shape, int size) {
 
 }  // namespace
 
+void IconWarmer::Update() {
+  static const char* const kIcons[] = {"pause", "undo",     "restart", "addtube", "star", "lock",
+                                       "play",  "sound_on", "sound_off", "video", "home", "grid"};
+  if (!firstFrameSeen_) {
+    firstFrameSeen_ = true;
+    return;
+  }
+  if (next_ >= std::size(kIcons)) {
+    enabled = false;
+    return;
+  }
+  Icon(kIcons[next_++]).texture().image();  // makes the pixels now if nobody needed them yet
+}
+
 engine::Sprite Icon(const std::string& name) {
   static std::map<std::string, engine::Sprite> cache;
   auto it = cache.find(name);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/media/Sprite.h"
 #include "nlohmann/json.hpp"
@@ -70,7 +71,20 @@ engine::UIButton* MakeIconButton(const std::string& name, engine::GameObject* pa
 engine::Animator* AddPanelAnimator(engine::GameObject* panel, const std::string& kind);
 
 // Icons as white shapes, drawn the first time they show (cached by name): "undo", "restart",
-// "addtube", "pause", "sound_on", "sound_off", "lock", "star", "video", "play".
+// "addtube", "pause", "sound_on", "sound_off", "lock", "star", "video", "play",
+// "home", "grid".
 engine::Sprite Icon(const std::string& name);
+
+// Draws the icons' pictures ahead of need, one a frame from the second frame
+// on (the start-up screen shows none), so the first frame is not held up and
+// no later screen stalls on drawing its icons. Disables itself when done.
+class IconWarmer : public engine::Component {
+ public:
+  void Update() override;
+
+ private:
+  bool firstFrameSeen_ = false;
+  std::size_t next_ = 0;
+};
 
 }  // namespace decant::ui_kit
