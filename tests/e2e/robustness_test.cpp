@@ -192,15 +192,23 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedLevel, ::testing::ValuesIn(kDamages),
 
 // ---- damaged tuning files -----------------------------------------------------------
 
-// The liquid colours fall back to built-in ones: the game says so and plays on.
-TEST_F(DamagedAssets, ColourTableFallsBackAndPlayGoesOn) {
-  Damage damage("tuning/colors.json", kDamages[1].how);
-  TempFolder data("colors");
-  const ChildResult r =
-      RunChild(Game({"--autoplay", "1-2", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
-  EXPECT_TRUE(r.exited && r.code == 0) << r.out << r.err;
-  EXPECT_NE(r.err.find("colour table"), std::string::npos) << r.err;
-  EXPECT_EQ(StoredProgress(data.path()), 2);
+// Data with a built-in stand-in (the liquid colours, the house ads): the game
+// says which file is bad, uses the stand-in and plays on.
+TEST_F(DamagedAssets, FilesWithBuiltInFallbacksLetPlayGoOn) {
+  const struct {
+    const char* file;
+    const char* named;
+  } cases[] = {{"tuning/colors.json", "colour table"}, {"ads/house_ads.json", "ads/house_ads.json"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Damage damage(c.file, kDamages[1].how);
+    TempFolder data("fallback");
+    const ChildResult r = RunChild(
+        Game({"--autoplay", "1-2", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
+    EXPECT_TRUE(r.exited && r.code == 0) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(StoredProgress(data.path()), 2);
+  }
 }
 
 // The board's and the screens' tuning: whatever the game can still do, it does
