@@ -134,6 +134,27 @@ void BM_LevelCompletePopupFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelCompletePopupFrame)->Unit(benchmark::kMicrosecond);
 
+// The popup opening again and again (untimed between openings): the frames
+// of its show animation, when the card fades and grows over the board and
+// nothing on top of the board stays the same from frame to frame.
+void BM_LevelCompletePopupOpening(benchmark::State& state) {
+  WinningScript* popup = Popup();
+  constexpr int kOpeningFrames = 24;
+  int frames = 0;
+  for (auto _ : state) {
+    if (frames++ % kOpeningFrames == 0) {
+      state.PauseTiming();
+      PlayerData::SetPlayTimes(1);  // no interstitial or rate prompt on top
+      popup->Yancang(false, {});
+      Driver().Step(1);
+      popup->Xianshi(true, {});
+      state.ResumeTiming();
+    }
+    Driver().Step(1);
+  }
+}
+BENCHMARK(BM_LevelCompletePopupOpening)->Unit(benchmark::kMicrosecond);
+
 // In a window, presented: run under a display with the software renderer
 // (SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 // under xvfb-run -a -s "-screen 0 1080x1920x24").
