@@ -77,4 +77,12 @@ void SetupGame(engine::App& app, std::vector<std::string>& args) {
   engine::SceneManager::LoadSceneNow(kStartupScene);
 }
 
+std::string GameUsage() {
+  return "Game options:\n"
+         "  --level N            open level N directly\n"
+         "  --autoplay FROM-TO   play levels FROM..TO through the real screens with the solver's moves\n"
+         "  --autoplay-limit S   game seconds a level may take in autoplay before it counts as lost\n" +
+         sdk::CommandLineUsage();
+}
+
 }  // namespace decant

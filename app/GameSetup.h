@@ -11,4 +11,7 @@ namespace decant {
 /// game options (if any) are left in `args` for it to read.
 void SetupGame(engine::App& app, std::vector<std::string>& args);
 
+/// The game's own options, for --help.
+std::string GameUsage();
+
 }  // namespace decant

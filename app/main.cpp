@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const auto& a : args) {
     if (a == "--help" || a == "-h") {
-      std::cout << "usage: decant [options]\n" << engine::App::Usage();
+      std::cout << "usage: decant [options]\n" << engine::App::Usage() << decant::GameUsage();
       return 0;
     }
   }
