@@ -45,8 +45,16 @@ void ResourceManager::FinishLadder(GameDifficulty difficulty, std::int32_t lvl) 
   // With every level finished there is no next level to compare with; and no
   // number beyond the last level is ever recorded.
   if (GetFinishedLadder(difficulty) >= totalLevelNumber) return;
-  const Ladder next = GetLevel(difficulty);
-  if (lvl >= next.no) PlayerData::SetInt(ProgressKey(difficulty), lvl < totalLevelNumber ? lvl : totalLevelNumber);
+  // A level file's number always equals its place, so when the next level's file
+  // cannot be read the win is judged against the number it would have had.
+  const std::int32_t finished = GetFinishedLadder(difficulty);
+  std::int32_t nextNo = finished + 1;
+  try {
+    nextNo = GetLadder(difficulty, nextNo).no;
+  } catch (const std::exception&) {
+    // The damaged file is reported where the level itself is loaded; the win stands.
+  }
+  if (lvl >= nextNo) PlayerData::SetInt(ProgressKey(difficulty), lvl < totalLevelNumber ? lvl : totalLevelNumber);
 }
 
 bool ResourceManager::IsLadderLocked(GameDifficulty difficulty, std::int32_t no) {

@@ -140,10 +140,28 @@ TEST_F(LevelStoreTest, BadLevelsAreErrorsNamingTheAsset) {
   for (int no : {2, 3, 4}) EXPECT_EQ(message(no).rfind("levels/level_" + std::to_string(no) + ": ", 0), 0u) << message(no);
   EXPECT_NE(message(4).find("\"map\""), std::string::npos);
 
-  // FinishLadder needs the next level's file, and reports when it is unusable.
-  SetProgress(1);
-  EXPECT_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, 2), std::invalid_argument);
-  EXPECT_EQ(Progress(), 1);
+}
+
+// The win is recorded by the same rule when the next level's file is damaged or
+// missing: a level file's number equals its place, so progress + 1 stands in.
+TEST_F(LevelStoreTest, WinsAreRecordedWhenTheNextLevelCannotBeRead) {
+  WriteAsset("levels/level_3", "not base64!");
+  std::filesystem::remove(assets.path() / "levels" / "level_6");
+  const struct {
+    int progress, won, expected;
+  } cases[] = {
+      {2, 3, 3},  // winning the damaged level itself
+      {2, 4, 4},  // a later level
+      {2, 2, 2},  // replaying a finished one changes nothing
+      {2, 1, 2},
+      {5, 6, 6},  // the next level's file is missing
+      {5, 5, 5},
+  };
+  for (const auto& c : cases) {
+    SetProgress(c.progress);
+    EXPECT_NO_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, c.won)) << c.progress << " won " << c.won;
+    EXPECT_EQ(Progress(), c.expected) << "from " << c.progress << " won " << c.won;
+  }
 }
 
 TEST(Resources, NamesCannotLeaveTheAssetRoot) {
