@@ -160,6 +160,8 @@ RenderContext::~RenderContext() {
   }
   scaled_.clear();
   if (prefixPicture_) SDL_DestroyTexture(prefixPicture_);
+  for (auto& [key, t] : solid_) SDL_DestroyTexture(t.texture);
+  solid_.clear();
   if (owned_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -328,6 +330,16 @@ void RenderContext::Run(const DrawList& list, std::size_t begin, std::size_t end
         break;
       case Kind::Fill:
         if (c.color.a == 0) break;
+        if (software_ && unscaledOutput && c.color.a == 255) {
+          // The software filler writes around the cache and is several times
+          // slower on small rectangles than a plain copy of the same pixels.
+          const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+          if (SDL_Texture* solid = SolidTextureFor(c.color, w, h)) {
+            const SDL_Rect src{0, 0, w, h};
+            SDL_RenderCopyF(renderer_, solid, &src, &c.dst);
+            break;
+          }
+        }
         // An opaque fill needs no blending (several times faster in software).
         SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
@@ -366,6 +378,50 @@ void RenderContext::Run(const DrawList& list, std::size_t begin, std::size_t end
       }
     }
   }
+}
+
+SDL_Texture* RenderContext::SolidTextureFor(SDL_Color color, int width, int height) {
+  if (width <= 0 || height <= 0 || static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxSolidPixels)
+    return nullptr;
+  const std::uint32_t key = (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
+  auto it = solid_.find(key);
+  if (it != solid_.end() && it->second.width >= width && it->second.height >= height) {
+    it->second.lastUse = submitCount_;
+    return it->second.texture;
+  }
+  // Made (again) big enough for this rectangle and any made before.
+  if (it != solid_.end()) {
+    width = std::max(width, it->second.width);
+    height = std::max(height, it->second.height);
+    SDL_DestroyTexture(it->second.texture);
+    solid_.erase(it);
+  }
+  if (solid_.size() >= kMaxSolid) {
+    for (auto e = solid_.begin(); e != solid_.end();) {
+      if (e->second.lastUse < submitCount_) {
+        SDL_DestroyTexture(e->second.texture);
+        e = solid_.erase(e);
+      } else {
+        ++e;
+      }
+    }
+    if (solid_.size() >= kMaxSolid) return nullptr;
+  }
+  // In the output's own format, so the copy is a plain copy of the filler's pixels.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  Uint32 format = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+  if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4) format = SDL_PIXELFORMAT_RGBA32;
+  SDL_PixelFormat* pf = SDL_AllocFormat(format);
+  if (!pf) return nullptr;
+  const Uint32 pixel = SDL_MapRGBA(pf, color.r, color.g, color.b, 255);
+  SDL_FreeFormat(pf);
+  const std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), pixel);
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!tex) return nullptr;
+  SDL_UpdateTexture(tex, nullptr, pixels.data(), width * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  solid_.emplace(key, Solid{tex, width, height, submitCount_});
+  return tex;
 }
 
 bool RenderContext::DrawPreModulated(const DrawList& list, const DrawList::Command& c) {

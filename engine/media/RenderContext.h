@@ -108,6 +108,17 @@ class RenderContext {
   /// modulation). False when the colours differ or nothing was drawn.
   bool DrawPreModulated(const DrawList& list, const DrawList::Command& c);
   std::vector<SDL_Vertex> scratch_;
+  /// Software renderer: an opaque picture of one colour at least width x
+  /// height, in the output's format; nullptr for very large rectangles.
+  SDL_Texture* SolidTextureFor(SDL_Color color, int width, int height);
+  struct Solid {
+    SDL_Texture* texture;
+    int width, height;
+    std::uint64_t lastUse;
+  };
+  static constexpr std::size_t kMaxSolidPixels = 256u * 1024u;
+  static constexpr std::size_t kMaxSolid = 64;
+  std::unordered_map<std::uint32_t, Solid> solid_;
   struct Tinted {
     SDL_Texture* texture;
     std::uint64_t lastUse;  // the Submit that last drew it

@@ -175,4 +175,31 @@ TEST_F(RenderCache, PreColouredTiltedPicturesMatchModulatedOnes) {
   EXPECT_TRUE(SamePicture(drawn, sdl.ctx->ReadPixels()));
 }
 
+// Opaque plain rectangles (liquid layers) are copied from a one-colour
+// picture: the pixels must be SDL's fill, also for a colour seen again at a
+// larger size and for rectangles cut by the screen edge.
+TEST_F(RenderCache, OpaqueRectanglesMatchSdlFills) {
+  struct Box {
+    float x0, y0, x1, y1;
+    SDL_Color color;
+  };
+  const Box boxes[] = {{10, 10, 52, 51, {30, 99, 224, 255}},   {60, 10, 102, 175, {229, 57, 53, 255}},
+                       {30, 100, 300, 140, {30, 99, 224, 255}}, {-20, 600, 40, 700, {251, 140, 0, 255}},
+                       {500, 900, 600, 1000, {1, 2, 3, 255}},   {100, 300, 400, 500, {46, 158, 68, 128}}};
+  DrawList list;
+  for (const Box& b : boxes) AddRect(list, Texture{}, b.x0, b.y0, b.x1, b.y1, b.color);
+
+  Offscreen ours;
+  const Image drawn = ours.Draw(list);
+  Offscreen sdl;
+  sdl.ctx->Clear(SDL_Color{20, 30, 40, 255});
+  for (const auto& c : list.commands()) {
+    ASSERT_EQ(c.kind, DrawList::Command::Kind::Fill);
+    SDL_SetRenderDrawBlendMode(sdl.ctx->sdl(), c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl.ctx->sdl(), c.color.r, c.color.g, c.color.b, c.color.a);
+    SDL_RenderFillRectF(sdl.ctx->sdl(), &c.dst);
+  }
+  EXPECT_TRUE(SamePicture(drawn, sdl.ctx->ReadPixels()));
+}
+
 }  // namespace
