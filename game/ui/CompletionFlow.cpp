@@ -1,5 +1,7 @@
 #include "game/ui/CompletionFlow.h"
 
+#include <utility>
+
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -48,9 +50,14 @@ void GameUIController::LoadNextLadder() {
     GameConsoleController::GoToMenuScene(GameConsoleController::kMenuScene, true, 5.0f);
     return;
   }
+  auto ladder = GameConsoleController::TryLoadLadder(difficulty, next);
+  if (!ladder) {  // the player stays on the finished level
+    GameConsoleController::ShowLevelNotLoaded();
+    return;
+  }
   decant::LoadLevels data;
   data.GameDifficulty = difficulty;
-  data.Ladder = ResourceManager::GetLadder(difficulty, next);
+  data.Ladder = std::move(*ladder);
   GameConsoleController::GoToGameScene(data, true, 1.0f);
 }
 

@@ -4,6 +4,8 @@
 // the UI library; the scene-flow members (scene changes behind the loading
 // panel, frame rate) are in GameConsoleController.cpp.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Time.h"
@@ -35,6 +37,14 @@ class GameConsoleController : public Singleton<GameConsoleController> {
   static void GoToMenuScene(const std::string& sceneName, bool showLoading, float loadingScreenSpeed);
   // Stores `data` as the hand-over, then changes to the game scene.
   static void GoToGameScene(const decant::LoadLevels& data, bool showLoading, float loadingScreenSpeed);
+
+  // Level `no`, or nothing when its file is missing or damaged; then one error
+  // line names the file and says what is wrong with it.
+  static std::optional<decant::Ladder> TryLoadLadder(GameDifficulty difficulty, std::int32_t no);
+  // What the player is told when a level they chose cannot be opened.
+  static constexpr const char* kLevelNotLoadedText = "This level could not be loaded.";
+  static constexpr float kLevelNotLoadedSeconds = 2.0f;
+  static void ShowLevelNotLoaded();
 
   void DangInit() override {
     Singleton<GameConsoleController>::DangInit();

@@ -1,6 +1,7 @@
 #include "game/ui/SceneFlow.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/media/UI.h"
 #include "game/data/ResourceManager.h"
@@ -22,13 +23,16 @@ engine::Routine StartLoad::Run() {
   const int finished = GameConsoleController::FINISH_LEVELS_NUMBER();
   const auto choice = ui_rules::ChooseStartup(finished, ResourceManager::totalLevelNumber);
   if (choice.target == ui_rules::StartupTarget::Game) {
-    decant::LoadLevels data;
-    data.GameDifficulty = difficulty;
-    data.Ladder = ResourceManager::GetLadder(difficulty, choice.level);
-    GameConsoleController::GoToGameScene(data, true, kToLevelSpeed);
-  } else {
-    GameConsoleController::GoToMenuScene(GameConsoleController::kMenuScene, true, kToMenuSpeed);
+    // A level that cannot be opened leaves the player on the menu, progress as it was.
+    if (auto ladder = GameConsoleController::TryLoadLadder(difficulty, choice.level)) {
+      decant::LoadLevels data;
+      data.GameDifficulty = difficulty;
+      data.Ladder = std::move(*ladder);
+      GameConsoleController::GoToGameScene(data, true, kToLevelSpeed);
+      co_return;
+    }
   }
+  GameConsoleController::GoToMenuScene(GameConsoleController::kMenuScene, true, kToMenuSpeed);
 }
 
 void LevelsCaidanPanel::OnPressedButtonPlay() {
@@ -52,7 +56,12 @@ void LadderBtn::OnClick() {
   if (!ui_rules::CellCanStartLevel(levelNumber, finished)) return;
   decant::LoadLevels data;
   data.GameDifficulty = GameConsoleController::LoadLevels.GameDifficulty;
-  data.Ladder = ResourceManager::GetLadder(data.GameDifficulty, levelNumber + 1);
+  auto ladder = GameConsoleController::TryLoadLadder(data.GameDifficulty, levelNumber + 1);
+  if (!ladder) {
+    GameConsoleController::ShowLevelNotLoaded();
+    return;
+  }
+  data.Ladder = std::move(*ladder);
   GameConsoleController::GoToGameScene(data, true, kToLevelSpeed);
 }
 

@@ -2,6 +2,7 @@
 // top bar and pause, and the level-complete flow with its schedules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "UiTestSupport.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
@@ -83,6 +85,43 @@ TEST_F(FlowTest, StartupGoesToTheNextLevelOrToTheMenu) {
   }
 }
 
+// Levels 26 to 29 have no file in the test assets.
+constexpr int kMissingLevel = 26;
+
+// Error lines the game logs while a test runs.
+class ErrorLines {
+ public:
+  ErrorLines() {
+    engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
+      if (level == engine::LogLevel::Error) lines_ += line + "\n";
+    });
+  }
+  ~ErrorLines() { engine::Log::SetSink({}); }
+  const std::string& text() const { return lines_; }
+
+ private:
+  std::string lines_;
+};
+
+const std::string kNotLoaded = GameConsoleController::kLevelNotLoadedText;
+std::string ToastText() {
+  engine::ToastQueue* toast = engine::ToastQueue::Current();
+  return toast != nullptr && toast->queue().busy() ? toast->queue().currentText() : std::string();
+}
+
+TEST_F(FlowTest, StartupOnALevelThatCannotBeLoadedGoesToTheMenu) {
+  ErrorLines errors;
+  SetFinished(kMissingLevel - 1);
+  driver->LoadScene(kStartupScene);
+  driver->Step(Frames(0.1f) + 1);
+  ASSERT_TRUE(UIPopupController::LoadPopup()->Xianshiing());
+  EXPECT_FLOAT_EQ(UIPopupController::LoadPopup()->Speed(), 5.0f);
+  ASSERT_TRUE(StepUntil([&] { return InScene("02menu"); }, 300));
+  EXPECT_NE(errors.text().find("levels/level_" + std::to_string(kMissingLevel)), std::string::npos) << errors.text();
+  EXPECT_EQ(std::count(errors.text().begin(), errors.text().end(), '\n'), 1) << errors.text();
+  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), kMissingLevel - 1);
+}
+
 TEST_F(FlowTest, SceneChangeWhileLoadingIsUpFailsButKeepsTheHandOver) {
   driver->LoadScene(GameConsoleController::kMenuScene);
   GameConsoleController::GoToMenuScene("03game", true, 5.0f);
@@ -130,6 +169,19 @@ TEST_F(FlowTest, CellLooksAndTaps) {
   PressObject(list->CellForIndex(2));  // finished: replays level 3
   ASSERT_TRUE(StepUntil([&] { return InScene("03game"); }, 300));
   EXPECT_EQ(GameConsoleController::LoadLevels.Ladder.no, 3);
+}
+
+// The player is told, the error names the file, and the menu stays as it was.
+TEST_F(FlowTest, CellOfALevelThatCannotBeLoadedShowsAToast) {
+  SetFinished(kMissingLevel - 1);
+  engine::RecyclingScrollList* list = OpenLevelList();
+  ErrorLines errors;
+  PressObject(list->CellForIndex(kMissingLevel - 1));
+  driver->Step(5);
+  EXPECT_EQ(ToastText(), kNotLoaded);
+  EXPECT_NE(errors.text().find("levels/level_" + std::to_string(kMissingLevel)), std::string::npos) << errors.text();
+  EXPECT_FALSE(UIPopupController::LoadPopup()->Xianshiing());
+  EXPECT_TRUE(InScene("02menu"));
 }
 
 TEST_F(FlowTest, ListScrollsByWheelAndDragAndReusesCells) {
@@ -425,6 +477,20 @@ TEST_F(CompletionTest, NextLevelKeepsTheDifficultyAndStopsAfterTheLast) {
   Press("WinNextButton");
   EXPECT_FLOAT_EQ(UIPopupController::LoadPopup()->Speed(), 5.0f);
   ASSERT_TRUE(StepUntil([&] { return InScene("02menu"); }, 300));
+}
+
+TEST_F(CompletionTest, NextLevelThatCannotBeLoadedShowsAToastAndStays) {
+  OpenLevel(kMissingLevel - 1);
+  WinningScript* popup = Win();
+  ErrorLines errors;
+  Press("WinNextButton");
+  driver->Step(5);
+  EXPECT_EQ(ToastText(), kNotLoaded);
+  EXPECT_NE(errors.text().find("levels/level_" + std::to_string(kMissingLevel)), std::string::npos) << errors.text();
+  EXPECT_FALSE(UIPopupController::LoadPopup()->Xianshiing());
+  EXPECT_TRUE(InScene("03game"));
+  EXPECT_EQ(Board()->Ladder().no, kMissingLevel - 1);
+  EXPECT_EQ(popup->CurrentShoZhuangtai(), XianshiZhuangtai::Show);
 }
 
 }  // namespace
