@@ -397,14 +397,11 @@ SDL_Texture* RenderContext::SolidTextureFor(SDL_Color color, int width, int heig
     solid_.erase(it);
   }
   if (solid_.size() >= kMaxSolid) {
-    for (auto e = solid_.begin(); e != solid_.end();) {
-      if (e->second.lastUse < submitCount_) {
-        SDL_DestroyTexture(e->second.texture);
-        e = solid_.erase(e);
-      } else {
-        ++e;
-      }
-    }
+    std::erase_if(solid_, [this](const auto& e) {
+      if (e.second.lastUse == submitCount_) return false;
+      SDL_DestroyTexture(e.second.texture);
+      return true;
+    });
     if (solid_.size() >= kMaxSolid) return nullptr;
   }
   // In the output's own format, so the copy is a plain copy of the filler's pixels.
@@ -543,17 +540,14 @@ SDL_Texture* RenderContext::ScaledTextureFor(const Texture& texture, SDL_Color t
 }
 
 void RenderContext::DropScaledUnusedThisFrame() {
-  for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (it->second.lastUse < submitCount_) {
-      if (it->second.texture) {
-        SDL_DestroyTexture(it->second.texture);
-        scaledPixels_ -= static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h);
-      }
-      it = scaled_.erase(it);
-    } else {
-      ++it;
+  std::erase_if(scaled_, [this](const auto& e) {
+    if (e.second.lastUse == submitCount_) return false;
+    if (e.second.texture) {
+      SDL_DestroyTexture(e.second.texture);
+      scaledPixels_ -= static_cast<std::size_t>(e.first.w) * static_cast<std::size_t>(e.first.h);
     }
-  }
+    return true;
+  });
 }
 
 Image RenderContext::ReadPixels() const {

@@ -84,14 +84,21 @@ TEST_F(RenderCache, KeptStretchedCopiesDrawTheSamePicture) {
 }
 
 // A copy whose size changes every frame (a popup scaling in) is never kept,
-// and the picture follows the size.
-TEST_F(RenderCache, ACopyGrowingEveryFrameMatchesAFreshDraw) {
+// and the picture follows the size; far more sizes and colours than are kept
+// (pictures and plain boxes) push the oldest out without changing a pixel.
+TEST_F(RenderCache, CopiesChangingEveryFrameMatchAFreshDraw) {
   const Texture glow = Sprites::Get("glow").texture();
   Offscreen reused;
-  for (int frame = 0; frame < 6; ++frame) {
+  for (int frame = 0; frame < 8; ++frame) {
     DrawList list;
     const float r = 60.0f + 25.0f * static_cast<float>(frame % 3);
     AddRect(list, glow, 270 - r, 480 - r, 270 + r, 480 + r, {255, 255, 255, 230});
+    for (int i = 0; i < 150; ++i) {
+      const float x = static_cast<float>((i * 37) % 500), y = static_cast<float>((i * 53) % 900);
+      const float w = 4.0f + static_cast<float>((i + frame / 2 * 150) % 300) / 10.0f;
+      AddRect(list, glow, x, y, x + w, y + w, {255, 255, 255, 255});
+      AddRect(list, Texture{}, x, y + 20, x + 6, y + 26, {static_cast<Uint8>(i), static_cast<Uint8>(frame), 9, 255});
+    }
     Offscreen fresh;
     EXPECT_TRUE(SamePicture(reused.Draw(list), fresh.Draw(list))) << "frame " << frame;
   }
