@@ -29,6 +29,7 @@ std::vector<int> LayoutRowSizes(int count, float aspect);
 struct CameraSizeEntry {
   int maxTubes = 0;
   float size = 0.0f;
+  bool operator==(const CameraSizeEntry&) const = default;
 };
 
 class CameraSizeTable {

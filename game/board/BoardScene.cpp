@@ -66,7 +66,17 @@ engine::SpriteRenderer* AddSprite(engine::GameObject* obj, const engine::Sprite&
 }  // namespace
 
 BoardTuning LoadBoardTuning() {
-  if (auto text = ReadAsset("tuning/board.json")) return ParseBoardTuning(*text);
+  constexpr const char* kFile = "tuning/board.json";
+  constexpr const char* kParsePrefix = "board tuning: ";  // the reader's own name for the file
+  if (auto text = ReadAsset(kFile)) {
+    try {
+      return ParseBoardTuning(*text);
+    } catch (const std::exception& e) {
+      std::string why = e.what();
+      if (why.rfind(kParsePrefix, 0) == 0) why.erase(0, std::string_view(kParsePrefix).size());
+      engine::Log::Error(std::string(kFile) + ": " + why + "; using the built-in board tuning");
+    }
+  }
   return BoardTuning{};
 }
 

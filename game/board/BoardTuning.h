@@ -1,8 +1,10 @@
 #pragma once
 // The board's tuning values (spacing, sizes, offsets, lip points, clips, colours)
 // as read from the game's tuning data. Values missing from the data keep the
-// defaults below, so an older tuning file still builds a playable board.
+// defaults below, so an older tuning file still builds a playable board; the
+// defaults are the shipped values, so a damaged file gives the same board.
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +16,13 @@ namespace decant {
 struct TuningVec2 {
   float x = 0.0f;
   float y = 0.0f;
+  bool operator==(const TuningVec2&) const = default;
 };
 
 // Sizes and points of a tube are in the tube's own units; `scale` takes them to
 // world units.
 struct TubeTuning {
-  float scale = 0.7f;
+  float scale = 0.8f;
   int maximumValue = 4;                  // `_maximumValue`
   TuningVec2 movmentOffset{1.8f, 3.4f};  // `_movmentOffset`
   TuningVec2 leftLinePoint{-0.6f, 4.22f};
@@ -33,6 +36,7 @@ struct TubeTuning {
   std::string shadowColor = "#00000040";
   float streamWidth = 0.19f;
   std::string streamSprite = "square";
+  bool operator==(const TubeTuning&) const = default;
 };
 
 struct SegmentTuning {
@@ -41,6 +45,7 @@ struct SegmentTuning {
   float liquidWidth = 1.14f;
   std::string bodySprite = "";        // empty: a plain filled quad
   std::string floorSprite = "liquid_floor";
+  bool operator==(const SegmentTuning&) const = default;
 };
 
 struct BoardClips {
@@ -48,20 +53,23 @@ struct BoardClips {
   std::string soundDown = "drop";
   std::string soundMovment = "pour";
   std::string clipWin = "win";
+  bool operator==(const BoardClips&) const = default;
 };
 
 struct BoardTuning {
-  float leastXInTwoMask = 1.5f;  // `_leastXInTwoMask`
+  float leastXInTwoMask = 1.7f;  // `_leastXInTwoMask`
   float boardX = 0.0f;
-  float boardY = 0.0f;
-  std::vector<CameraSizeEntry> cameraSizes{{4, 7.9f}, {8, 8.9f}, {10, 9.9f}, {14, 10.5f}, {1 << 30, 11.5f}};
+  float boardY = 0.4f;
+  std::vector<CameraSizeEntry> cameraSizes{{4, 7.9f}, {8, 8.9f}, {10, 9.9f}, {14, 10.5f}, {INT_MAX, 11.5f}};
   std::string cameraBackground = "#1C2438";
   TubeTuning tube;
   SegmentTuning segment;
   BoardClips clips;
   // Used only when the game's colour table cannot be read.
-  std::vector<std::string> fallbackLiquidColors{"#E53935", "#1E88E5", "#43A047", "#FDD835",
-                                                "#8E24AA", "#FB8C00", "#00ACC1", "#D81B60"};
+  std::vector<std::string> fallbackLiquidColors{"#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA",
+                                                "#FB8C00", "#00ACC1", "#D81B60", "#6D4C41", "#7CB342",
+                                                "#3949AB", "#F48FB1", "#9E9E9E", "#004D40"};
+  bool operator==(const BoardTuning&) const = default;
 };
 
 // Reads the board tuning JSON. Throws std::invalid_argument on text that is not

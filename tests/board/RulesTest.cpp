@@ -54,6 +54,8 @@ TEST(BoardTuning, ShippedFileReadsAndOverridesDefaults) {
   EXPECT_FLOAT_EQ(partial.leastXInTwoMask, 2.0f);
   EXPECT_FLOAT_EQ(partial.tube.movmentOffset.y, 3.0f);
   EXPECT_EQ(partial.tube.maximumValue, BoardTuning{}.tube.maximumValue);
+  // The built-in values are the shipped ones: a damaged file gives the same board.
+  EXPECT_TRUE(t == BoardTuning{}) << "the board tuning's defaults differ from assets/tuning/board.json";
 }
 
 TEST(BoardTuning, BadDataIsRefusedWithAReason) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/media/Audio.h"
 #include "engine/media/MediaAssets.h"
@@ -272,6 +273,35 @@ TEST(BoardColours, ReadFromTheColourTableOrFallBack) {
     EXPECT_EQ(colors, (std::vector<engine::Color>{engine::Color::FromHex("#010203")})) << damaged;
   }
 
+  engine::MediaAssets::SetRoot(previous);
+  std::filesystem::remove_all(dir);
+}
+
+// A damaged board tuning file is one error line naming it, then the built-in values.
+TEST(BoardTuningFile, DamagedFileIsNamedAndTheDefaultsAreUsed) {
+  const std::string previous = engine::MediaAssets::Root();
+  const auto dir = std::filesystem::temp_directory_path() / ("decant-board-tuning-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "tuning");
+  engine::MediaAssets::SetRoot(dir.string());
+  std::vector<std::string> errors;
+  engine::Log::SetSink([&errors](engine::LogLevel level, const std::string& line) {
+    if (level == engine::LogLevel::Error) errors.push_back(line);
+  });
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {{R"({"tube": {"scale": )", "not valid JSON"}, {R"({"tube": {"scale": "big"}})", "scale is not a number"}};
+  for (const auto& c : cases) {
+    errors.clear();
+    std::ofstream(dir / "tuning" / "board.json") << c.text;
+    BoardTuning t;
+    EXPECT_NO_THROW(t = LoadBoardTuning()) << c.text;
+    EXPECT_TRUE(t == BoardTuning{}) << c.text;
+    ASSERT_EQ(errors.size(), 1u) << c.text;
+    EXPECT_EQ(errors[0].rfind("tuning/board.json: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+  }
+  engine::Log::SetSink({});
   engine::MediaAssets::SetRoot(previous);
   std::filesystem::remove_all(dir);
 }
