@@ -102,7 +102,7 @@ Popup MakePopup(const std::string& name, GameObject* parent, Vec2 cardSize, Colo
   GameObject* root = MakeRect(name, parent, Place::Fill());
   ui_kit::AddImage(root, dim);
   GameObject* card = MakeRect(name + "Card", root, Place::Centered({0.0f, 0.0f}, cardSize));
-  ui_kit::AddImage(card, Colour("panel", "#FFFFFFF2"), 32.0f);
+  ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 32.0f);
   return {root, card};
 }
 
@@ -116,7 +116,7 @@ PauseScript* BuildPausePopup(GameObject* parent) {
   pause->animator = ui_kit::AddPanelAnimator(popup.card, "popup");
   const Color ink = Colour("panelText", "#2B2D42");
   MakeText("PauseTitle", popup.card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
-           FontSize("popups/titleFontSize", 44), ink, true);
+           FontSize("popups/titleFontSize", 40), ink, true);
   const int font = FontSize("popups/buttonFontSize", 30);
   MakeButton("PauseContinueButton", popup.card, Place::Top(130.0f, button), Text("popups/pauseContinue", "Continue"),
              Colour("primary", "#3BB273"), [pause] { pause->GoOnButton(); }, font);
@@ -143,7 +143,7 @@ RateScript* BuildRatePopup(GameObject* parent) {
     star->sprite = ui_kit::Icon("star");
   }
   MakeText("RateTitle", popup.card, Place::Top(96.0f, {w - 40.0f, 60.0f}), Text("popups/rateTitle", "Enjoying the game?"),
-           FontSize("popups/titleFontSize", 44) - 8, ink, true);
+           FontSize("popups/titleFontSize", 40) - 8, ink, true);
   MakeText("RateBody", popup.card, Place::Top(156.0f, {w - 60.0f, 60.0f}),
            Text("popups/rateBody", "A quick rating helps us a lot."), FontSize("popups/bodyFontSize", 26), ink);
   const int font = FontSize("popups/buttonFontSize", 30);
@@ -374,7 +374,7 @@ namespace {
 
 engine::Prefab MakeFinishEffectPrefab() {
   const int count = static_cast<int>(Number("finishEffect/particles", 28.0f));
-  const float speed = Number("finishEffect/speed", 3.5f);
+  const float speed = Number("finishEffect/speed", 5.5f);
   const float size = Number("finishEffect/size", 0.22f);
   return engine::Prefab{"FinishEffect", [count, speed, size]() -> GameObject* {
     static const char* kColours[] = {"#E5484D", "#4D7CFE", "#FFB627", "#3BB273", "#B455E0", "#FFFFFF"};
@@ -419,7 +419,7 @@ std::vector<GameObject*> MakeWinBackdrop() {
   shineSprite->sortingOrder = 2001;
   auto* rotate = shine->AddComponent<RotateShine>();
   rotate->suDu = Number("shine/suDu", 45.0f);
-  rotate->randomDirect = ui_kit::Tuning().value("shine", nlohmann::json::object()).value("randomDirect", true);
+  rotate->randomDirect = ui_kit::Flag("shine/randomDirect", true);
   GameObject* glow = engine::CreateGameObject("WinGlow", shineHolder);
   auto* glowSprite = glow->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get("glow"));
   glowSprite->size = {shineSize * 0.7f, shineSize * 0.7f};
@@ -446,7 +446,7 @@ WinningScript* BuildWinPopup(GameObject* canvas) {
   auto* win = root->AddComponent<WinningScript>();
   GameObject* card = MakeRect("LevelCompleteCard", root,
                               Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {w, 400.0f}});
-  ui_kit::AddImage(card, Colour("panel", "#FFFFFFF2"), 32.0f);
+  ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 32.0f);
   win->animator = ui_kit::AddPanelAnimator(card, "popup");
   const Color ink = Colour("panelText", "#2B2D42");
   MakeText("LevelCompleteTitle", card, Place::Top(36.0f, {w - 30.0f, 60.0f}), Text("popups/winTitle", "Level Complete!"),
@@ -516,7 +516,8 @@ TopBarScript* BuildTopBar(GameObject* canvas) {
                                    Colour("barText", "#FFFFFF"), true);
   label->wrap = false;
   engine::UIText* tutorial = MakeText("TutorialText", canvas, Place::Top(height + 60.0f, {480.0f, 90.0f}),
-                                      Text("topBar/tutorialText", "Tap a tube to lift it, then tap another to pour."),
+                                      Text("topBar/tutorialText",
+                                           "Tap a tube to lift it, then tap another to pour. Sort every colour into its own tube!"),
                                       FontSize("topBar/tutorialFontSize", 24), Colour("accent", "#FFB627"), true);
 
   top->_ladderText = label;

@@ -5,9 +5,11 @@
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/media/Animator.h"
 #include "engine/media/Image.h"
 #include "engine/media/UI.h"
@@ -17,7 +19,13 @@ namespace decant::ui_kit {
 
 namespace {
 
-const nlohmann::json* At(const std::string& path) {
+LookupObserver& Observer() {
+  static LookupObserver observer;
+  return observer;
+}
+
+const nlohmann::json* At(const std::string& path, const nlohmann::json& fallback) {
+  if (Observer()) Observer()(path, fallback);
   const nlohmann::json* node = &Tuning();
   std::stringstream parts(path);
   std::string part;
@@ -32,27 +40,49 @@ const nlohmann::json* At(const std::string& path) {
 
 }  // namespace
 
+nlohmann::json ParseTuning(const std::string& text, const std::string& fileName) {
+  try {
+    nlohmann::json doc = nlohmann::json::parse(text);
+    if (doc.is_object()) return doc;
+    engine::Log::Error(fileName + ": the top level is not an object; using the built-in screen values");
+  } catch (const nlohmann::json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, ...": the reason without the code.
+    std::string why = e.what();
+    if (const auto end = why.find("] "); why.rfind("[json.", 0) == 0 && end != std::string::npos) why.erase(0, end + 2);
+    engine::Log::Error(fileName + ": not valid JSON (" + why + "); using the built-in screen values");
+  }
+  return nlohmann::json::object();
+}
+
 const nlohmann::json& Tuning() {
   static const nlohmann::json tuning = [] {
-    const auto text = engine::Resources::LoadText("tuning/ui.json");
+    constexpr const char* kFile = "tuning/ui.json";
+    const auto text = engine::Resources::LoadText(kFile);
     if (!text) return nlohmann::json::object();
-    return nlohmann::json::parse(*text);
+    return ParseTuning(*text, kFile);
   }();
   return tuning;
 }
 
+void SetLookupObserver(LookupObserver observer) { Observer() = std::move(observer); }
+
 std::string Text(const std::string& path, const std::string& fallback) {
-  const auto* node = At(path);
+  const auto* node = At(path, fallback);
   return node != nullptr && node->is_string() ? node->get<std::string>() : fallback;
 }
 
 float Number(const std::string& path, float fallback) {
-  const auto* node = At(path);
+  const auto* node = At(path, fallback);
   return node != nullptr && node->is_number() ? node->get<float>() : fallback;
 }
 
+bool Flag(const std::string& path, bool fallback) {
+  const auto* node = At(path, fallback);
+  return node != nullptr && node->is_boolean() ? node->get<bool>() : fallback;
+}
+
 engine::Vec2 Pair(const std::string& path, engine::Vec2 fallback) {
-  const auto* node = At(path);
+  const auto* node = At(path, nlohmann::json::array({fallback.x, fallback.y}));
   if (node == nullptr || !node->is_array() || node->size() < 2 || !(*node)[0].is_number() || !(*node)[1].is_number())
     return fallback;
   return {(*node)[0].get<float>(), (*node)[1].get<float>()};
@@ -120,11 +150,26 @@ engine::UIButton* MakeIconButton(const std::string& name, engine::GameObject* pa
 }
 
 engine::Animator* AddPanelAnimator(engine::GameObject* panel, const std::string& kind) {
+  // The built-in clips, as shipped: popups grow in, the loading panel fades,
+  // slides come up from below the screen.
+  struct ClipValues {
+    float length = 0.3f;
+    float scaleFrom = 1.0f;
+    float alphaFrom = 0.0f;
+    engine::Vec2 offsetFrom{0.0f, 0.0f};
+  };
+  static const std::map<std::string, ClipValues> kBuiltIn = {
+      {"popup", {0.3f, 0.7f, 0.0f, {0.0f, 0.0f}}},
+      {"loading", {0.5f, 1.0f, 0.0f, {0.0f, 0.0f}}},
+      {"slide", {0.35f, 1.0f, 1.0f, {0.0f, -1400.0f}}},
+  };
+  const auto known = kBuiltIn.find(kind);
+  const ClipValues builtIn = known != kBuiltIn.end() ? known->second : ClipValues{};
   const std::string base = "clips/" + kind + "/";
-  const float length = std::max(0.05f, Number(base + "length", 0.3f));
-  const float scaleFrom = Number(base + "scaleFrom", 1.0f);
-  const float alphaFrom = Number(base + "alphaFrom", 0.0f);
-  const engine::Vec2 offsetFrom = Pair(base + "offsetFrom", {0.0f, 0.0f});
+  const float length = std::max(0.05f, Number(base + "length", builtIn.length));
+  const float scaleFrom = Number(base + "scaleFrom", builtIn.scaleFrom);
+  const float alphaFrom = Number(base + "alphaFrom", builtIn.alphaFrom);
+  const engine::Vec2 offsetFrom = Pair(base + "offsetFrom", builtIn.offsetFrom);
 
   auto clip = [&](bool show) {
     engine::AnimationClip c;

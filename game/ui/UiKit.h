@@ -22,13 +22,23 @@ class UIText;
 
 namespace decant::ui_kit {
 
-// tuning/ui.json from the assets (parsed once; an empty object when missing).
+// tuning/ui.json from the assets (parsed once; an empty object when missing or
+// damaged, so every screen is built from the built-in values below).
 const nlohmann::json& Tuning();
-// Reads a value at a '/'-separated path of the tuning, or `fallback`.
+// Reads the screens' tuning text; text that is not a JSON object is one error
+// line naming `fileName`, and an empty object.
+nlohmann::json ParseTuning(const std::string& text, const std::string& fileName);
+// Reads a value at a '/'-separated path of the tuning, or `fallback`. The
+// fallbacks the screens pass are the shipped values.
 std::string Text(const std::string& path, const std::string& fallback);
 float Number(const std::string& path, float fallback);
 engine::Vec2 Pair(const std::string& path, engine::Vec2 fallback);
+bool Flag(const std::string& path, bool fallback);
 engine::Color Colour(const std::string& name, const std::string& fallbackHex);
+// Told of every value read, with the fallback given for it (tests compare the
+// fallbacks with the shipped file); empty: nobody is told.
+using LookupObserver = std::function<void(const std::string& path, const nlohmann::json& fallback)>;
+void SetLookupObserver(LookupObserver observer);
 
 struct Place {
   engine::Vec2 anchorMin{0.5f, 0.5f};
