@@ -5,8 +5,16 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "decant/build_settings.h"
 #include "engine/prefs/ErrorLog.h"
@@ -100,6 +108,120 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
   return aside;
 }
 
+// One key and its value read back from a damaged store.
+struct SalvagedRow {
+  std::string key;
+  std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)> value{nullptr, &sqlite3_value_free};
+};
+
+// A read-only connection to an in-memory copy of a damaged store, so reading it
+// leaves the file and its surroundings as they are. The copy's header is made to
+// fit what is there: the format line, the page count of the bytes present, and
+// no write-ahead log. Null when the file has no usable page size (no database).
+sqlite3* OpenCopyForSalvage(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr std::size_t kHeaderSize = 100;
+  static constexpr char kFormat[] = "SQLite format 3";  // and its closing zero: 16 bytes
+  if (bytes.size() < kHeaderSize) return nullptr;
+  const auto byteAt = [&bytes](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+  std::uint32_t pageSize = (byteAt(16) << 8) | byteAt(17);
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return nullptr;
+  bytes.resize((bytes.size() + pageSize - 1) / pageSize * pageSize, '\0');
+  const auto pages = static_cast<std::uint32_t>(bytes.size() / pageSize);
+  std::copy(std::begin(kFormat), std::end(kFormat), bytes.begin());
+  bytes[18] = bytes[19] = 1;  // legacy journal: the copy needs no log files
+  for (int i = 0; i < 4; ++i) bytes[28 + i] = static_cast<char>((pages >> (8 * (3 - i))) & 0xFF);
+
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+  if (image == nullptr) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::copy(bytes.begin(), bytes.end(), image);
+  const auto size = static_cast<sqlite3_int64>(bytes.size());
+  if (sqlite3_deserialize(db, "main", image, size, size,
+                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+    sqlite3_close(db);  // the image was freed by the failed call
+    return nullptr;
+  }
+  return db;
+}
+
+// Reads every row of a damaged store that can still be read. Rows are fetched
+// one at a time in key order, first from the lowest key up and then from the
+// highest down, so a damaged stretch costs only the rows inside it. Gives
+// nothing for a file that is no database.
+std::vector<SalvagedRow> Salvage(const std::filesystem::path& file) {
+  std::vector<SalvagedRow> rows;
+  sqlite3* db = OpenCopyForSalvage(file);
+  if (db == nullptr) return rows;
+  // A damaged store could send the walk round in circles; no store holds this many rows.
+  constexpr std::size_t kMostRows = 100000;
+  const auto walk = [&](const char* firstSql, const char* nextSql, const std::function<bool(const std::string&)>& seen) {
+    sqlite3_stmt* first = nullptr;
+    sqlite3_stmt* next = nullptr;
+    if (sqlite3_prepare_v2(db, firstSql, -1, &first, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, nextSql, -1, &next, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* statement = first;
+      while (rows.size() < kMostRows && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (text == nullptr) break;
+        std::string key(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        if (seen(key)) break;
+        SalvagedRow row;
+        row.value.reset(sqlite3_value_dup(sqlite3_column_value(statement, 1)));
+        if (!row.value) break;
+        row.key = key;
+        rows.push_back(std::move(row));
+        sqlite3_reset(statement);
+        statement = next;
+        sqlite3_bind_text(next, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      }
+    }
+    sqlite3_finalize(first);
+    sqlite3_finalize(next);
+  };
+  walk("SELECT key, value FROM prefs ORDER BY key LIMIT 1",
+       "SELECT key, value FROM prefs WHERE key > ?1 ORDER BY key LIMIT 1", [](const std::string&) { return false; });
+  const std::size_t upward = rows.size();
+  const std::string highestUp = upward > 0 ? rows.back().key : std::string();
+  walk("SELECT key, value FROM prefs ORDER BY key DESC LIMIT 1",
+       "SELECT key, value FROM prefs WHERE key < ?1 ORDER BY key DESC LIMIT 1",
+       [&](const std::string& key) { return upward > 0 && key <= highestUp; });
+  sqlite3_close(db);
+  return rows;
+}
+
+// Writes salvaged rows into the fresh store in one transaction; the count written.
+std::size_t Restore(sqlite3* db, const std::vector<SalvagedRow>& rows) {
+  if (rows.empty()) return 0;
+  sqlite3_stmt* insert = nullptr;
+  std::size_t written = 0;
+  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+  if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &insert, nullptr) ==
+      SQLITE_OK) {
+    for (const SalvagedRow& row : rows) {
+      sqlite3_bind_text(insert, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+      sqlite3_bind_value(insert, 2, row.value.get());
+      if (sqlite3_step(insert) == SQLITE_DONE) ++written;
+      sqlite3_reset(insert);
+    }
+  }
+  sqlite3_finalize(insert);
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return 0;
+  }
+  return written;
+}
+
 std::unique_ptr<PrefsStore>& DefaultStore() {
   static std::unique_ptr<PrefsStore> store;
   return store;
@@ -128,15 +250,19 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
     if (!damaged) {
       throw PrefsError("preference store " + Quoted(file.string()) + " cannot be used: " + problem->message);
     }
+    // What can still be read comes along into the fresh store.
+    const std::vector<SalvagedRow> rows = Salvage(file);
     const std::filesystem::path aside = MoveAside(file);
-    prefs_detail::ReportError("preference store " + Quoted(file.string()) + " is not a readable database (" +
-                              problem->message + "); moved it to " + Quoted(aside.string()) +
-                              " and starting with fresh defaults");
     db = OpenRaw(file.string(), flags);
     if (std::optional<Problem> again = CheckDatabase(db)) {
       sqlite3_close(db);
       throw PrefsError("preference store " + Quoted(file.string()) + " cannot be created: " + again->message);
     }
+    const std::size_t salvaged = Restore(db, rows);
+    prefs_detail::ReportError("preference store " + Quoted(file.string()) + " is not a readable database (" +
+                              problem->message + "); moved it to " + Quoted(aside.string()) + ", salvaged " +
+                              std::to_string(salvaged) + (salvaged == 1 ? " row" : " rows") +
+                              " from it and starting with fresh defaults for the rest");
   }
   return std::unique_ptr<PrefsStore>(new PrefsStore(db, file));
 }

@@ -3,7 +3,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,7 +96,6 @@ TEST(PrefsStore, DamagedFileIsMovedAsideAndTheGameStartsFresh) {
     EXPECT_NE(log.find("is not a readable database"), std::string::npos) << log;
     EXPECT_NE(log.find("fresh defaults"), std::string::npos) << log;
 
-    EXPECT_FALSE(store->HasKey("key1"));
     store->SetInt("Easy_Level_Complete", 3);
     EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 3);
 
@@ -103,6 +104,75 @@ TEST(PrefsStore, DamagedFileIsMovedAsideAndTheGameStartsFresh) {
       if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) ++moved;
     }
     EXPECT_EQ(moved, 1);
+  }
+}
+
+// Rows that can still be read from a damaged store come back in the fresh one;
+// the damaged file is set aside untouched.
+TEST(PrefsStore, ReadableRowsOfADamagedStoreAreSalvaged) {
+  constexpr int kKeys = 400;
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    bool progressBack;
+  } cases[] = {
+      {"a middle page overwritten",
+       [](std::string& b) {
+         const std::size_t page = b.size() / 4096 / 2;
+         std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(page * 4096), 4096, '\x5A');
+       },
+       true},
+      {"a page's header flipped",
+       [](std::string& b) {
+         const std::size_t at = (b.size() / 4096 / 2 + 1) * 4096;
+         for (std::size_t i = at; i < at + 8; ++i) b[i] = static_cast<char>(b[i] ^ 0xFF);
+       },
+       true},
+      {"last page cut off", [](std::string& b) { b.resize(b.size() - 4096); }, true},
+      {"not a database", [](std::string& b) { b.assign(8192, 'x'); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto file = dir.path() / "prefs.sqlite";
+    {
+      auto store = PrefsStore::OpenFile(file);
+      store->SetInt("Easy_Level_Complete", 12);
+      store->SetString("ad_time", "1.5");
+      for (int i = 0; i < kKeys; ++i) store->SetString("key" + std::to_string(1000 + i), std::string(100, 'v'));
+    }
+    std::string bytes;
+    {
+      std::ifstream in(file, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    c.damage(bytes);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    ::testing::internal::CaptureStderr();
+    auto store = PrefsStore::OpenFile(file);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("is not a readable database"), std::string::npos) << log;
+    int salvaged = 0;
+    for (int i = 0; i < kKeys; ++i) salvaged += store->HasKey("key" + std::to_string(1000 + i)) ? 1 : 0;
+    if (c.progressBack) {
+      EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 12);
+      EXPECT_EQ(store->GetString("ad_time"), "1.5");
+      EXPECT_GT(salvaged, 0);
+      EXPECT_LT(salvaged, kKeys) << "the damage did not cost a row: the case shows nothing";
+      EXPECT_NE(log.find("salvaged " + std::to_string(salvaged + 2) + " rows"), std::string::npos) << log;
+    } else {
+      EXPECT_FALSE(store->HasKey("Easy_Level_Complete"));
+      EXPECT_NE(log.find("salvaged 0 rows"), std::string::npos) << log;
+    }
+    // The set-aside copy is the damaged file as it was.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) != 0) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
+    }
+    store->SetInt("Easy_Level_Complete", 13);  // and the fresh store takes writes
+    EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 13);
   }
 }
 
