@@ -259,8 +259,10 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
       throw PrefsError("preference store " + Quoted(file.string()) + " cannot be created: " + again->message);
     }
     const std::size_t salvaged = Restore(db, rows);
+    std::string why = problem->message;  // the check's findings on one line
+    std::replace(why.begin(), why.end(), '\n', ' ');
     prefs_detail::ReportError("preference store " + Quoted(file.string()) + " is not a readable database (" +
-                              problem->message + "); moved it to " + Quoted(aside.string()) + ", salvaged " +
+                              why + "); moved it to " + Quoted(aside.string()) + ", salvaged " +
                               std::to_string(salvaged) + (salvaged == 1 ? " row" : " rows") +
                               " from it and starting with fresh defaults for the rest");
   }

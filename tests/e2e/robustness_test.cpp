@@ -178,8 +178,33 @@ TEST_P(DamagedLevel, IsNamedAndCostsNoProgress) {
       Game({"--autoplay", "1-4", "--autoplay-limit", "20", "--assets", Assets(), "--data-dir", data.str()}));
   ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("levels/level_3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Level file levels/level_3 could not be loaded: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Exception in routine"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("level 2: won"), std::string::npos) << r.out;
+  // The win of level 2 was handled in full: Next was pressed on its popup.
+  EXPECT_NE(r.out.find("level 3: not won"), std::string::npos) << r.out;
+  EXPECT_EQ(StoredProgress(data.path()), 2);
+}
+
+// Started with level 3 next: the game says which file is bad once and opens the
+// menu instead of the level; the progress stays.
+TEST_P(DamagedLevel, AtStartUpLeadsToTheMenu) {
+  Damage damage("levels/level_3", GetParam().how);
+  TempFolder data("level-start");
+  engine::PrefsStore::OpenFile(data.path() / engine::Prefs::kFileName)
+      ->SetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 2);
+  const ChildResult start = RunChild(Game({"--frames", "60", "--assets", Assets(), "--data-dir", data.str()}));
+  EXPECT_TRUE(start.exited && start.code == 0) << start.err;
+  const std::string line = "Level file levels/level_3 could not be loaded: ";
+  const std::size_t first = start.err.find(line);
+  EXPECT_NE(first, std::string::npos) << start.err;
+  EXPECT_EQ(start.err.find(line, first + 1), std::string::npos) << "more than one line: " << start.err;
+  EXPECT_EQ(start.err.find("Exception in routine"), std::string::npos) << start.err;
+
+  // Where start-up led: autoplay finds the menu, not a board.
+  const ChildResult play = RunChild(
+      Game({"--autoplay", "3-3", "--autoplay-limit", "5", "--assets", Assets(), "--data-dir", data.str()}));
+  EXPECT_NE(play.out.find("scene \"02menu\""), std::string::npos) << play.out;
   EXPECT_EQ(StoredProgress(data.path()), 2);
 }
 
@@ -211,22 +236,28 @@ TEST_F(DamagedAssets, FilesWithBuiltInFallbacksLetPlayGoOn) {
   }
 }
 
-// The board's and the screens' tuning: whatever the game can still do, it does
-// not crash and does not touch the progress already stored.
-TEST_F(DamagedAssets, BoardAndScreenTuningNeverCostProgress) {
+// The board's and the screens' tuning: the game names the damaged file, builds
+// its screens and board from the built-in values and plays on from the progress
+// already stored.
+TEST_F(DamagedAssets, BoardAndScreenTuningFallBackAndPlayGoesOn) {
   for (const char* file : {"tuning/board.json", "tuning/ui.json"}) {
-    SCOPED_TRACE(file);
-    Damage damage(file, kDamages[1].how);
-    TempFolder data("tuning");
-    {
-      auto store = engine::PrefsStore::OpenFile(data.path() / engine::Prefs::kFileName);
-      store->SetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 4);
+    // (a flipped bit can leave the file valid JSON with another value: nothing to tell)
+    for (const DamageCase& how : {kDamages[1], kDamages[2]}) {
+      SCOPED_TRACE(std::string(file) + ", " + how.what);
+      Damage damage(file, how.how);
+      TempFolder data("tuning");
+      {
+        auto store = engine::PrefsStore::OpenFile(data.path() / engine::Prefs::kFileName);
+        store->SetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 4);
+      }
+      const ChildResult r = RunChild(
+          Game({"--autoplay", "5-5", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
+      ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
+      EXPECT_EQ(r.code, 0) << r.out << r.err;
+      EXPECT_NE(r.err.find(std::string(file) + ": "), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << r.err;
+      EXPECT_EQ(StoredProgress(data.path()), 5);
     }
-    const ChildResult r = RunChild(
-        Game({"--autoplay", "5-5", "--autoplay-limit", "10", "--assets", Assets(), "--data-dir", data.str()}));
-    ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
-    EXPECT_FALSE(r.err.empty()) << "no word about the damaged file";
-    EXPECT_EQ(StoredProgress(data.path()), 4);
   }
 }
 
@@ -236,16 +267,18 @@ struct PrefsDamage {
   const char* what;
   std::string (*how)(std::string);
   bool readable;  // the damage leaves the stored values readable
+  int salvaged;   // rows read back from the store set aside (when not readable)
 };
 
 void PrintTo(const PrefsDamage& c, std::ostream* os) { *os << c.what; }
 
 const PrefsDamage kPrefsDamages[] = {
-    {"not_a_database", [](std::string) { return std::string(4096, 'x'); }, false},
-    {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }, false},
-    {"header_byte", [](std::string b) { b[3] = static_cast<char>(b[3] ^ 0xFF); return b; }, false},
-    {"page_byte", [](std::string b) { b[b.size() / 2 + 8] = static_cast<char>(b[b.size() / 2 + 8] ^ 0xFF); return b; }, false},
-    {"junk_appended", [](std::string b) { return b + std::string(3000, '\x5a'); }, true},
+    {"not_a_database", [](std::string) { return std::string(4096, 'x'); }, false, 0},
+    {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }, false, 0},  // the values' page is gone
+    {"header_byte", [](std::string b) { b[3] = static_cast<char>(b[3] ^ 0xFF); return b; }, false, 2},
+    // The first value's cell is damaged: the progress is lost, the play count comes back.
+    {"page_byte", [](std::string b) { b[b.size() / 2 + 8] = static_cast<char>(b[b.size() / 2 + 8] ^ 0xFF); return b; }, false, 1},
+    {"junk_appended", [](std::string b) { return b + std::string(3000, '\x5a'); }, true, 0},
 };
 
 class DamagedPrefs : public ::testing::TestWithParam<PrefsDamage> {};
@@ -270,6 +303,13 @@ TEST_P(DamagedPrefs, GameStartsAndPlaysOn) {
     ASSERT_EQ(aside.size(), 1u) << start.err;
     EXPECT_NE(start.err.find(aside[0].filename().string()), std::string::npos) << start.err;
     EXPECT_EQ(Bytes(aside[0]), GetParam().how(original)) << "the damaged store was not kept as it was";
+    const int salvaged = GetParam().salvaged;
+    EXPECT_NE(start.err.find("salvaged " + std::to_string(salvaged) + (salvaged == 1 ? " row " : " rows ")),
+              std::string::npos)
+        << start.err;
+    if (salvaged == 2) {
+      EXPECT_EQ(StoredProgress(data.path()), 3) << "the readable progress did not come back";
+    }
   }
 
   const int from = StoredProgress(data.path()) + 1;
