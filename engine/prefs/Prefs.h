@@ -28,7 +28,8 @@ class PrefsStore {
  public:
   // Opens or creates the database file. A file that is not a database, or whose
   // database is damaged, is moved aside (to "<file>.corrupt-<UTC time>") with a
-  // line on the error log, and a fresh, empty store is created in its place.
+  // line on the error log, and a fresh store is created in its place holding
+  // every row of the damaged one that could still be read.
   // Throws PrefsError when the file cannot be created or opened.
   static std::unique_ptr<PrefsStore> OpenFile(const std::filesystem::path& file);
   // A private store that lives as long as the object; for tests.
