@@ -9,12 +9,7 @@
 # Needs the game and empty_sdl built: cmake --build build --target decant empty_sdl
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD="${1:-build}"
-GAME="$PWD/$BUILD/app/decant"
-EMPTY="$PWD/$BUILD/bench/release/empty_sdl"
-for b in "$GAME" "$EMPTY"; do
-  [ -x "$b" ] || { echo "run.sh: $b is not built (cmake --build $BUILD --target decant empty_sdl)" >&2; exit 1; }
-done
+. bench/release/binaries.sh "${1:-}" run.sh
 command -v hyperfine >/dev/null || { echo "run.sh: hyperfine is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 if [ -z "${DECANT_BENCH_INNER:-}" ]; then
@@ -30,7 +25,7 @@ fi
 
 DATA="$(mktemp -d)"
 trap 'rm -rf "$DATA"' EXIT
-# A player with a few levels behind them, so start-up goes straight into a board.
+# One run first, so the timed runs open an existing data folder as a returning player does.
 "$GAME" --headless --frames 1 --data-dir "$DATA" >/dev/null 2>&1 || true
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }

@@ -7,17 +7,12 @@
 # come from bench/release/run.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD="${1:-build}"
-GAME="$PWD/$BUILD/app/decant"
-EMPTY="$PWD/$BUILD/bench/release/empty_sdl"
-for b in "$GAME" "$EMPTY"; do
-  [ -x "$b" ] || { echo "breakdown.sh: $b is not built (cmake --build $BUILD --target decant empty_sdl)" >&2; exit 1; }
-done
+. bench/release/binaries.sh "${1:-}" breakdown.sh
 command -v valgrind >/dev/null || { echo "breakdown.sh: valgrind is missing" >&2; exit 1; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
-# Same start as the release figures: a player with a few levels behind them.
+# Same start as the release figures: an existing data folder.
 "$GAME" --headless --frames 1 --data-dir "$TMP/data" >/dev/null 2>&1 || true
 
 instr() { valgrind --tool=callgrind --callgrind-out-file="$TMP/cg" "$@" 2>&1 >/dev/null | awk '/refs:/ {gsub(",", "", $4); print $4}'; }
