@@ -33,10 +33,7 @@ class LadderReader {
     if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
     Ws();
     if (p_ == end_) return Syntax("empty text");
-    if (*p_ != '{') {
-      if (*p_ != '[' && !Scalar()) return false;
-      return Fail("is not a JSON object");
-    }
+    if (!Opens('{')) return Fail("is not a JSON object");
     if (!Object([this](std::string_view name) {
           if (name == "no") return No();
           if (name == "map") return Map();
@@ -68,6 +65,16 @@ class LadderReader {
     if (p_ == end_ || *p_ != c) return Syntax(what);
     ++p_;
     return true;
+  }
+
+  // Whether the value here opens with `open`. When it does not, a scalar there is
+  // still read so that a fault in its own syntax is the error kept; the caller's
+  // Fail then names the wrong type only if nothing worse was found.
+  bool Opens(char open) {
+    if (p_ == end_) return Syntax("expected a value");
+    if (*p_ == open) return true;
+    if (*p_ != '{' && *p_ != '[') Scalar();
+    return false;
   }
 
   // An object at '{': each member's name goes to `member`, which reads its value.
@@ -128,11 +135,7 @@ class LadderReader {
   }
 
   bool Map() {
-    if (p_ == end_) return Syntax("expected a value");
-    if (*p_ != '[') {
-      if (*p_ != '{' && !Scalar()) return false;
-      return Fail("\"map\" is not an array");
-    }
+    if (!Opens('[')) return Fail("\"map\" is not an array");
     columns.clear();
     columns.reserve(16);
     if (!Array([this] { return Column(); })) return false;
@@ -141,11 +144,7 @@ class LadderReader {
   }
 
   bool Column() {
-    if (p_ == end_) return Syntax("expected a value");
-    if (*p_ != '{') {
-      if (*p_ != '[' && !Scalar()) return false;
-      return Fail(Entry() + " is not an object");
-    }
+    if (!Opens('{')) return Fail(Entry() + " is not an object");
     values_.reset();
     if (!Object([this](std::string_view name) { return name == "values" ? Values() : Skip(); })) return false;
     columns.push_back(LadderColumn{std::move(values_)});
