@@ -44,10 +44,10 @@ Ladder ResourceManager::GetLevel(GameDifficulty difficulty) {
 void ResourceManager::FinishLadder(GameDifficulty difficulty, std::int32_t lvl) {
   // With every level finished there is no next level to compare with; and no
   // number beyond the last level is ever recorded.
-  if (GetFinishedLadder(difficulty) >= totalLevelNumber) return;
+  const std::int32_t finished = GetFinishedLadder(difficulty);
+  if (finished >= totalLevelNumber) return;
   // A level file's number always equals its place, so when the next level's file
   // cannot be read the win is judged against the number it would have had.
-  const std::int32_t finished = GetFinishedLadder(difficulty);
   std::int32_t nextNo = finished + 1;
   try {
     nextNo = GetLadder(difficulty, nextNo).no;
