@@ -106,8 +106,6 @@ void QuanJuMM::DecryptBlock(W v, std::size_t n, const Key& k) {
 
 void QuanJuMM::Encrypt(Words& v, const Key& k) { EncryptBlock(NativeWords{v.data()}, v.size(), k); }
 
-void QuanJuMM::Decrypt(Words& v, const Key& k) { DecryptBlock(NativeWords{v.data()}, v.size(), k); }
-
 std::optional<std::size_t> QuanJuMM::DecipherInPlace(std::uint8_t* bytes, std::size_t size,
                                                      std::span<const std::uint8_t> key) {
   if (size == 0) return 0;

@@ -59,7 +59,6 @@ class QuanJuMM {
   static std::uint32_t MX(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std::uint32_t p, std::uint32_t e,
                           const Key& k);
   static void Encrypt(Words& v, const Key& k);
-  static void Decrypt(Words& v, const Key& k);
   // The block operations over any word store (W: Get(i) and Set(i, x)), so that
   // deciphering can work in place on little-endian bytes.
   template <class W>
