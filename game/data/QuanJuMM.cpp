@@ -14,11 +14,9 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Text as the UTF-8 bytes the cipher works on.
-std::string Utf8Of(std::string_view text) { return SanitizeUtf8(text); }
-
-// The same without a copy when the text is already well formed (a level key
-// always is); `scratch` holds the cleaned copy otherwise.
+// Text as the UTF-8 bytes the cipher works on, without a copy when it is
+// already well formed (a level key always is); `scratch` holds the cleaned copy
+// otherwise.
 std::span<const std::uint8_t> Utf8Bytes(std::string_view text, std::string& scratch) {
   if (IsWellFormedUtf8(AsBytes(text))) return AsBytes(text);
   scratch = SanitizeUtf8(text);
@@ -181,13 +179,17 @@ Bytes QuanJuMM::Encrypt(std::span<const std::uint8_t> data, std::span<const std:
 }
 
 Bytes QuanJuMM::Encrypt(std::string_view data, std::span<const std::uint8_t> key) {
-  return Encrypt(AsBytes(Utf8Of(data)), key);
+  std::string scratch;
+  return Encrypt(Utf8Bytes(data, scratch), key);
 }
 Bytes QuanJuMM::Encrypt(std::span<const std::uint8_t> data, std::string_view key) {
-  return Encrypt(data, AsBytes(Utf8Of(key)));
+  std::string scratch;
+  return Encrypt(data, Utf8Bytes(key, scratch));
 }
 Bytes QuanJuMM::Encrypt(std::string_view data, std::string_view key) {
-  return Encrypt(AsBytes(Utf8Of(data)), AsBytes(Utf8Of(key)));
+  std::string dataScratch;
+  std::string keyScratch;
+  return Encrypt(Utf8Bytes(data, dataScratch), Utf8Bytes(key, keyScratch));
 }
 
 std::string QuanJuMM::EncryptToBase64String(std::span<const std::uint8_t> data, std::span<const std::uint8_t> key) {
