@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/data/Base64.h"
 #include "game/data/Ladder.h"
@@ -28,10 +29,21 @@ void ParseLevel(std::string_view json) {
     // A record that parsed writes back to JSON that parses to the same record.
     const std::string again = decant::LadderToJson(ladder);
     Check(decant::LadderToJson(decant::ParseLadderJson(again, "fuzz")) == again);
-    for (const decant::LiquidRuns& runs : ladder.LiquidDataMap()) {
-      float layers = 0;
-      for (const decant::WaterData& run : runs) layers += run.value;
-      (void)layers;
+    // Each tube's colour runs cover its layers exactly, in order, with no two
+    // neighbouring runs of the same colour.
+    const std::vector<decant::LiquidRuns> runsByTube = ladder.LiquidDataMap();
+    Check(runsByTube.size() == ladder.map->size());
+    for (std::size_t t = 0; t < runsByTube.size(); ++t) {
+      const std::vector<std::int32_t>& layers = (*ladder.map)[t].entries();
+      std::size_t at = 0;
+      for (const decant::WaterData& run : runsByTube[t]) {
+        Check(run.value >= 1.0f && at + static_cast<std::size_t>(run.value) <= layers.size());
+        Check(at == 0 || layers[at - 1] != run.groupId);
+        for (std::size_t end = at + static_cast<std::size_t>(run.value); at < end; ++at) {
+          Check(layers[at] == run.groupId);
+        }
+      }
+      Check(at == layers.size());
     }
   } catch (const std::invalid_argument&) {
   }
