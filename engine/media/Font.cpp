@@ -96,16 +96,4 @@ Texture RenderText(const std::string& text, const std::string& fontName, int pix
   return Textures::FromImage(std::move(img));
 }
 
-Vec2i MeasureLine(const std::string& text, const std::string& fontName, int pixelSize) {
-  TTF_Font* font = FontFor(fontName, pixelSize);
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return {0, 0};
-  return {w, h};
-}
-
-void CloseAll() {
-  for (auto& [key, font] : Open()) TTF_CloseFont(font);
-  Open().clear();
-}
-
 }  // namespace engine::fonts

@@ -15,10 +15,4 @@ namespace engine::fonts {
 Texture RenderText(const std::string& text, const std::string& fontName, int pixelSize, int wrapWidth = 0,
                    int lineAlign = 0);
 
-/// Width and height in pixels that RenderText would produce for one line.
-Vec2i MeasureLine(const std::string& text, const std::string& fontName, int pixelSize);
-
-/// Closes every open font (tests, shutdown).
-void CloseAll();
-
 }  // namespace engine::fonts
