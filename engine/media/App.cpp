@@ -21,23 +21,14 @@
 #include "engine/media/Backend.h"
 #include "engine/media/MediaAssets.h"
 
-#ifdef DECANT_APP_HAS_RESOURCES
-#include "engine/resources/Resources.h"
-#endif
-#ifdef DECANT_APP_HAS_PREFS
 #include "engine/prefs/Prefs.h"
-#endif
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
 namespace {
 
 App* g_current = nullptr;
-
-std::string& DataDirOverride() {
-  static std::string dir;
-  return dir;
-}
 
 int ParseInt(const std::string& opt, const std::string& v, int lo) {
   try {
@@ -128,18 +119,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
   g_current = this;
   if (!options_.assetDir.empty()) {
     MediaAssets::SetRoot(options_.assetDir);
-#ifdef DECANT_APP_HAS_RESOURCES
     Resources::SetAssetRoot(options_.assetDir);
-#endif
   }
-  if (!options_.dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options_.dataDir, ec);
-    DataDirOverride() = options_.dataDir;
-#ifdef DECANT_APP_HAS_PREFS
-    DataDir::Set(options_.dataDir);
-#endif
-  }
+  if (!options_.dataDir.empty()) DataDir::Set(options_.dataDir);
   if (options_.seed) Random::Seed(*options_.seed);
 }
 
@@ -147,17 +129,7 @@ App::~App() { g_current = nullptr; }
 
 App* App::current() { return g_current; }
 
-std::string App::dataDir() {
-  if (!DataDirOverride().empty()) return DataDirOverride();
-  static const std::string pref = [] {
-    char* p = SDL_GetPrefPath(decant::build::kOrgName, decant::build::kAppName);
-    std::string s = p ? p : "";
-    SDL_free(p);
-    if (s.empty()) s = (std::filesystem::temp_directory_path() / decant::build::kAppName).string();
-    return s;
-  }();
-  return pref;
-}
+std::string App::dataDir() { return DataDir::Get().string(); }
 
 int App::WriteScreenshot(const Image& image) {
   try {
