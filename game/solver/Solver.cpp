@@ -1,9 +1,6 @@
 #include "game/solver/Solver.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
