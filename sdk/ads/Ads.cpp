@@ -158,7 +158,7 @@ HouseAd AdObject::content() const {
     return _content;
 }
 
-void AdObject::StartLoad(std::function<void()> onFilled, std::function<void(const AdError&)> onFailed) {
+void AdObject::StartLoad(std::shared_ptr<AdObject> self) {
     const Behaviour b = CurrentBehaviour();
     bool fills = true;
     AdError error;
@@ -183,16 +183,16 @@ void AdObject::StartLoad(std::function<void()> onFilled, std::function<void(cons
     _loaded.store(false, std::memory_order_release);
     if (fills) {
         HouseAd ad = NextHouseAd(_format);
-        thread().Post([this, ad = std::move(ad), onFilled = std::move(onFilled)] {
+        thread().Post([self = std::move(self), ad = std::move(ad)] {
             {
-                std::lock_guard lock(_contentMutex);
-                _content = ad;
+                std::lock_guard lock(self->_contentMutex);
+                self->_content = ad;
             }
-            _loaded.store(true, std::memory_order_release);
-            onFilled();
+            self->_loaded.store(true, std::memory_order_release);
+            self->OnLoaded.Raise();
         }, b.loadSeconds);
     } else {
-        thread().Post([error, onFailed = std::move(onFailed)] { onFailed(error); }, b.failSeconds);
+        thread().Post([self = std::move(self), error] { self->OnFailedToLoad.Raise(error); }, b.failSeconds);
     }
 }
 
@@ -211,9 +211,7 @@ std::shared_ptr<BannerView> BannerView::Create(std::string unitId, AdSize size, 
 }
 
 void BannerView::LoadAd(const AdRequest&) {
-    auto self = shared_from_this();
-    StartLoad([self] { self->OnLoaded.Raise(); },
-              [self](const AdError& e) { self->OnFailedToLoad.Raise(e); });
+    StartLoad(shared_from_this());
 }
 
 void BannerView::Show() { _hidden = false; }
@@ -238,9 +236,7 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
 }
 
 void InterstitialAd::LoadAd(const AdRequest&) {
-    auto self = shared_from_this();
-    StartLoad([self] { self->OnLoaded.Raise(); },
-              [self](const AdError& e) { self->OnFailedToLoad.Raise(e); });
+    StartLoad(shared_from_this());
 }
 
 void InterstitialAd::Show() {
@@ -260,9 +256,7 @@ std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
 }
 
 void RewardedAd::LoadAd(const AdRequest&) {
-    auto self = shared_from_this();
-    StartLoad([self] { self->OnLoaded.Raise(); },
-              [self](const AdError& e) { self->OnFailedToLoad.Raise(e); });
+    StartLoad(shared_from_this());
 }
 
 void RewardedAd::Show() {

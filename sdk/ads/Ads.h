@@ -99,9 +99,15 @@ public:
     HouseAd content() const;
     Format format() const { return _format; }
 
+    Event<> OnLoaded;
+    Event<const AdError&> OnFailedToLoad;
+    Event<> OnClosed;
+
 protected:
     AdObject(std::string unitId, Format format) : _unitId(std::move(unitId)), _format(format) {}
-    void StartLoad(std::function<void()> onFilled, std::function<void(const AdError&)> onFailed);
+    /// Starts a load that ends in OnLoaded or OnFailedToLoad; `self` is this ad, kept alive
+    /// until then.
+    void StartLoad(std::shared_ptr<AdObject> self);
 
     std::string _unitId;
     Format _format;
@@ -130,10 +136,6 @@ public:
     AdSize size() const { return _size; }
     AdPosition position() const { return _position; }
 
-    Event<> OnLoaded;
-    Event<const AdError&> OnFailedToLoad;
-    Event<> OnClosed;
-
 private:
     BannerView(std::string unitId, AdSize size, AdPosition position);
     AdSize _size;
@@ -149,10 +151,6 @@ public:
     /// Covers the game with the ad when loaded and nothing else is showing; otherwise does nothing.
     void Show();
 
-    Event<> OnLoaded;
-    Event<const AdError&> OnFailedToLoad;
-    Event<> OnClosed;
-
 private:
     explicit InterstitialAd(std::string unitId);
 };
@@ -164,10 +162,7 @@ public:
     /// Covers the game with the video when loaded and nothing else is showing; otherwise does nothing.
     void Show();
 
-    Event<> OnLoaded;
-    Event<const AdError&> OnFailedToLoad;
     Event<const Reward&> OnEarnedReward;  // only when the video was watched to the end
-    Event<> OnClosed;
 
 private:
     explicit RewardedAd(std::string unitId);
