@@ -22,8 +22,6 @@ public:
     static const std::string& activeSceneName();
     /// A request waits for the next frame.
     static bool isLoadPending();
-    /// Called after every scene build (the media layer resets per-scene state here).
-    static void SetSceneLoadedCallback(std::function<void(const std::string&)> cb);
 };
 
 }  // namespace engine

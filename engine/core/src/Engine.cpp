@@ -421,10 +421,6 @@ void EngineAccess::LoadSceneImmediately(const std::string& name) {
     s.changed = true;
     const std::function<void()> build = it->second;  // a build may re-register scenes
     InvokeGuarded("scene build", build);
-    if (s.sceneLoaded) {
-        const auto cb = s.sceneLoaded;
-        InvokeGuarded("scene loaded", [&] { cb(name); });
-    }
 }
 
 }  // namespace detail
@@ -783,7 +779,6 @@ void Engine::ResetForTests() {
     s.activeScene.clear();
     s.pendingScene.clear();
     s.scenePending = false;
-    s.sceneLoaded = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.postedMutex);
         s.posted.clear();

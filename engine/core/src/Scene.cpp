@@ -27,6 +27,5 @@ void SceneManager::LoadSceneNow(const std::string& name) {
 
 const std::string& SceneManager::activeSceneName() { return S().activeScene; }
 bool SceneManager::isLoadPending() { return S().scenePending; }
-void SceneManager::SetSceneLoadedCallback(std::function<void(const std::string&)> cb) { S().sceneLoaded = std::move(cb); }
 
 }  // namespace engine

@@ -90,7 +90,6 @@ struct State {
     std::string activeScene;
     std::string pendingScene;
     bool scenePending = false;
-    std::function<void(const std::string&)> sceneLoaded;
 
     std::unordered_map<std::string, Prefab> prefabs;
 
