@@ -173,9 +173,29 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   }};
 }
 
+namespace {
+
+// The shipped tuning and colour table, read once: the game scene is built again
+// for every level, and the files do not change while the game runs.
+struct ShippedBoard {
+  BoardTuning tuning;
+  std::vector<engine::Color> colors;
+};
+
+const ShippedBoard& Shipped() {
+  static const ShippedBoard shipped = [] {
+    BoardTuning tuning = LoadBoardTuning();
+    std::vector<engine::Color> colors = LoadLiquidColors(tuning);
+    return ShippedBoard{std::move(tuning), std::move(colors)};
+  }();
+  return shipped;
+}
+
+}  // namespace
+
 LadderScriptController* BuildBoard(const std::optional<BoardTuning>& given) {
-  const BoardTuning tuning = given ? *given : LoadBoardTuning();
-  std::vector<engine::Color> colors = LoadLiquidColors(tuning);
+  const BoardTuning& tuning = given ? *given : Shipped().tuning;
+  std::vector<engine::Color> colors = given ? LoadLiquidColors(*given) : Shipped().colors;
 
   engine::GameObject* camObj = engine::CreateGameObject("Main Camera");
   camObj->tag = engine::Camera::kMainTag;

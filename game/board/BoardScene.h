@@ -16,7 +16,7 @@ namespace decant {
 class LadderScriptController;
 
 // The board tuning from tuning/board.json in the assets; the built-in defaults
-// when the file is missing. Throws std::invalid_argument on a damaged file.
+// when the file is missing, or damaged (then an error line names the file).
 BoardTuning LoadBoardTuning();
 
 // The liquid colour table from tuning/colors.json in the assets, or the tuning's
@@ -31,7 +31,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
 // Creates the camera (tagged main), the board object and its holder in the current
 // scene and returns the board controller; the level is built in the board's first
 // frame from the hand-over in GameConsoleController::LoadLevels. Without a tuning
-// the shipped tuning data is read.
+// the shipped tuning and colour table are used, read on the first call only.
 LadderScriptController* BuildBoard(const std::optional<BoardTuning>& tuning = std::nullopt);
 
 }  // namespace decant
