@@ -2,11 +2,7 @@
 
 #include "app/autoplay/Autoplay.h"
 
-#include "engine/core/Camera.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/media/SpriteRenderer.h"
-#include "engine/media/UI.h"
 #include "game/board/BoardScene.h"
 #include "game/data/ResourceManager.h"
 #include "game/ui/GameConsoleController.h"
@@ -18,27 +14,6 @@
 namespace decant {
 
 namespace {
-
-// Placeholder start scene: a background and the title.
-void BuildTitleScene() {
-  auto* camObj = engine::CreateGameObject("Main Camera");
-  camObj->tag = engine::Camera::kMainTag;
-  camObj->SetPosition({0, 0, -10});
-  auto* cam = camObj->AddComponent<engine::Camera>();
-  cam->backgroundColor = engine::Color::FromHex("#1B2A3A");
-
-  auto* canvasObj = engine::CreateGameObject("Canvas");
-  canvasObj->AddComponent<engine::Canvas>();
-
-  auto* titleObj = engine::CreateGameObject("Title", canvasObj);
-  auto* rt = titleObj->AddComponent<engine::RectTransform>();
-  rt->anchorMin = rt->anchorMax = {0.5f, 0.7f};
-  rt->sizeDelta = {480, 120};
-  auto* title = titleObj->AddComponent<engine::UIText>();
-  title->text = "Decant";
-  title->fontSize = 72;
-  title->bold = true;
-}
 
 // `--level N`: opens the board straight on level N (taken out of `args`).
 bool OpenLevelFromArgs(std::vector<std::string>& args) {
@@ -66,7 +41,6 @@ void SetupGame(engine::App& app, std::vector<std::string>& args) {
   if (autoplay) autoplay::PrepareData(*autoplay);
   // --ads / --services: how the ad and analytics stand-ins behave (see sdk/core/Options.h).
   sdk::ApplyCommandLine(args);
-  engine::SceneManager::Register("title", BuildTitleScene);
   // The start-up scene, the menu "02menu" and the game scene "03game".
   RegisterGameScenes();
   if (autoplay) {
