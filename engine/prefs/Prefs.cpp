@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "decant/build_settings.h"
-#include "engine/prefs/ErrorLog.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -261,7 +261,7 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
     const std::size_t salvaged = Restore(db, rows);
     std::string why = problem->message;  // the check's findings on one line
     std::replace(why.begin(), why.end(), '\n', ' ');
-    prefs_detail::ReportError("preference store " + Quoted(file.string()) + " is not a readable database (" +
+    Log::Error("preference store " + Quoted(file.string()) + " is not a readable database (" +
                               why + "); moved it to " + Quoted(aside.string()) + ", salvaged " +
                               std::to_string(salvaged) + (salvaged == 1 ? " row" : " rows") +
                               " from it and starting with fresh defaults for the rest");
