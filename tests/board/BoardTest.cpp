@@ -4,7 +4,6 @@
 #include <cmath>
 #include <random>
 
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/media/Audio.h"
@@ -357,19 +356,19 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
 }
 
 TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
-  std::vector<std::string> errors;
-  engine::Log::SetSink([&errors](engine::LogLevel level, const std::string& line) {
-    if (level == engine::LogLevel::Error) errors.push_back(line);
-  });
-  BoardTuning tuning = LoadBoardTuning();
-  tuning.clips.soundUp = "no-such-sound";
-  GameConsoleController::LoadLevels = decant::LoadLevels{GameDifficulty::Easy, MakeLadder({{R}, {B}, {}, {}, {}})};
-  board = BuildBoard(tuning);
-  Step();
-  board->AddMaskOjb();
-  engine::Log::SetSink({});
+  std::size_t errorCount = 0;
+  {
+    LoggedErrors errors;
+    BoardTuning tuning = LoadBoardTuning();
+    tuning.clips.soundUp = "no-such-sound";
+    GameConsoleController::LoadLevels = decant::LoadLevels{GameDifficulty::Easy, MakeLadder({{R}, {B}, {}, {}, {}})};
+    board = BuildBoard(tuning);
+    Step();
+    board->AddMaskOjb();
+    errorCount = errors.lines.size();
+  }
   ASSERT_EQ(board->MaskOjbs().size(), 6u);
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errorCount, 1u);
   EXPECT_FALSE(Tube(5)->_soundUp);
   EXPECT_TRUE(Tube(5)->_soundDown);
   Tap(0);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/media/Audio.h"
 #include "engine/media/MediaAssets.h"
@@ -250,50 +249,64 @@ TEST_F(TubeTest, DropSoundOnlyWithSoundOnAndFrontDrawingSparesTheStream) {
 namespace decant::testing {
 namespace {
 
+// An empty media asset folder with a tuning/ folder, the asset root while it
+// lives; the previous root comes back and the folder goes when it ends.
+class ScratchMediaAssets {
+ public:
+  explicit ScratchMediaAssets(const std::string& name)
+      : previous_(engine::MediaAssets::Root()),
+        dir_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_ / "tuning");
+    engine::MediaAssets::SetRoot(dir_.string());
+  }
+  ~ScratchMediaAssets() {
+    engine::MediaAssets::SetRoot(previous_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  ScratchMediaAssets(const ScratchMediaAssets&) = delete;
+  ScratchMediaAssets& operator=(const ScratchMediaAssets&) = delete;
+
+  void Write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
+
+ private:
+  std::string previous_;
+  std::filesystem::path dir_;
+};
+
 // The colour table is read from the game's tuning data, with the board's own
 // fallback colours when that file is missing or damaged.
 TEST(BoardColours, ReadFromTheColourTableOrFallBack) {
-  const std::string previous = engine::MediaAssets::Root();
-  const auto dir = std::filesystem::temp_directory_path() / ("decant-board-colours-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "tuning");
+  const ScratchMediaAssets assets("decant-board-colours");
   BoardTuning tuning;
   tuning.fallbackLiquidColors = {"#010203"};
-  engine::MediaAssets::SetRoot(dir.string());
 
   EXPECT_EQ(LoadLiquidColors(tuning), (std::vector<engine::Color>{engine::Color::FromHex("#010203")}));
-  std::ofstream(dir / "tuning" / "colors.json") << R"({"liquidColors": ["#FF0000", "#00FF0080"]})";
+  assets.Write("tuning/colors.json", R"({"liquidColors": ["#FF0000", "#00FF0080"]})");
   EXPECT_EQ(LoadLiquidColors(tuning),
             (std::vector<engine::Color>{engine::Color::FromHex("#FF0000"), engine::Color::FromHex("#00FF0080")}));
   // Damaged tables: not a list, an entry that is no colour, no colour at all.
   for (const char* damaged : {R"({"liquidColors": "red"})", R"({"liquidColors": ["#FF0000", "red"]})",
                               R"({"liquidColors": []})"}) {
-    std::ofstream(dir / "tuning" / "colors.json") << damaged;
+    assets.Write("tuning/colors.json", damaged);
     std::vector<engine::Color> colors;
     EXPECT_NO_THROW(colors = LoadLiquidColors(tuning)) << damaged;
     EXPECT_EQ(colors, (std::vector<engine::Color>{engine::Color::FromHex("#010203")})) << damaged;
   }
-
-  engine::MediaAssets::SetRoot(previous);
-  std::filesystem::remove_all(dir);
 }
 
 // A damaged board tuning file is one error line naming it, then the built-in values.
 TEST(BoardTuningFile, DamagedFileIsNamedAndTheDefaultsAreUsed) {
-  const std::string previous = engine::MediaAssets::Root();
-  const auto dir = std::filesystem::temp_directory_path() / ("decant-board-tuning-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "tuning");
-  engine::MediaAssets::SetRoot(dir.string());
-  std::vector<std::string> errors;
-  engine::Log::SetSink([&errors](engine::LogLevel level, const std::string& line) {
-    if (level == engine::LogLevel::Error) errors.push_back(line);
-  });
+  const ScratchMediaAssets assets("decant-board-tuning");
+  LoggedErrors logged;
+  std::vector<std::string>& errors = logged.lines;
   const struct {
     const char* text;
     const char* reason;
   } cases[] = {{R"({"tube": {"scale": )", "not valid JSON"}, {R"({"tube": {"scale": "big"}})", "scale is not a number"}};
   for (const auto& c : cases) {
     errors.clear();
-    std::ofstream(dir / "tuning" / "board.json") << c.text;
+    assets.Write("tuning/board.json", c.text);
     BoardTuning t;
     EXPECT_NO_THROW(t = LoadBoardTuning()) << c.text;
     EXPECT_TRUE(t == BoardTuning{}) << c.text;
@@ -301,9 +314,6 @@ TEST(BoardTuningFile, DamagedFileIsNamedAndTheDefaultsAreUsed) {
     EXPECT_EQ(errors[0].rfind("tuning/board.json: ", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
   }
-  engine::Log::SetSink({});
-  engine::MediaAssets::SetRoot(previous);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
