@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,12 +14,9 @@
 #include "app/autoplay/Player.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/media/HeadlessDriver.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "game/data/ResourceManager.h"
 #include "game/ui/GameConsoleController.h"
@@ -31,6 +25,7 @@
 #include "sdk/host/SdkHost.h"
 #include "sdk/services/Crash.h"
 #include "sdk/services/Dependencies.h"
+#include "tests/services/ServicesFixture.h"
 
 namespace decant::e2e {
 namespace {
@@ -62,35 +57,22 @@ class Troublemaker : public engine::Component {
   int frames_ = 0;
 };
 
-class CallbackExceptions : public ::testing::Test {
+class CallbackExceptions : public decant::testing::ServicesFixture {
  protected:
   void SetUp() override {
-    driver_ = std::make_unique<engine::HeadlessDriver>();
-    engine::Prefs::UseInMemoryForTests();
+    ServicesFixture::SetUp();
     engine::Resources::SetAssetRoot(DECANT_ASSETS);
-    sdk::ads::ResetForTests();
-    sdk::ResetServicesForTests();
-    sdk::crash::ResetForTests();
-    sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("fill,load=0"));
-    sdk::SetDependencyCheck(sdk::ParseDependencyCheck("available,delay=0"));
-    data_ = fs::temp_directory_path() / ("decant-e2e-crash-" + std::to_string(::getpid()));
-    fs::remove_all(data_);
-    fs::create_directories(data_);
-    sdk::SetDataFolder(data_.string());
-    sdk::host::EnableWithoutApp(true);
-    engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
-      if (level == engine::LogLevel::Error) errors_ << line << "\n";
-    });
   }
   void TearDown() override {
-    driver_.reset();
-    engine::Log::SetSink({});
-    sdk::ads::ResetForTests();
-    sdk::ResetServicesForTests();
-    sdk::crash::ResetForTests();
+    ServicesFixture::TearDown();
     sdk::host::EnableWithoutApp(false);
     engine::Resources::SetAssetRoot({});
-    fs::remove_all(data_);
+  }
+
+  std::string ErrorLog() {
+    std::string all;
+    for (const auto& line : Errors()) all += line + "\n";
+    return all;
   }
 
   std::string Reports() const {
@@ -103,10 +85,6 @@ class CallbackExceptions : public ::testing::Test {
     }
     return all;
   }
-
-  std::unique_ptr<engine::HeadlessDriver> driver_;
-  fs::path data_;
-  std::ostringstream errors_;
 };
 
 TEST_F(CallbackExceptions, NeverStopTheGame) {
@@ -127,15 +105,16 @@ TEST_F(CallbackExceptions, NeverStopTheGame) {
     autoplay::HeadlessFrame(player, finger);
   }
   RegisterGameScenes();  // the plain game scene again for later tests
+  const std::string errors = ErrorLog();
 
-  EXPECT_EQ(player.levelsWon(), 3) << lines.str() << errors_.str();
+  EXPECT_EQ(player.levelsWon(), 3) << lines.str() << errors;
   EXPECT_EQ(ResourceManager::GetFinishedLadder(GameDifficulty::Easy), 3);
   EXPECT_GE(g_thrown, 9);  // three kinds, on each of three boards
   const std::string reports = Reports();
   for (const char* where : {"per-frame update", "routine", "delayed call"}) {
     EXPECT_NE(reports.find(std::string("thrown on purpose from the ") + where), std::string::npos)
         << where << " is not in the crash reports:\n" << reports;
-    EXPECT_NE(errors_.str().find(where), std::string::npos) << where << " is not on the error log";
+    EXPECT_NE(errors.find(where), std::string::npos) << where << " is not on the error log";
   }
 }
 
