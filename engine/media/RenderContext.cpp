@@ -106,16 +106,6 @@ void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SD
   c.indexCount += 6;
 }
 
-void DrawList::AddTriangles(const Texture& texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                            int indexCount) {
-  if (indexCount <= 0) return;
-  Command& c = Triangles(texture.plainWhite() ? Texture{} : texture);
-  const int base = static_cast<int>(vertices_.size());
-  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-  for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
-  c.indexCount += indexCount;
-}
-
 std::uint64_t DrawList::Digest() const {
   std::uint64_t h = 1469598103934665603ull;
   auto color = [](SDL_Color c) {

@@ -32,9 +32,6 @@ class DrawList {
   /// screen pixels in the order bottom-left, bottom-right, top-right, top-left,
   /// uv likewise.
   void AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4], SDL_Color color);
-  /// Adds triangles (indices relative to the given vertices).
-  void AddTriangles(const Texture& texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                    int indexCount);
 
   const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
