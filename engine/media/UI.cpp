@@ -32,7 +32,6 @@ void Unregister(std::vector<T*>& v, T* p) {
 
 struct PointerState {
   ObjectRef<UIButton> pressed;
-  bool over = false;
   bool consumed = false;
 };
 PointerState& Pointer() {
@@ -332,17 +331,15 @@ GameObject* HitTest(Vec2 p) {
   return top;
 }
 
-bool PointerOverUI() { return Pointer().over; }
 bool PressConsumed() { return Pointer().consumed; }
 
 void ProcessPointer() {
   PointerState& s = Pointer();
   const Vec2 pos = Input::mousePosition();
   GameObject* hit = HitTest(pos);
-  s.over = hit != nullptr;
   s.consumed = false;
   if (Input::GetMouseButtonDown(0)) {
-    s.consumed = s.over;
+    s.consumed = hit != nullptr;
     UIButton* b = hit ? ButtonFor(hit) : nullptr;
     s.pressed = (b && b->IsInteractable()) ? b : nullptr;
   }

@@ -143,8 +143,6 @@ class UIButton : public Component {
 };
 
 namespace UI {
-/// The pointer is over a UI element that takes hits (this frame).
-bool PointerOverUI();
 /// The primary press of this frame landed on the UI: world taps should ignore it.
 bool PressConsumed();
 /// Hit tests the pointer against the UI, tracks presses and runs clicks. The
