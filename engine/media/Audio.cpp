@@ -310,10 +310,6 @@ void AudioSource::Play() {
   channel_ = ch;
 }
 
-void AudioSource::PlayOneShot(const AudioClip& other, float volumeScale) {
-  Audio::PlayClipAtPoint(other, Vec3{}, volume * volumeScale);
-}
-
 void AudioSource::Stop() {
   silentEnd_ = -1.0;
   if (channel_ < 0) return;

@@ -89,8 +89,6 @@ class AudioSource : public Component {
 
   /// Starts `clip` from its beginning (restarting it if it plays).
   void Play();
-  /// Plays another clip once on this source's volume, beside whatever plays.
-  void PlayOneShot(const AudioClip& other, float volumeScale = 1.0f);
   void Stop();
   /// True while the clip plays (looping clips until stopped).
   bool isPlaying() const;
