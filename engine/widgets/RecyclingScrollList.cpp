@@ -60,10 +60,6 @@ void RecyclingScrollList::RefillCells(int startIndex) {
     Relayout();
 }
 
-void RecyclingScrollList::RefreshCells() {
-    for (Cell& cell : _cells) PlaceCell(cell);
-}
-
 int RecyclingScrollList::firstVisibleIndex() const { return _cells.empty() ? -1 : _cells.front().index; }
 
 std::vector<GameObject*> RecyclingScrollList::liveCells() const {

@@ -45,8 +45,6 @@ public:
     int totalCount() const { return layout.itemCount; }
     // Drops every cell and fills the view again with `startIndex`'s row at the top.
     void RefillCells(int startIndex = 0);
-    // Re-sends the index to every live cell (after the items' data changed).
-    void RefreshCells();
 
     // How far the content is scrolled (0 at the top), in layout units.
     float contentOffset() const { return motion.offset(); }
