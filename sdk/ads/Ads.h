@@ -89,7 +89,8 @@ struct Reward {
 
 // ---- Ad objects -----------------------------------------------------------------------
 
-/// What the ad objects share: unit id, loaded flag, the house ad it was filled with.
+/// What the ad objects share: unit id, loaded flag, the house ad it was filled with, and
+/// the loaded, failed-to-load and closed events.
 class AdObject {
 public:
     virtual ~AdObject() = default;
