@@ -25,8 +25,6 @@ class FrameStepper {
   void ForceRedraw() { force_ = true; }
   /// Frames drawn so far.
   int drawCount() const { return draws_; }
-  /// The last step drew something new.
-  bool lastStepDrew() const { return lastDrew_; }
   /// Nothing will change until some input arrives: the last step drew
   /// nothing new, the engine has no routine, wait, delayed call or scene load
   /// pending, no animator moves and the pointer is not held. The window loop

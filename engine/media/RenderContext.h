@@ -79,8 +79,6 @@ class RenderContext {
   /// way the software renderer stretches it, once the same copy has been
   /// drawn in an earlier frame; nullptr until then (software renderer).
   SDL_Texture* ScaledTextureFor(const Texture& texture, SDL_Color tint, const SDL_Rect& src, int width, int height);
-  /// SDL's software renderer (no GPU).
-  bool isSoftware() const { return software_; }
 
   /// Drops the GPU copies of a texture from every live context.
   static void ForgetTexture(std::uint64_t id);
