@@ -9,14 +9,12 @@
 #include <map>
 #include <unistd.h>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
@@ -29,6 +27,7 @@
 #include "game/data/PlayerData.h"
 #include "game/ui/AudioScriptForGame.h"
 #include "game/ui/GameConsoleController.h"
+#include "tests/board/ErrorLines.h"
 
 namespace decant::testing {
 
@@ -41,22 +40,6 @@ inline Ladder MakeLadder(const Columns& columns, int no = 7) {
   for (const auto& c : columns) map->push_back(LadderColumn{std::make_shared<const std::vector<std::int32_t>>(c)});
   return Ladder{no, map};
 }
-
-// The error lines logged while it lives; the log goes back to its default sink
-// when it ends, also when an assertion leaves the test early.
-class LoggedErrors {
- public:
-  LoggedErrors() {
-    engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
-      if (level == engine::LogLevel::Error) lines.push_back(line);
-    });
-  }
-  ~LoggedErrors() { engine::Log::SetSink({}); }
-  LoggedErrors(const LoggedErrors&) = delete;
-  LoggedErrors& operator=(const LoggedErrors&) = delete;
-
-  std::vector<std::string> lines;
-};
 
 class BoardFixture : public ::testing::Test {
  protected:

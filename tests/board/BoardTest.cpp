@@ -358,14 +358,14 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
 TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
   std::size_t errorCount = 0;
   {
-    LoggedErrors errors;
+    ErrorLines errors;
     BoardTuning tuning = LoadBoardTuning();
     tuning.clips.soundUp = "no-such-sound";
     GameConsoleController::LoadLevels = decant::LoadLevels{GameDifficulty::Easy, MakeLadder({{R}, {B}, {}, {}, {}})};
     board = BuildBoard(tuning);
     Step();
     board->AddMaskOjb();
-    errorCount = errors.lines.size();
+    errorCount = errors.lines().size();
   }
   ASSERT_EQ(board->MaskOjbs().size(), 6u);
   EXPECT_EQ(errorCount, 1u);

@@ -298,14 +298,14 @@ TEST(BoardColours, ReadFromTheColourTableOrFallBack) {
 // A damaged board tuning file is one error line naming it, then the built-in values.
 TEST(BoardTuningFile, DamagedFileIsNamedAndTheDefaultsAreUsed) {
   const ScratchMediaAssets assets("decant-board-tuning");
-  LoggedErrors logged;
-  std::vector<std::string>& errors = logged.lines;
+  ErrorLines logged;
+  const std::vector<std::string>& errors = logged.lines();
   const struct {
     const char* text;
     const char* reason;
   } cases[] = {{R"({"tube": {"scale": )", "not valid JSON"}, {R"({"tube": {"scale": "big"}})", "scale is not a number"}};
   for (const auto& c : cases) {
-    errors.clear();
+    logged.Clear();
     assets.Write("tuning/board.json", c.text);
     BoardTuning t;
     EXPECT_NO_THROW(t = LoadBoardTuning()) << c.text;

@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/media/HeadlessDriver.h"
+#include "tests/board/ErrorLines.h"
 
 namespace decant::test {
 
@@ -22,6 +23,8 @@ void WriteTestLevels(const std::filesystem::path& dir, const std::vector<int>& n
 // Level number of a board that never wins while one layer is poured back and forth
 // between its two empty tubes: [0,1,0] [] [].
 inline constexpr int kPingPongLevel = 30;
+
+using ErrorLines = decant::testing::ErrorLines;
 
 class UiTest : public ::testing::Test {
  protected:

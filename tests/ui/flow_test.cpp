@@ -10,7 +10,6 @@
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
@@ -88,21 +87,6 @@ TEST_F(FlowTest, StartupGoesToTheNextLevelOrToTheMenu) {
 // Levels 26 to 29 have no file in the test assets.
 constexpr int kMissingLevel = 26;
 
-// Error lines the game logs while a test runs.
-class ErrorLines {
- public:
-  ErrorLines() {
-    engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
-      if (level == engine::LogLevel::Error) lines_ += line + "\n";
-    });
-  }
-  ~ErrorLines() { engine::Log::SetSink({}); }
-  const std::string& text() const { return lines_; }
-
- private:
-  std::string lines_;
-};
-
 const std::string kNotLoaded = GameConsoleController::kLevelNotLoadedText;
 std::string ToastText() {
   engine::ToastQueue* toast = engine::ToastQueue::Current();
@@ -110,7 +94,7 @@ std::string ToastText() {
 }
 
 TEST_F(FlowTest, StartupOnALevelThatCannotBeLoadedGoesToTheMenu) {
-  ErrorLines errors;
+  test::ErrorLines errors;
   SetFinished(kMissingLevel - 1);
   driver->LoadScene(kStartupScene);
   driver->Step(Frames(0.1f) + 1);
@@ -175,7 +159,7 @@ TEST_F(FlowTest, CellLooksAndTaps) {
 TEST_F(FlowTest, CellOfALevelThatCannotBeLoadedShowsAToast) {
   SetFinished(kMissingLevel - 1);
   engine::RecyclingScrollList* list = OpenLevelList();
-  ErrorLines errors;
+  test::ErrorLines errors;
   PressObject(list->CellForIndex(kMissingLevel - 1));
   driver->Step(5);
   EXPECT_EQ(ToastText(), kNotLoaded);
@@ -482,7 +466,7 @@ TEST_F(CompletionTest, NextLevelKeepsTheDifficultyAndStopsAfterTheLast) {
 TEST_F(CompletionTest, NextLevelThatCannotBeLoadedShowsAToastAndStays) {
   OpenLevel(kMissingLevel - 1);
   WinningScript* popup = Win();
-  ErrorLines errors;
+  test::ErrorLines errors;
   Press("WinNextButton");
   driver->Step(5);
   EXPECT_EQ(ToastText(), kNotLoaded);

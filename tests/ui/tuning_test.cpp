@@ -11,7 +11,6 @@
 
 #include "UiTestSupport.h"
 #include "decant/build_settings.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/ui/GameConsoleController.h"
 #include "game/ui/Scenes.h"
@@ -68,10 +67,6 @@ TEST_F(UiTuningTest, BuiltInValuesAreTheShippedOnes) {
 }
 
 TEST(UiTuningFile, DamagedTextIsNamedAndGivesAnEmptyTuning) {
-  std::vector<std::string> errors;
-  engine::Log::SetSink([&errors](engine::LogLevel level, const std::string& line) {
-    if (level == engine::LogLevel::Error) errors.push_back(line);
-  });
   const struct {
     const char* text;
     const char* reason;
@@ -80,16 +75,19 @@ TEST(UiTuningFile, DamagedTextIsNamedAndGivesAnEmptyTuning) {
       {"", "not valid JSON"},
       {"[1, 2]", "not an object"},
   };
-  for (const auto& c : cases) {
-    errors.clear();
-    const nlohmann::json doc = ui_kit::ParseTuning(c.text, "tuning/ui.json");
-    EXPECT_EQ(doc, nlohmann::json::object()) << c.text;
-    ASSERT_EQ(errors.size(), 1u) << c.text;
-    EXPECT_EQ(errors[0].rfind("tuning/ui.json: ", 0), 0u) << errors[0];
-    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
-    EXPECT_EQ(errors[0].find("json.exception"), std::string::npos) << errors[0];
+  {
+    test::ErrorLines logged;
+    const std::vector<std::string>& errors = logged.lines();
+    for (const auto& c : cases) {
+      logged.Clear();
+      const nlohmann::json doc = ui_kit::ParseTuning(c.text, "tuning/ui.json");
+      EXPECT_EQ(doc, nlohmann::json::object()) << c.text;
+      ASSERT_EQ(errors.size(), 1u) << c.text;
+      EXPECT_EQ(errors[0].rfind("tuning/ui.json: ", 0), 0u) << errors[0];
+      EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+      EXPECT_EQ(errors[0].find("json.exception"), std::string::npos) << errors[0];
+    }
   }
-  engine::Log::SetSink({});
   EXPECT_EQ(ui_kit::ParseTuning(R"({"a": 1})", "tuning/ui.json"), (nlohmann::json{{"a", 1}}));
 }
 
