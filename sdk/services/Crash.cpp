@@ -114,28 +114,21 @@ void FormatTime(long long secs, char* iso, std::size_t isoCap, char* stamp, std:
     long long y;
     unsigned m, d;
     CivilFromDays(days, y, m, d);
-    const long long hh = rem / 3600, mm = rem % 3600 / 60, ss = rem % 60;
+    const long long fields[] = {y, m, d, rem / 3600, rem % 3600 / 60, rem % 60};
+    const int widths[] = {4, 2, 2, 2, 2, 2};
+    // What goes before each field, and after the last one.
+    const char* const isoSeparators[] = {"", "-", "-", "T", ":", ":", "Z"};
+    const char* const stampSeparators[] = {"", "", "", "-", "", "", ""};
     iso[0] = '\0';
-    AppendNum(iso, isoCap, y, 4);
-    Append(iso, isoCap, "-");
-    AppendNum(iso, isoCap, m, 2);
-    Append(iso, isoCap, "-");
-    AppendNum(iso, isoCap, d, 2);
-    Append(iso, isoCap, "T");
-    AppendNum(iso, isoCap, hh, 2);
-    Append(iso, isoCap, ":");
-    AppendNum(iso, isoCap, mm, 2);
-    Append(iso, isoCap, ":");
-    AppendNum(iso, isoCap, ss, 2);
-    Append(iso, isoCap, "Z");
     stamp[0] = '\0';
-    AppendNum(stamp, stampCap, y, 4);
-    AppendNum(stamp, stampCap, m, 2);
-    AppendNum(stamp, stampCap, d, 2);
-    Append(stamp, stampCap, "-");
-    AppendNum(stamp, stampCap, hh, 2);
-    AppendNum(stamp, stampCap, mm, 2);
-    AppendNum(stamp, stampCap, ss, 2);
+    for (int i = 0; i < 6; ++i) {
+        Append(iso, isoCap, isoSeparators[i]);
+        AppendNum(iso, isoCap, fields[i], widths[i]);
+        Append(stamp, stampCap, stampSeparators[i]);
+        AppendNum(stamp, stampCap, fields[i], widths[i]);
+    }
+    Append(iso, isoCap, isoSeparators[6]);
+    Append(stamp, stampCap, stampSeparators[6]);
 }
 
 long long NowSeconds() {
