@@ -142,14 +142,36 @@ void Merge(ShapeSpec& s, const nlohmann::json& j) {
 
 }  // namespace
 
+namespace {
+
+// The shape table, read once per asset folder (tests switch folders); a damaged
+// file is reported once and reads as an empty table.
+const nlohmann::json& Table(const std::string& path) {
+  static std::string loadedFrom;
+  static nlohmann::json table = nlohmann::json::object();
+  if (path != loadedFrom) {
+    loadedFrom = path;
+    table = nlohmann::json::object();
+    try {
+      std::ifstream in(path);
+      nlohmann::json j = nlohmann::json::parse(in);
+      if (j.is_object()) table = std::move(j);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("sprites/shapes.json: ") + e.what());
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
 bool Lookup(const std::string& name, ShapeSpec& out) {
   auto path = MediaAssets::Find("sprites/shapes.json");
   if (!path) return false;
+  const nlohmann::json& j = Table(*path);
+  auto it = j.find(name);
+  if (it == j.end() || !it->is_object()) return false;
   try {
-    std::ifstream in(*path);
-    const nlohmann::json j = nlohmann::json::parse(in);
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_object()) return false;
     ShapeSpec spec;
     Merge(spec, *it);
     if (spec.kind.empty()) return false;
