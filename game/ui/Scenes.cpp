@@ -93,17 +93,23 @@ GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
   return go;
 }
 
-// A popup: a dimmed full-screen backdrop that swallows taps and a card.
+// A popup: a dimmed full-screen backdrop that swallows taps, a card, and the
+// popup's script on the backdrop with the card's show and hide animation.
+template <class Script>
 struct Popup {
   GameObject* root;
   GameObject* card;
+  Script* script;
 };
-Popup MakePopup(const std::string& name, GameObject* parent, Vec2 cardSize, Color dim) {
+template <class Script>
+Popup<Script> MakePopup(const std::string& name, GameObject* parent, Vec2 cardSize) {
   GameObject* root = MakeRect(name, parent, Place::Fill());
-  ui_kit::AddImage(root, dim);
+  ui_kit::AddImage(root, Colour("dim", "#0B0F1AB0"));
   GameObject* card = MakeRect(name + "Card", root, Place::Centered({0.0f, 0.0f}, cardSize));
   ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 32.0f);
-  return {root, card};
+  auto* script = root->AddComponent<Script>();
+  script->animator = ui_kit::AddPanelAnimator(card, "popup");
+  return {root, card, script};
 }
 
 Vec2 PopupButtonSize() { return ui_kit::Pair("popups/buttonSize", {300.0f, 80.0f}); }
@@ -111,9 +117,8 @@ Vec2 PopupButtonSize() { return ui_kit::Pair("popups/buttonSize", {300.0f, 80.0f
 PauseScript* BuildPausePopup(GameObject* parent) {
   const float w = Number("popups/width", 440.0f);
   const Vec2 button = PopupButtonSize();
-  Popup popup = MakePopup("PausePopup", parent, {w, 470.0f}, Colour("dim", "#0B0F1AB0"));
-  auto* pause = popup.root->AddComponent<PauseScript>();
-  pause->animator = ui_kit::AddPanelAnimator(popup.card, "popup");
+  const auto popup = MakePopup<PauseScript>("PausePopup", parent, {w, 470.0f});
+  PauseScript* pause = popup.script;
   const Color ink = Colour("panelText", "#2B2D42");
   MakeText("PauseTitle", popup.card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
            FontSize("popups/titleFontSize", 40), ink, true);
@@ -131,9 +136,8 @@ PauseScript* BuildPausePopup(GameObject* parent) {
 RateScript* BuildRatePopup(GameObject* parent) {
   const float w = Number("popups/width", 440.0f);
   const Vec2 button = PopupButtonSize();
-  Popup popup = MakePopup("RatePopup", parent, {w, 520.0f}, Colour("dim", "#0B0F1AB0"));
-  auto* rate = popup.root->AddComponent<RateScript>();
-  rate->animator = ui_kit::AddPanelAnimator(popup.card, "popup");
+  const auto popup = MakePopup<RateScript>("RatePopup", parent, {w, 520.0f});
+  RateScript* rate = popup.script;
   const Color ink = Colour("panelText", "#2B2D42");
   auto* stars = MakeRect("RateStars", popup.card, Place::Top(30.0f, {260.0f, 56.0f}));
   for (int i = 0; i < 5; ++i) {
