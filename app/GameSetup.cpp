@@ -20,7 +20,7 @@ bool OpenLevelFromArgs(std::vector<std::string>& args) {
   for (auto it = args.begin(); it != args.end(); ++it) {
     if (*it != "--level") continue;
     if (it + 1 == args.end()) throw std::invalid_argument("--level needs a level number");
-    const int no = std::stoi(*(it + 1));
+    const int no = engine::App::ParseWholeNumber("--level", *(it + 1), 1);
     args.erase(it, it + 2);
     GameConsoleController::LoadLevels.Ladder =
         ResourceManager::GetLadder(GameConsoleController::LoadLevels.GameDifficulty, no);

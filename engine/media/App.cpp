@@ -30,7 +30,9 @@ namespace {
 
 App* g_current = nullptr;
 
-int ParseInt(const std::string& opt, const std::string& v, int lo) {
+}  // namespace
+
+int App::ParseWholeNumber(const std::string& opt, const std::string& v, int lo) {
   try {
     std::size_t used = 0;
     long n = std::stol(v, &used);
@@ -40,6 +42,8 @@ int ParseInt(const std::string& opt, const std::string& v, int lo) {
     throw std::invalid_argument(opt + " needs a whole number of at least " + std::to_string(lo) + ", not \"" + v + "\"");
   }
 }
+
+namespace {
 
 // Longest sleep while idle: a component that polls something in Update still
 // sees it within this time.
@@ -62,7 +66,7 @@ AppOptions App::ParseOptions(std::vector<std::string>& args) {
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
-      o.frames = ParseInt(a, value(), 1);
+      o.frames = ParseWholeNumber(a, value(), 1);
       framesGiven = true;
     } else if (a == "--screenshot") {
       o.screenshot = value();
@@ -84,8 +88,8 @@ AppOptions App::ParseOptions(std::vector<std::string>& args) {
       const std::string& v = value();
       const auto x = v.find('x');
       if (x == std::string::npos) throw std::invalid_argument("--window needs WIDTHxHEIGHT, not \"" + v + "\"");
-      o.width = ParseInt(a, v.substr(0, x), 1);
-      o.height = ParseInt(a, v.substr(x + 1), 1);
+      o.width = ParseWholeNumber(a, v.substr(0, x), 1);
+      o.height = ParseWholeNumber(a, v.substr(x + 1), 1);
     } else {
       rest.push_back(a);
     }

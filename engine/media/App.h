@@ -53,6 +53,10 @@ class App {
   /// for the game (created when missing).
   static std::string dataDir();
 
+  /// The whole number `v` given to option `opt`, at least `lo`; otherwise an
+  /// std::invalid_argument that names the option and the value.
+  static int ParseWholeNumber(const std::string& opt, const std::string& v, int lo);
+
   /// Runs the loop: window mode paces to Time::targetFrameRate() and sleeps
   /// while nothing happens; headless mode runs a fixed 1/60 s step as fast as
   /// it can. Ends when the frames are done, the game quits or the window
