@@ -17,10 +17,7 @@
 #include "sdk/services/Crash.h"
 #include "sdk/services/Dependencies.h"
 
-#if __has_include("engine/media/App.h")
 #include "engine/media/App.h"
-#define DECANT_SDK_HAS_APP 1
-#endif
 
 namespace sdk::host {
 namespace {
@@ -240,17 +237,11 @@ void LoadHouseAds() {
 
 GameObject* EnsureSdkHost() {
     if (GameObject* host = g_host.get()) return host;
-#ifdef DECANT_SDK_HAS_APP
     const bool appRuns = engine::App::current() != nullptr;
-#else
-    const bool appRuns = false;
-#endif
     // Outside the app (other areas' headless tests) the stand-ins stay off screen and
     // write no files: ads load and "show" unseen, reports go nowhere.
     if (!appRuns && !g_drawWithoutApp) return nullptr;
-#ifdef DECANT_SDK_HAS_APP
     if (appRuns && sdk::DataFolder().empty()) sdk::SetDataFolder(engine::App::dataDir());
-#endif
     engine::SetExceptionHook([](const std::string& where, const std::exception& e) {
         RefreshCrashContext();
         sdk::crash::RecordUncaughtException(where, e);
