@@ -401,41 +401,36 @@ engine::Prefab MakeFinishEffectPrefab() {
   }};
 }
 
+// A sprite drawn in front of the board, above the given order.
+engine::SpriteRenderer* AddFrontSprite(GameObject* go, const engine::Sprite& sprite, Color color, int order) {
+  auto* renderer = go->AddComponent<engine::SpriteRenderer>(sprite);
+  renderer->color = color;
+  renderer->sortingLayerName = "Front";
+  renderer->sortingOrder = order;
+  return renderer;
+}
+
 // World-space backdrop of the level-complete popup: a dim veil over the board
 // and a spinning shine behind the star.
 std::vector<GameObject*> MakeWinBackdrop() {
   GameObject* veil = engine::CreateGameObject("WinVeil");
-  auto* veilSprite = veil->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get("square"));
-  veilSprite->color = Color{0.04f, 0.06f, 0.1f, 0.55f};
-  veilSprite->sortingLayerName = "Front";
-  veilSprite->sortingOrder = 2000;
+  AddFrontSprite(veil, engine::Sprites::Get("square"), Color{0.04f, 0.06f, 0.1f, 0.55f}, 2000);
   veil->AddComponent<StickToScreenPoint>()->scaleWithCamera = false;
   veil->AddComponent<AutoFillPingmu>();
 
   GameObject* shineHolder = engine::CreateGameObject("WinShineHolder");
   shineHolder->AddComponent<StickToScreenPoint>()->screenFraction = {0.5f, 0.3f};
   GameObject* shine = engine::CreateGameObject("WinShine", shineHolder);
-  auto* shineSprite = shine->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get("rays"));
   const float shineSize = Number("shine/size", 3.2f);
-  shineSprite->size = {shineSize, shineSize};
-  shineSprite->color = Colour("shine", "#FFE08A");
-  shineSprite->sortingLayerName = "Front";
-  shineSprite->sortingOrder = 2001;
+  AddFrontSprite(shine, engine::Sprites::Get("rays"), Colour("shine", "#FFE08A"), 2001)->size = {shineSize, shineSize};
   auto* rotate = shine->AddComponent<RotateShine>();
   rotate->suDu = Number("shine/suDu", 45.0f);
   rotate->randomDirect = ui_kit::Flag("shine/randomDirect", true);
   GameObject* glow = engine::CreateGameObject("WinGlow", shineHolder);
-  auto* glowSprite = glow->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get("glow"));
-  glowSprite->size = {shineSize * 0.7f, shineSize * 0.7f};
-  glowSprite->color = Color{1.0f, 0.95f, 0.7f, 0.8f};
-  glowSprite->sortingLayerName = "Front";
-  glowSprite->sortingOrder = 2002;
+  const float glowSize = shineSize * 0.7f;
+  AddFrontSprite(glow, engine::Sprites::Get("glow"), Color{1.0f, 0.95f, 0.7f, 0.8f}, 2002)->size = {glowSize, glowSize};
   GameObject* star = engine::CreateGameObject("WinStar", shineHolder);
-  auto* starSprite = star->AddComponent<engine::SpriteRenderer>(ui_kit::Icon("star"));
-  starSprite->size = {1.6f, 1.6f};
-  starSprite->color = Colour("accent", "#FFB627");
-  starSprite->sortingLayerName = "Front";
-  starSprite->sortingOrder = 2003;
+  AddFrontSprite(star, ui_kit::Icon("star"), Colour("accent", "#FFB627"), 2003)->size = {1.6f, 1.6f};
 
   veil->SetActive(false);
   shineHolder->SetActive(false);
