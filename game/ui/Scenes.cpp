@@ -14,9 +14,7 @@
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
-#if defined(DECANT_UI_HAS_SERVICES)
 #include "game/services/ServicesScene.h"
-#endif
 #include "game/board/BoardScene.h"
 #include "game/board/LadderScriptController.h"
 #include "game/ui/AudioScriptForGame.h"
@@ -189,9 +187,7 @@ LoadingScript* BuildLoadingPanel(GameObject* parent) {
 }  // namespace
 
 void BuildPersistentObjects() {
-#if defined(DECANT_UI_HAS_SERVICES)
   AddServiceObjects();  // analytics and the ad manager; later copies remove themselves
-#endif
   engine::CreateGameObject("GameConsoleController")->AddComponent<GameConsoleController>();
   engine::CreateGameObject("AudioScriptForGame")->AddComponent<AudioScriptForGame>();
   engine::CreateGameObject("ResourceManager")->AddComponent<ResourceManagerComponent>();
@@ -213,9 +209,7 @@ void BuildPersistentObjects() {
 
 void BuildStartupScene() {
   BuildPersistentObjects();
-#if defined(DECANT_UI_HAS_SERVICES)
   AddCrashReportObject();
-#endif
   engine::Camera* cam = MakeMenuCamera();
   AddBackground(cam);
   GameObject* canvas = MakeCanvas("StartCanvas", 0);

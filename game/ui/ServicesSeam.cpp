@@ -1,9 +1,7 @@
 #include "game/ui/ServicesSeam.h"
 
-#if defined(DECANT_UI_HAS_SERVICES)
 #include "game/services/AdsScriptManager.h"
 #include "game/services/RateOpenUrl.h"
-#endif
 
 namespace decant::ui_services {
 
@@ -18,16 +16,12 @@ void ResetCallCounts() { g_interstitialCalls = g_storeCalls = 0; }
 
 void ShowInterstitial() {
   ++g_interstitialCalls;
-#if defined(DECANT_UI_HAS_SERVICES)
   if (AdsScriptManager::instance != nullptr) AdsScriptManager::instance->ShowInterstitial();
-#endif
 }
 
 void OpenStorePage() {
   ++g_storeCalls;
-#if defined(DECANT_UI_HAS_SERVICES)
   RateOpenUrl::TurnOnUrl();
-#endif
 }
 
 }  // namespace decant::ui_services

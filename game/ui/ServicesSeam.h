@@ -1,25 +1,8 @@
 #pragma once
 // The one place the screens reach the ad manager, the rewarded-video button and
-// the store link. With the services library in the build these are the real
-// classes; without it (a UI-only build) a silent stand-in keeps the screens
-// working: no ads, no store page, a video button that never rewards.
+// the store link, counting the calls so tests can check the schedules.
 
-#include "engine/core/Component.h"
-
-#if defined(DECANT_UI_HAS_SERVICES)
 #include "game/services/RewardedVideoScriptForButton.h"
-#else
-#include <functional>
-#include <vector>
-
-namespace decant {
-class RewardedVideoScriptForButton : public engine::Component {
- public:
-  std::vector<std::function<void()>> onRewarded;
-  void OnClick() {}
-};
-}  // namespace decant
-#endif
 
 namespace decant::ui_services {
 
