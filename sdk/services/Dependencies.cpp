@@ -14,9 +14,11 @@ struct State {
     std::string dataFolder;
 };
 
+// Lives for the whole process, like the task pool below: a check that completes
+// while the game shuts down still reads the data folder and the settings.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State();
+    return *s;
 }
 
 // Lives for the whole process: a check may complete while the game shuts down.
