@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
                  "        or give it a virtual display: xvfb-run -a -s '-screen 0 1080x1920x24' decant\n";
     return 1;
   }
-  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  // Events only: the game uses no SDL timers, whose start-up would run a thread for nothing.
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     std::cerr << "decant: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
   }
