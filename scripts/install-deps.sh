@@ -8,7 +8,7 @@ PKGS=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev libpng-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   xvfb xauth fonts-dejavu-core hyperfine time
   file
 )
