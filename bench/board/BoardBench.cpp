@@ -110,7 +110,7 @@ void BM_BusyBoardFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyBoardFrameLogic)->Unit(benchmark::kMicrosecond);
 
-// The whole frame as the game runs it, drawn by the offscreen software renderer.
+// The whole frame as the game runs it, drawn by the rasterizer into an offscreen picture.
 void BM_BusyBoardFrameDrawn(benchmark::State& state) {
   Prepare();
   engine::HeadlessDriver driver;

@@ -1,6 +1,6 @@
 // CPU time of a frame on the heaviest screen, the level-complete popup (the
 // board dimmed below it, the spinning shine, a confetti burst, the card), drawn
-// by the offscreen software renderer at 540 x 960. The budget at 60 fps is
+// by the rasterizer into an offscreen picture at 540 x 960. The budget at 60 fps is
 // 16.7 ms. Counters say what the frame's draw list is made of.
 //   DECANT_ASSET_DIR=assets decant_render_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -127,7 +127,7 @@ void RunPopupFrames(benchmark::State& state, StepFrame step) {
   CountDrawList(state);
 }
 
-// Headless: the offscreen software renderer.
+// Headless: the rasterizer drawing into an offscreen picture.
 void BM_LevelCompletePopupFrame(benchmark::State& state) {
   Popup();
   RunPopupFrames(state, [] { Driver().Step(1); });
@@ -155,9 +155,10 @@ void BM_LevelCompletePopupOpening(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelCompletePopupOpening)->Unit(benchmark::kMicrosecond);
 
-// In a window, presented: run under a display with the software renderer
-// (SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-// under xvfb-run -a -s "-screen 0 1080x1920x24").
+// In a window, presented: run under a display (SDL_VIDEODRIVER=x11
+// SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 under
+// xvfb-run -a -s "-screen 0 1080x1920x24"): the rasterizer draws into the
+// window's surface and presents the changed rectangles.
 void BM_LevelCompletePopupFrameWindow(benchmark::State& state) {
   const char* video = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") || !video || std::string(video) == "dummy") {
@@ -178,8 +179,8 @@ void BM_LevelCompletePopupFrameWindow(benchmark::State& state) {
 BENCHMARK(BM_LevelCompletePopupFrameWindow)->Unit(benchmark::kMicrosecond);
 
 // Twelve tilted, tinted tube pictures (a board in the middle of many pours),
-// drawn through the render context (0) and, for comparison, with SDL's own
-// per-vertex colouring (1).
+// drawn whole by the rasterizer (0) and, for comparison, by SDL's software
+// renderer with per-vertex colouring (1).
 void BM_TiltedTubes(benchmark::State& state) {
   engine::HeadlessDriver driver;
   const engine::Texture tube = engine::Sprites::Get("tube").texture();
@@ -195,20 +196,28 @@ void BM_TiltedTubes(benchmark::State& state) {
     list.AddQuad(tube, pos, uv, SDL_Color{232, 244, 255, 208});
   }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-  {
-    engine::RenderContext ctx(SDL_CreateSoftwareRenderer(surface), true);
+  if (state.range(0) == 0) {
+    engine::RenderContext ctx(surface);
     for (auto _ : state) {
       ctx.Clear(SDL_Color{0, 0, 0, 255});
-      if (state.range(0) == 0) {
-        ctx.Submit(list);
-      } else {
-        for (const auto& c : list.commands())
-          SDL_RenderGeometry(ctx.sdl(), ctx.TextureFor(c.texture), list.vertices().data(),
-                             static_cast<int>(list.vertices().size()), list.indices().data() + c.firstIndex,
-                             c.indexCount);
-      }
-      SDL_RenderFlush(ctx.sdl());
+      ctx.Submit(list);
     }
+  } else {
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    const engine::Image& img = tube.image();
+    SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      SDL_RenderClear(sdl);
+      for (const auto& c : list.commands())
+        SDL_RenderGeometry(sdl, tex, list.vertices().data(), static_cast<int>(list.vertices().size()),
+                           list.indices().data() + c.firstIndex, c.indexCount);
+      SDL_RenderFlush(sdl);
+    }
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(sdl);
   }
   SDL_FreeSurface(surface);
 }

@@ -18,6 +18,7 @@ bool FrameStepper::Step(RenderContext& ctx, float dt) {
   const std::uint64_t digest = frame_.Digest();
   lastDrew_ = force_ || capture_ || !haveDigest_ || digest != lastDigest_;
   if (lastDrew_) {
+    if (force_) ctx.Invalidate();
     SubmitFrame(ctx, frame_);
     ++draws_;
     lastDigest_ = digest;
@@ -48,12 +49,7 @@ OffscreenBackend::OffscreenBackend(int width, int height) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("offscreen size must be positive");
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface_) throw std::runtime_error(std::string("cannot make offscreen surface: ") + SDL_GetError());
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
-  if (!r) {
-    SDL_FreeSurface(surface_);
-    throw std::runtime_error(std::string("cannot make software renderer: ") + SDL_GetError());
-  }
-  ctx_ = std::make_unique<RenderContext>(r, /*owned=*/true);
+  ctx_ = std::make_unique<RenderContext>(surface_);
   Screen::SetSize(width, height);
 }
 
@@ -71,12 +67,11 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
   // Touch and mouse arrive separately; neither is turned into the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  // Asked for the software renderer: then the window's framebuffer need not go
-  // through GL either (much cheaper to start where GL is itself software).
+  const char* renderer = RequestedRenderer();
+  // The rasterizer needs the window's plain framebuffer, not one that SDL
+  // puts through GL (much dearer to start where GL is itself software).
   // SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
-  if (const char* drv = SDL_getenv("SDL_RENDER_DRIVER"); drv && SDL_strcasecmp(drv, "software") == 0) {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  }
+  if (!renderer) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
   }
@@ -93,30 +88,84 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  // No vsync: without a GPU there is none, and the loop paces itself.
-  SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!r) r = SDL_CreateRenderer(window_, -1, 0);
-  if (!r) {
-    std::string err = SDL_GetError();
-    SDL_DestroyWindow(window_);
-    throw std::runtime_error("cannot make a renderer: " + err);
+  if (!renderer) {
+    try {
+      FetchSurface();
+    } catch (...) {
+      SDL_FreeSurface(shadow_);
+      SDL_DestroyWindow(window_);
+      throw;
+    }
+  } else {
+    // No vsync: the loop paces itself.
+    SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(window_, -1, 0);
+    if (!r) {
+      std::string err = SDL_GetError();
+      SDL_DestroyWindow(window_);
+      throw std::runtime_error("cannot make a renderer: " + err);
+    }
+    ctx_ = std::make_unique<RenderContext>(r, /*owned=*/true);
   }
-  ctx_ = std::make_unique<RenderContext>(r, /*owned=*/true);
   UpdateScreenSize();
+}
+
+const char* WindowBackend::RequestedRenderer() {
+  const char* drv = SDL_getenv("SDL_RENDER_DRIVER");
+  if (!drv || !*drv || SDL_strcasecmp(drv, "software") == 0) return nullptr;
+  return drv;
+}
+
+void WindowBackend::FetchSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) throw std::runtime_error(std::string("cannot get the window's surface: ") + SDL_GetError());
+  SDL_Surface* target = surface;
+  if (!RenderContext::CanDrawInto(surface->format)) {
+    if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
+      SDL_FreeSurface(shadow_);
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!shadow_) throw std::runtime_error(std::string("cannot make a drawing surface: ") + SDL_GetError());
+      SDL_SetSurfaceBlendMode(shadow_, SDL_BLENDMODE_NONE);
+    }
+    target = shadow_;
+  } else if (shadow_) {
+    SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
+  }
+  if (ctx_) {
+    ctx_->SetSurface(target);
+  } else {
+    ctx_ = std::make_unique<RenderContext>(target);
+  }
 }
 
 WindowBackend::~WindowBackend() {
   ctx_.reset();
+  SDL_FreeSurface(shadow_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
 std::string WindowBackend::rendererName() const {
+  if (!ctx_->sdl()) return "raster";
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(ctx_->sdl(), &info) != 0) return "?";
   return info.name;
 }
 
-void WindowBackend::Present() { SDL_RenderPresent(ctx_->sdl()); }
+void WindowBackend::Present() {
+  if (ctx_->sdl()) {
+    SDL_RenderPresent(ctx_->sdl());
+    return;
+  }
+  const std::vector<SDL_Rect>& rects = ctx_->changed();
+  if (rects.empty()) return;
+  if (shadow_) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    for (SDL_Rect r : rects) SDL_BlitSurface(shadow_, &r, surface, &r);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
 
 void WindowBackend::UpdateScreenSize() { Screen::SetSize(ctx_->width(), ctx_->height()); }
 
@@ -128,11 +177,16 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        if (!ctx_->sdl()) FetchSurface();  // the old surface is gone with the old size
+        ctx_->Invalidate();
         UpdateScreenSize();
         Engine::MarkChanged();
         return true;
       }
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) return true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        ctx_->Invalidate();
+        return true;
+      }
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       return false;
     case SDL_MOUSEMOTION:

@@ -1,6 +1,8 @@
 #pragma once
 // The two ways a frame reaches pixels: an SDL window, or an offscreen surface
-// drawn by SDL's software renderer (headless runs and tests; deterministic).
+// (headless runs and tests). Both are drawn by our rasterizer, which keeps the
+// last frame's picture and draws only what changed; a window can use an SDL
+// renderer instead when one is asked for (a GPU device).
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -45,7 +47,7 @@ class FrameStepper {
   std::optional<Image> captured_;
 };
 
-/// Offscreen RGBA surface + software renderer.
+/// Offscreen RGBA surface drawn by the rasterizer.
 class OffscreenBackend {
  public:
   OffscreenBackend(int width, int height);
@@ -64,30 +66,40 @@ class OffscreenBackend {
   std::unique_ptr<RenderContext> ctx_;
 };
 
-/// A resizable SDL window and its renderer (accelerated when available, else
-/// SDL's default; SDL_RENDER_DRIVER picks one). Feeds window events to the
+/// A resizable SDL window. By default the rasterizer draws straight into the
+/// window's surface and only the changed rectangles are presented; with
+/// SDL_RENDER_DRIVER naming a driver other than "software" (e.g. "opengles2")
+/// an SDL renderer of that driver draws instead. Feeds window events to the
 /// engine's input and screen size.
 class WindowBackend {
  public:
   /// Throws std::runtime_error when no window or renderer can be made.
   WindowBackend(int width, int height, const std::string& title);
+  /// The SDL renderer the environment asks for, or nullptr for the rasterizer.
+  static const char* RequestedRenderer();
   ~WindowBackend();
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
 
   RenderContext& context() { return *ctx_; }
   SDL_Window* window() const { return window_; }
+  /// Shows what the last frame changed (nothing for an unchanged frame).
   void Present();
   /// Handles one event: input, resize, quit. Returns true when the picture
   /// must be drawn again (resize, expose).
   bool Handle(const SDL_Event& e);
   bool quitRequested() const { return quit_; }
-  /// Name of the renderer SDL chose.
+  /// Name of the renderer SDL chose, or "raster" for our own.
   std::string rendererName() const;
 
  private:
   void UpdateScreenSize();
+  /// Points the rasterizer at the window's (new) surface.
+  void FetchSurface();
   SDL_Window* window_ = nullptr;
+  // Drawn into when the window's surface has a layout the rasterizer does
+  // not write; blitted to the window's surface on present.
+  SDL_Surface* shadow_ = nullptr;
   std::unique_ptr<RenderContext> ctx_;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;

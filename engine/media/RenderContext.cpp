@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/media/DirtyRegion.h"
+
 namespace engine {
 
 namespace {
@@ -130,10 +132,36 @@ std::uint64_t DrawList::Digest() const {
   return h;
 }
 
+namespace {
+
+// Dirty rectangles closer than this are drawn as one (a rectangle's own cost
+// outweighs redrawing a thin gap), and at most this many are drawn.
+constexpr int kNearPixels = 8;
+constexpr std::size_t kMaxDirtyRects = 12;
+
+std::uint64_t ColorBits(SDL_Color c) {
+  return (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
+}
+
+// A whole-pixel rectangle from one whose edges are whole numbers in floats.
+raster::Rect PixelRect(const SDL_FRect& r) {
+  auto whole = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1.0e7f, 1.0e7f))); };
+  const int x0 = whole(r.x), y0 = whole(r.y);
+  return raster::Rect{x0, y0, whole(r.x + r.w), whole(r.y + r.h)};
+}
+
+SDL_Rect ToSdl(const raster::Rect& r) { return SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}; }
+
+}  // namespace
+
+RenderContext::RenderContext(SDL_Surface* surface) {
+  if (!surface) throw std::invalid_argument("render context needs a surface");
+  SetSurface(surface);
+  LiveContexts().push_back(this);
+}
+
 RenderContext::RenderContext(SDL_Renderer* renderer, bool owned) : renderer_(renderer), owned_(owned) {
   if (!renderer_) throw std::invalid_argument("render context needs a renderer");
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   LiveContexts().push_back(this);
 }
@@ -143,410 +171,265 @@ RenderContext::~RenderContext() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   for (auto& [id, tex] : textures_) SDL_DestroyTexture(tex);
   textures_.clear();
-  for (auto& [key, t] : tinted_) SDL_DestroyTexture(t.texture);
-  tinted_.clear();
-  for (auto& [key, t] : scaled_) {
-    if (t.texture) SDL_DestroyTexture(t.texture);
-  }
-  scaled_.clear();
-  if (prefixPicture_) SDL_DestroyTexture(prefixPicture_);
-  for (auto& [key, t] : solid_) SDL_DestroyTexture(t.texture);
-  solid_.clear();
   if (owned_) SDL_DestroyRenderer(renderer_);
 }
 
+bool RenderContext::CanDrawInto(const SDL_PixelFormat* f) {
+  if (!f || f->BytesPerPixel != 4 || f->Gmask != 0x0000ff00u) return false;
+  const bool rgba = f->Rmask == 0x000000ffu && f->Bmask == 0x00ff0000u;
+  const bool bgra = f->Rmask == 0x00ff0000u && f->Bmask == 0x000000ffu;
+  return (rgba || bgra) && (f->Amask == 0 || f->Amask == 0xff000000u);
+}
+
+void RenderContext::SetSurface(SDL_Surface* surface) {
+  if (renderer_) throw std::invalid_argument("this render context draws through a renderer");
+  if (!surface || !CanDrawInto(surface->format) || surface->pitch % 4 != 0) {
+    throw std::invalid_argument("cannot draw into a surface of this pixel format");
+  }
+  surface_ = surface;
+  whole_ = true;
+}
+
+raster::Target RenderContext::Target() const {
+  raster::Target t;
+  t.pixels = static_cast<std::uint32_t*>(surface_->pixels);
+  t.width = surface_->w;
+  t.height = surface_->h;
+  t.stride = surface_->pitch / 4;
+  t.bgra = surface_->format->Rmask == 0x00ff0000u;
+  return t;
+}
+
 int RenderContext::width() const {
+  if (surface_) return surface_->w;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return w;
 }
 
 int RenderContext::height() const {
+  if (surface_) return surface_->h;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return h;
 }
 
+void RenderContext::ChangedAll() {
+  changed_.assign(1, SDL_Rect{0, 0, width(), height()});
+  whole_ = true;  // the last frame's picture is gone
+}
+
 void RenderContext::Clear(SDL_Color c) {
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
-}
-
-SDL_Texture* RenderContext::Upload(const Image& img) {
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
-  if (!tex) throw std::runtime_error(std::string("cannot create texture: ") + SDL_GetError());
-  SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  return tex;
-}
-
-SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
-  if (!texture) return nullptr;
-  if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
-  SDL_Texture* tex = Upload(texture.image());
-  textures_.emplace(texture.id(), tex);
-  return tex;
-}
-
-void RenderContext::BeginFrame() {
-  ++submitCount_;
-  float scaleX = 1.0f, scaleY = 1.0f;
-  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  unscaledOutput_ = scaleX == 1.0f && scaleY == 1.0f;
+  if (renderer_) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+  } else {
+    const raster::Target t = Target();
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    raster::Clear(t, t.bounds(), t.bounds(), c);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  }
+  ChangedAll();
 }
 
 void RenderContext::Submit(const DrawList& list) {
-  BeginFrame();
-  Run(list, 0, list.commands().size());
+  if (renderer_) {
+    RendererSubmit(list);
+  } else {
+    const raster::Target t = Target();
+    Pieces(list, t.bounds());
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    for (const PieceRef& ref : refs_) DrawPiece(t, t.bounds(), list, ref);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  }
+  ChangedAll();
 }
 
-namespace {
+void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
+  if (renderer_) {
+    Clear(clear);
+    Submit(list);
+    return;
+  }
+  const raster::Target t = Target();
+  const raster::Rect screen = t.bounds();
+  Pieces(list, screen);
+  std::vector<raster::Rect> dirty;
+  if (whole_ || t.width != lastWidth_ || t.height != lastHeight_ || ColorBits(clear) != ColorBits(lastClear_)) {
+    dirty.push_back(screen);
+  } else {
+    scratch_.clear();
+    raster::Changes(lastPieces_, pieces_, scratch_);
+    dirty = raster::Merge(std::move(scratch_), kNearPixels, kMaxDirtyRects);
+  }
+  changed_.clear();
+  if (!dirty.empty()) {
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    for (const raster::Rect& r : dirty) {
+      raster::Clear(t, screen, r, clear);
+      for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        if (raster::Overlap(pieces_[k].bounds, r)) DrawPiece(t, r, list, refs_[k]);
+      }
+      changed_.push_back(ToSdl(r));
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  }
+  std::swap(lastPieces_, pieces_);
+  lastClear_ = clear;
+  lastWidth_ = t.width;
+  lastHeight_ = t.height;
+  whole_ = false;
+}
 
-// Digests of the frame's first k commands for every k (0..n), the clear
-// colour and output size included: equal digests, the same picture so far.
-void PrefixDigests(SDL_Color clear, int width, int height, const DrawList& list, std::vector<std::uint64_t>& out) {
+void RenderContext::Pieces(const DrawList& list, const raster::Rect& screen) {
+  pieces_.clear();
+  refs_.clear();
+  using Kind = DrawList::Command::Kind;
+  const auto& commands = list.commands();
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
-  auto color = [](SDL_Color c) {
-    return (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
-  };
-  out.clear();
-  std::uint64_t h = Mix(Mix(1469598103934665603ull, color(clear)),
-                        static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
-  out.push_back(h);
-  for (const auto& c : list.commands()) {
-    h = Mix(Mix(Mix(h, static_cast<std::uint64_t>(c.kind)), c.texture.id()), color(c.color));
-    if (c.kind == DrawList::Command::Kind::Triangles) {
-      for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
-        const SDL_Vertex& v = verts[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
-        h = Mix(Mix(h, Bits(v.position.x) << 32 | Bits(v.position.y)),
-                Mix(Bits(v.tex_coord.x) << 32 | Bits(v.tex_coord.y), color(v.color)));
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const auto& c = commands[i];
+    const auto command = static_cast<std::uint32_t>(i);
+    if (c.kind == Kind::Triangles) {
+      // Each quad on its own: a run of confetti spans the screen, its pieces do not.
+      for (int q = c.firstIndex; q + 6 <= c.firstIndex + c.indexCount; q += 6) {
+        const int first = idx[static_cast<std::size_t>(q)];
+        if (first < 0 || static_cast<std::size_t>(first) + 4 > verts.size()) continue;
+        const SDL_Vertex* v = &verts[static_cast<std::size_t>(first)];
+        if (v[0].color.a == 0) continue;
+        const raster::Rect bounds = raster::QuadBounds(v, screen);
+        if (bounds.empty()) continue;
+        std::uint64_t h = Mix(0x51ed27ull, c.texture.id());
+        for (int k = 0; k < 4; ++k) {
+          h = Mix(Mix(h, Bits(v[k].position.x)), Bits(v[k].position.y));
+          h = Mix(Mix(h, Bits(v[k].tex_coord.x)), Bits(v[k].tex_coord.y));
+          h = Mix(h, ColorBits(v[k].color));
+        }
+        pieces_.push_back(raster::Piece{h, bounds});
+        refs_.push_back(PieceRef{command, first});
       }
-    } else {
-      h = Mix(Mix(h, Bits(c.dst.x) << 32 | Bits(c.dst.y)), Bits(c.dst.w) << 32 | Bits(c.dst.h));
+      continue;
+    }
+    if (c.color.a == 0) continue;
+    const raster::Rect dst = PixelRect(c.dst);
+    const raster::Rect bounds = raster::Intersect(dst, screen);
+    if (bounds.empty()) continue;
+    std::uint64_t h = Mix(static_cast<std::uint64_t>(c.kind) + 1, c.texture.id());
+    h = Mix(Mix(Mix(Mix(h, static_cast<std::uint32_t>(dst.x0)), static_cast<std::uint32_t>(dst.y0)),
+                static_cast<std::uint32_t>(dst.x1)),
+            static_cast<std::uint32_t>(dst.y1));
+    if (c.kind == Kind::Copy) {
       h = Mix(Mix(h, static_cast<std::uint64_t>(c.src.x) << 32 | static_cast<std::uint32_t>(c.src.y)),
               static_cast<std::uint64_t>(c.src.w) << 32 | static_cast<std::uint32_t>(c.src.h));
     }
-    out.push_back(h);
+    h = Mix(h, ColorBits(c.color));
+    pieces_.push_back(raster::Piece{h, bounds});
+    refs_.push_back(PieceRef{command, -1});
   }
 }
 
-}  // namespace
-
-void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
-  BeginFrame();
-  const std::size_t n = list.commands().size();
-  if (!software_ || !unscaledOutput_) {
-    Clear(clear);
-    Run(list, 0, n);
-    return;
+raster::Source RenderContext::SourceFor(const Texture& texture) {
+  raster::Source s;
+  if (!texture) return s;
+  const Image& img = texture.image();
+  s.image = &img;
+  auto it = opaque_.find(texture.id());
+  if (it == opaque_.end()) {
+    bool opaque = true;
+    const std::uint8_t* p = img.data();
+    for (std::size_t i = 3; i < img.sizeBytes() && opaque; i += 4) opaque = p[i] == 255;
+    it = opaque_.emplace(texture.id(), opaque).first;
   }
-  // Frames often start the same way (background, resting board, a dimmed
-  // layer under a popup) and change only on top: the picture of a start
-  // that has stayed the same is kept and copied back instead of drawn.
-  PrefixDigests(clear, width(), height(), list, digests_);
-  std::size_t same = 0;  // commands this frame starts with as the last one did
-  const bool clearSame = !lastDigests_.empty() && digests_[0] == lastDigests_[0];
-  while (clearSame && same < n && same + 1 < lastDigests_.size() && digests_[same + 1] == lastDigests_[same + 1]) ++same;
-  const bool restore = prefixPicture_ && prefixLength_ <= n && digests_[prefixLength_] == prefixDigest_;
-  std::size_t start = 0;
-  if (restore) {
-    SDL_RenderCopy(renderer_, prefixPicture_, nullptr, nullptr);
-    start = prefixLength_;
-  } else {
-    Clear(clear);
-  }
-  // A longer start, unchanged for three frames running, is kept from now on.
-  if (clearSame && same > 0 && same == lastSame_ && (!restore || same > prefixLength_)) {
-    Run(list, start, same);
-    KeepPrefixPicture(same, digests_[same]);
-    start = same;
-  }
-  Run(list, start, n);
-  lastSame_ = clearSame ? same : 0;
-  std::swap(lastDigests_, digests_);
+  s.opaque = it->second;
+  return s;
 }
 
-void RenderContext::KeepPrefixPicture(std::size_t length, std::uint64_t digest) {
-  const int width = this->width(), height = this->height();
-  int w = 0, h = 0;
-  if (prefixPicture_) SDL_QueryTexture(prefixPicture_, nullptr, nullptr, &w, &h);
-  if (prefixPicture_ && (w != width || h != height)) DropPrefixPicture();
-  if (!prefixPicture_) {
-    prefixPicture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!prefixPicture_) return;
-    SDL_SetTextureBlendMode(prefixPicture_, SDL_BLENDMODE_NONE);
-  }
-  // Read straight into the kept picture; if that fails nothing is kept.
-  void* pixels = nullptr;
-  int pitch = 0;
-  bool ok = SDL_LockTexture(prefixPicture_, nullptr, &pixels, &pitch) == 0;
-  if (ok) {
-    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, pitch) == 0;
-    SDL_UnlockTexture(prefixPicture_);
-  }
-  if (!ok) {
-    DropPrefixPicture();
-    return;
-  }
-  prefixLength_ = length;
-  prefixDigest_ = digest;
-}
-
-void RenderContext::DropPrefixPicture() {
-  if (prefixPicture_) SDL_DestroyTexture(prefixPicture_);
-  prefixPicture_ = nullptr;
-  prefixLength_ = 0;
-  prefixDigest_ = 0;
-}
-
-void RenderContext::Run(const DrawList& list, std::size_t begin, std::size_t end) {
-  const bool unscaledOutput = unscaledOutput_;
-  const auto& verts = list.vertices();
-  const auto& idx = list.indices();
+void RenderContext::DrawPiece(const raster::Target& t, const raster::Rect& clip, const DrawList& list,
+                              const PieceRef& ref) {
   using Kind = DrawList::Command::Kind;
-  const auto& commands = list.commands();
-  for (std::size_t i = begin; i < end; ++i) {
-    const auto& c = commands[i];
-    switch (c.kind) {
-      case Kind::Triangles:
-        if (c.indexCount == 0) break;
-        if (software_ && c.texture && DrawPreModulated(list, c)) break;
-        SDL_RenderGeometry(renderer_, TextureFor(c.texture), verts.data(), static_cast<int>(verts.size()),
-                           idx.data() + c.firstIndex, c.indexCount);
-        break;
-      case Kind::Fill:
-        if (c.color.a == 0) break;
-        if (software_ && unscaledOutput && c.color.a == 255) {
-          // The software filler writes around the cache and is several times
-          // slower on small rectangles than a plain copy of the same pixels.
-          const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
-          if (SDL_Texture* solid = SolidTextureFor(c.color, w, h)) {
-            const SDL_Rect src{0, 0, w, h};
-            SDL_RenderCopyF(renderer_, solid, &src, &c.dst);
-            break;
-          }
-        }
-        // An opaque fill needs no blending (several times faster in software).
-        SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(renderer_, &c.dst);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        break;
-      case Kind::Copy: {
-        if (c.color.a == 0) break;
-        const bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
-        if (software_ && unscaledOutput) {
-          // Stretching is most of a software copy's cost: a picture drawn at
-          // the same size frame after frame is stretched once and kept.
-          const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
-          if (w != c.src.w || h != c.src.h) {
-            if (SDL_Texture* scaled = ScaledTextureFor(c.texture, c.color, c.src, w, h)) {
-              SDL_RenderCopyF(renderer_, scaled, nullptr, &c.dst);
-              break;
-            }
-          }
-        }
-        if (!tinted) {
-          SDL_RenderCopyF(renderer_, TextureFor(c.texture), &c.src, &c.dst);
-        } else if (software_) {
-          // The software blitter is several times slower with a colour or
-          // alpha modulation: copy a picture with the tint already applied.
-          SDL_RenderCopyF(renderer_, TintedTextureFor(c.texture, c.color), &c.src, &c.dst);
-        } else {
-          SDL_Texture* tex = TextureFor(c.texture);
-          SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
-          SDL_SetTextureAlphaMod(tex, c.color.a);
-          SDL_RenderCopyF(renderer_, tex, &c.src, &c.dst);
-          SDL_SetTextureColorMod(tex, 255, 255, 255);
-          SDL_SetTextureAlphaMod(tex, 255);
-        }
-        break;
-      }
-    }
+  const auto& c = list.commands()[ref.command];
+  switch (c.kind) {
+    case Kind::Triangles:
+      raster::Quad(t, clip, &list.vertices()[static_cast<std::size_t>(ref.quad)], SourceFor(c.texture));
+      break;
+    case Kind::Fill:
+      raster::Fill(t, clip, PixelRect(c.dst), c.color);
+      break;
+    case Kind::Copy:
+      raster::Copy(t, clip, SourceFor(c.texture), c.src, PixelRect(c.dst), c.color);
+      break;
   }
-}
-
-SDL_Texture* RenderContext::SolidTextureFor(SDL_Color color, int width, int height) {
-  if (width <= 0 || height <= 0 || static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxSolidPixels)
-    return nullptr;
-  const std::uint32_t key = (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
-  auto it = solid_.find(key);
-  if (it != solid_.end() && it->second.width >= width && it->second.height >= height) {
-    it->second.lastUse = submitCount_;
-    return it->second.texture;
-  }
-  // Made (again) big enough for this rectangle and any made before.
-  if (it != solid_.end()) {
-    width = std::max(width, it->second.width);
-    height = std::max(height, it->second.height);
-    SDL_DestroyTexture(it->second.texture);
-    solid_.erase(it);
-  }
-  if (solid_.size() >= kMaxSolid) {
-    std::erase_if(solid_, [this](const auto& e) {
-      if (e.second.lastUse == submitCount_) return false;
-      SDL_DestroyTexture(e.second.texture);
-      return true;
-    });
-    if (solid_.size() >= kMaxSolid) return nullptr;
-  }
-  // In the output's own format, so the copy is a plain copy of the filler's pixels.
-  SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  Uint32 format = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
-  if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4) format = SDL_PIXELFORMAT_RGBA32;
-  SDL_PixelFormat* pf = SDL_AllocFormat(format);
-  if (!pf) return nullptr;
-  const Uint32 pixel = SDL_MapRGBA(pf, color.r, color.g, color.b, 255);
-  SDL_FreeFormat(pf);
-  const std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), pixel);
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
-  if (!tex) return nullptr;
-  SDL_UpdateTexture(tex, nullptr, pixels.data(), width * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-  solid_.emplace(key, Solid{tex, width, height, submitCount_});
-  return tex;
-}
-
-bool RenderContext::DrawPreModulated(const DrawList& list, const DrawList::Command& c) {
-  const auto& verts = list.vertices();
-  const auto& idx = list.indices();
-  const SDL_Color tint = verts[static_cast<std::size_t>(idx[static_cast<std::size_t>(c.firstIndex)])].color;
-  if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return false;
-  scratch_.clear();
-  for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
-    SDL_Vertex v = verts[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
-    if (v.color.r != tint.r || v.color.g != tint.g || v.color.b != tint.b || v.color.a != tint.a) return false;
-    v.color = SDL_Color{255, 255, 255, 255};
-    scratch_.push_back(v);
-  }
-  SDL_Texture* tex = TintedTextureFor(c.texture, tint, /*truncate=*/true);
-  return SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()), nullptr, 0) == 0;
-}
-
-SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color tint) {
-  return TintedTextureFor(texture, tint, false);
-}
-
-SDL_Texture* RenderContext::TintedTextureFor(const Texture& texture, SDL_Color tint, bool truncate) {
-  const TintKey key{texture.id(),
-                    (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) | (std::uint32_t{tint.b} << 8) |
-                        tint.a,
-                    truncate};
-  if (auto it = tinted_.find(key); it != tinted_.end()) {
-    it->second.lastUse = submitCount_;
-    return it->second.texture;
-  }
-  if (tinted_.size() >= kMaxTinted) {
-    // Drop what the current frame has not used (fades make a new tint every
-    // frame); what this frame draws always stays.
-    for (auto it = tinted_.begin(); it != tinted_.end();) {
-      if (it->second.lastUse < submitCount_) {
-        SDL_DestroyTexture(it->second.texture);
-        it = tinted_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  SDL_Texture* tex = Upload(Tint(texture.image(), tint, truncate));
-  tinted_.emplace(key, Tinted{tex, submitCount_});
-  return tex;
-}
-
-bool RenderContext::Opaque(const Image& img) {
-  const std::uint8_t* p = img.data();
-  for (std::size_t i = 3; i < img.sizeBytes(); i += 4) {
-    if (p[i] != 255) return false;
-  }
-  return true;
-}
-
-Image RenderContext::Tint(const Image& src, SDL_Color tint, bool truncate) {
-  Image img(src.width(), src.height());
-  const std::uint8_t* in = src.data();
-  std::uint8_t* out = img.data();
-  const int round = truncate ? 0 : 127;
-  for (std::size_t i = 0; i < src.sizeBytes(); i += 4) {
-    out[i] = static_cast<std::uint8_t>((in[i] * tint.r + round) / 255);
-    out[i + 1] = static_cast<std::uint8_t>((in[i + 1] * tint.g + round) / 255);
-    out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * tint.b + round) / 255);
-    out[i + 3] = static_cast<std::uint8_t>((in[i + 3] * tint.a + round) / 255);
-  }
-  return img;
-}
-
-std::size_t RenderContext::ScaleKeyHash::operator()(const ScaleKey& k) const {
-  std::uint64_t h = Mix(k.texture, k.tint);
-  for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = Mix(h, static_cast<std::uint32_t>(v));
-  return static_cast<std::size_t>(h);
-}
-
-SDL_Texture* RenderContext::ScaledTextureFor(const Texture& texture, SDL_Color tint, const SDL_Rect& src, int width,
-                                             int height) {
-  if (!texture || width <= 0 || height <= 0) return nullptr;
-  const ScaleKey key{texture.id(),
-                     (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) | (std::uint32_t{tint.b} << 8) |
-                         tint.a,
-                     src.x, src.y, src.w, src.h, width, height};
-  auto it = scaled_.find(key);
-  if (it == scaled_.end()) {
-    // First sighting: an animation may change the size every frame, so
-    // only a copy seen again later is worth keeping.
-    if (scaled_.size() >= kMaxScaled) DropScaledUnusedThisFrame();
-    if (scaled_.size() < kMaxScaled) scaled_.emplace(key, Scaled{nullptr, submitCount_});
-    return nullptr;
-  }
-  const bool seenBefore = it->second.lastUse < submitCount_;
-  it->second.lastUse = submitCount_;
-  if (it->second.texture || !seenBefore) return it->second.texture;
-
-  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (scaledPixels_ + pixels > kMaxScaledPixels) DropScaledUnusedThisFrame();
-  if (scaledPixels_ + pixels > kMaxScaledPixels) return nullptr;
-
-  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
-  const Image tintedImage = tinted ? Tint(texture.image(), tint) : Image{};
-  const Image& in = tinted ? tintedImage : texture.image();
-  Image out(width, height);
-  // The same linear stretch the software renderer makes for a scaled copy.
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(in.data()), in.width(), in.height(),
-                                                         32, in.pitch(), SDL_PIXELFORMAT_RGBA32);
-  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), width, height, 32, out.pitch(), SDL_PIXELFORMAT_RGBA32);
-  const bool ok = from && to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
-  SDL_FreeSurface(from);
-  SDL_FreeSurface(to);
-  if (!ok) return nullptr;
-  SDL_Texture* tex = Upload(out);
-  // Opaque everywhere: blending would give the same pixels, a plain copy is much faster.
-  if (Opaque(out)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-  it = scaled_.find(key);  // the drop above may have rehashed
-  it->second.texture = tex;
-  scaledPixels_ += pixels;
-  return tex;
-}
-
-void RenderContext::DropScaledUnusedThisFrame() {
-  std::erase_if(scaled_, [this](const auto& e) {
-    if (e.second.lastUse == submitCount_) return false;
-    if (e.second.texture) {
-      SDL_DestroyTexture(e.second.texture);
-      scaledPixels_ -= static_cast<std::size_t>(e.first.w) * static_cast<std::size_t>(e.first.h);
-    }
-    return true;
-  });
 }
 
 Image RenderContext::ReadPixels() const {
   Image img(width(), height());
   if (img.empty()) return img;
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.data(), img.pitch()) != 0) {
-    throw std::runtime_error(std::string("cannot read pixels: ") + SDL_GetError());
+  if (renderer_) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.data(), img.pitch()) != 0) {
+      throw std::runtime_error(std::string("cannot read pixels: ") + SDL_GetError());
+    }
+    return img;
   }
+  const raster::Target t = Target();
+  const bool alpha = surface_->format->Amask != 0;
+  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  for (int y = 0; y < t.height; ++y) {
+    const std::uint32_t* in = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
+    std::uint8_t* out = img.data() + static_cast<std::ptrdiff_t>(y) * img.pitch();
+    for (int x = 0; x < t.width; ++x) {
+      const std::uint32_t p = in[x];
+      out[4 * x] = static_cast<std::uint8_t>(t.bgra ? p >> 16 : p);
+      out[4 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+      out[4 * x + 2] = static_cast<std::uint8_t>(t.bgra ? p : p >> 16);
+      out[4 * x + 3] = alpha ? static_cast<std::uint8_t>(p >> 24) : 255;
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return img;
+}
+
+// ---- the SDL renderer path ----
+
+SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
+  if (!texture) return nullptr;
+  if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
+  const Image& img = texture.image();
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+  if (!tex) throw std::runtime_error(std::string("cannot make texture: ") + SDL_GetError());
+  SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  textures_.emplace(texture.id(), tex);
+  return tex;
+}
+
+void RenderContext::RendererSubmit(const DrawList& list) {
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  using Kind = DrawList::Command::Kind;
+  for (const auto& c : list.commands()) {
+    switch (c.kind) {
+      case Kind::Triangles:
+        if (c.indexCount == 0) break;
+        SDL_RenderGeometry(renderer_, TextureFor(c.texture), verts.data(), static_cast<int>(verts.size()),
+                           idx.data() + c.firstIndex, c.indexCount);
+        break;
+      case Kind::Fill:
+        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(renderer_, &c.dst);
+        break;
+      case Kind::Copy: {
+        SDL_Texture* tex = TextureFor(c.texture);
+        SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(tex, c.color.a);
+        SDL_RenderCopyF(renderer_, tex, &c.src, &c.dst);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        break;
+      }
+    }
+  }
 }
 
 void RenderContext::ForgetTexture(std::uint64_t id) {
@@ -555,25 +438,7 @@ void RenderContext::ForgetTexture(std::uint64_t id) {
       SDL_DestroyTexture(it->second);
       ctx->textures_.erase(it);
     }
-    for (auto it = ctx->tinted_.begin(); it != ctx->tinted_.end();) {
-      if (it->first.texture == id) {
-        SDL_DestroyTexture(it->second.texture);
-        it = ctx->tinted_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto it = ctx->scaled_.begin(); it != ctx->scaled_.end();) {
-      if (it->first.texture == id) {
-        if (it->second.texture) {
-          SDL_DestroyTexture(it->second.texture);
-          ctx->scaledPixels_ -= static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h);
-        }
-        it = ctx->scaled_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    ctx->opaque_.erase(id);
   }
 }
 

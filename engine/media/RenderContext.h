@@ -1,27 +1,31 @@
 #pragma once
-// One SDL renderer (window or offscreen surface) plus the GPU copies of the
-// textures drawn with it, and the list of triangles that makes up a frame.
+// Drawing a frame: the list of quads that makes it up, and the context that
+// turns it into pixels, either our own rasterizer writing straight into a
+// 32-bit surface (the window's or an offscreen one) and drawing again only
+// what changed since the last frame, or an SDL renderer (a GPU device).
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/media/DirtyRegion.h"
 #include "engine/media/Image.h"
+#include "engine/media/Raster.h"
 #include "engine/media/Sprite.h"
 
 namespace engine {
 
-/// What one frame draws, in order: runs of triangles that share a texture,
-/// and two cheaper forms the software renderer handles much faster, used for
-/// upright quads: plain colour rectangles, and texture copies.
+/// What one frame draws, in order: runs of quads (as triangles) that share a
+/// texture, and two simpler forms used for upright quads: plain colour
+/// rectangles, and texture copies.
 class DrawList {
  public:
   struct Command {
     enum class Kind { Triangles, Fill, Copy } kind = Kind::Triangles;
     Texture texture;      // Triangles, Copy; empty for plain colour triangles
     int firstIndex = 0;   // Triangles
-    int indexCount = 0;   // Triangles
+    int indexCount = 0;   // Triangles (six a quad)
     SDL_FRect dst{};      // Fill, Copy (screen pixels)
     SDL_Rect src{};       // Copy (texture pixels)
     SDL_Color color{};    // Fill, Copy (tint)
@@ -50,120 +54,80 @@ class DrawList {
 
 class RenderContext {
  public:
-  /// Wraps a renderer; with `owned` the context destroys it at the end.
+  /// Draws with our rasterizer into `surface` (not owned; 32 bits a pixel in
+  /// one of the orders CanDrawInto accepts, else std::invalid_argument).
+  explicit RenderContext(SDL_Surface* surface);
+  /// Draws through an SDL renderer; with `owned` the context destroys it at
+  /// the end.
   explicit RenderContext(SDL_Renderer* renderer, bool owned = false);
   ~RenderContext();
   RenderContext(const RenderContext&) = delete;
   RenderContext& operator=(const RenderContext&) = delete;
 
+  /// Pixel layouts the rasterizer writes: 32 bits, 8 a channel, red and
+  /// blue in the low and third bytes (either way round).
+  static bool CanDrawInto(const SDL_PixelFormat* format);
+
+  /// The SDL renderer, or nullptr when drawing into a surface.
   SDL_Renderer* sdl() const { return renderer_; }
-  /// Size of the current output (window or render target) in pixels.
+  /// The surface drawn into, or nullptr with an SDL renderer.
+  SDL_Surface* surface() const { return surface_; }
+  /// Draws into another surface from now on (the window's after a resize);
+  /// the next frame is drawn whole.
+  void SetSurface(SDL_Surface* surface);
+  /// Size of the current output (surface, window or render target) in pixels.
   int width() const;
   int height() const;
 
+  /// Sets every pixel to the colour.
   void Clear(SDL_Color color);
+  /// Draws the list over what is there, all of it.
   void Submit(const DrawList& list);
-  /// Clears and submits one frame. On the software renderer the picture of
-  /// a start of the frame that has not changed for a few frames is kept and
-  /// copied back instead of drawn again (same pixels).
+  /// One frame: cleared and drawn. Into a surface, only the parts where this
+  /// frame differs from the last one drawn are drawn again (the very same
+  /// pixels as drawing it all); changed() says where.
   void Draw(SDL_Color clear, const DrawList& list);
-  /// Reads back the current output as RGBA (call before presenting).
+  /// The next Draw draws everything again (window exposed, picture lost).
+  void Invalidate() { whole_ = true; }
+  /// What the last Draw, Clear or Submit changed (what to present); nothing
+  /// after a Draw of an unchanged frame.
+  const std::vector<SDL_Rect>& changed() const { return changed_; }
+  /// Reads back the current output as RGBA (with a renderer: before presenting).
   Image ReadPixels() const;
 
-  /// This context's GPU copy of the texture, uploaded on first use.
-  SDL_Texture* TextureFor(const Texture& texture);
-
-  /// A copy of the texture with the tint multiplied in (software renderer).
-  SDL_Texture* TintedTextureFor(const Texture& texture, SDL_Color tint);
-  /// The `src` part of the (tinted) texture stretched to width x height the
-  /// way the software renderer stretches it, once the same copy has been
-  /// drawn in an earlier frame; nullptr until then (software renderer).
-  SDL_Texture* ScaledTextureFor(const Texture& texture, SDL_Color tint, const SDL_Rect& src, int width, int height);
-
-  /// Drops the GPU copies of a texture from every live context.
+  /// Forgets what every live context keeps for a texture (its GPU copy, what
+  /// is known about its pixels).
   static void ForgetTexture(std::uint64_t id);
 
  private:
-  struct TintKey {
-    std::uint64_t texture;
-    std::uint32_t tint;
-    bool truncate;
-    bool operator==(const TintKey&) const = default;
+  // Which command (and which quad of a triangle run) a piece of the frame is.
+  struct PieceRef {
+    std::uint32_t command;
+    std::int32_t quad;  // first vertex index of the quad; -1: the whole command
   };
-  struct TintKeyHash {
-    std::size_t operator()(const TintKey& k) const {
-      return std::hash<std::uint64_t>()((k.texture * 31 + k.tint) * 2 + (k.truncate ? 1 : 0));
-    }
-  };
-  /// Tinted copy; `truncate` rounds channel products down, as the software
-  /// triangle filler does with vertex colours.
-  SDL_Texture* TintedTextureFor(const Texture& texture, SDL_Color tint, bool truncate);
-  /// Software renderer: textured triangles in one colour drawn from a copy of
-  /// the texture with that colour applied (same pixels, no per-pixel
-  /// modulation). False when the colours differ or nothing was drawn.
-  bool DrawPreModulated(const DrawList& list, const DrawList::Command& c);
-  std::vector<SDL_Vertex> scratch_;
-  /// Software renderer: an opaque picture of one colour at least width x
-  /// height, in the output's format; nullptr for very large rectangles.
-  SDL_Texture* SolidTextureFor(SDL_Color color, int width, int height);
-  struct Solid {
-    SDL_Texture* texture;
-    int width, height;
-    std::uint64_t lastUse;
-  };
-  static constexpr std::size_t kMaxSolidPixels = 256u * 1024u;
-  static constexpr std::size_t kMaxSolid = 64;
-  std::unordered_map<std::uint32_t, Solid> solid_;
-  struct Tinted {
-    SDL_Texture* texture;
-    std::uint64_t lastUse;  // the Submit that last drew it
-  };
-  static constexpr std::size_t kMaxTinted = 128;
-  struct ScaleKey {
-    std::uint64_t texture;
-    std::uint32_t tint;
-    int sx, sy, sw, sh, w, h;
-    bool operator==(const ScaleKey&) const = default;
-  };
-  struct ScaleKeyHash {
-    std::size_t operator()(const ScaleKey& k) const;
-  };
-  struct Scaled {
-    SDL_Texture* texture;  // nullptr: seen once, not made yet
-    std::uint64_t lastUse;
-  };
-  // Pixels kept in stretched copies (a few screens).
-  static constexpr std::size_t kMaxScaledPixels = 4u << 20;
-  static constexpr std::size_t kMaxScaled = 256;
-  SDL_Texture* Upload(const Image& img);
-  /// The texture's picture with the tint multiplied in.
-  static Image Tint(const Image& src, SDL_Color tint, bool truncate = false);
-  /// Every pixel fully opaque.
-  static bool Opaque(const Image& img);
-  /// Drops the stretched copies the current frame has not drawn.
-  void DropScaledUnusedThisFrame();
-  void BeginFrame();
-  /// Submits commands [begin, end) of the list.
-  void Run(const DrawList& list, std::size_t begin, std::size_t end);
-  /// Keeps the current output as the picture of the frame's first `length` commands.
-  void KeepPrefixPicture(std::size_t length, std::uint64_t digest);
-  void DropPrefixPicture();
+  raster::Target Target() const;
+  raster::Source SourceFor(const Texture& texture);
+  /// The frame's pieces that can show on screen, with digests and bounds.
+  void Pieces(const DrawList& list, const raster::Rect& screen);
+  void DrawPiece(const raster::Target& t, const raster::Rect& clip, const DrawList& list, const PieceRef& ref);
+  void ChangedAll();
+  // The SDL renderer path.
+  SDL_Texture* TextureFor(const Texture& texture);
+  void RendererSubmit(const DrawList& list);
 
+  SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
-  bool software_ = false;
-  std::unordered_map<std::uint64_t, SDL_Texture*> textures_;
-  std::unordered_map<TintKey, Tinted, TintKeyHash> tinted_;
-  std::unordered_map<ScaleKey, Scaled, ScaleKeyHash> scaled_;
-  std::size_t scaledPixels_ = 0;
-  bool unscaledOutput_ = true;
-  // The kept start of the frame: its picture, how many commands, their digest.
-  SDL_Texture* prefixPicture_ = nullptr;
-  std::size_t prefixLength_ = 0;
-  std::uint64_t prefixDigest_ = 0;
-  std::size_t lastSame_ = 0;
-  std::vector<std::uint64_t> digests_, lastDigests_;
-  std::uint64_t submitCount_ = 0;
+  std::unordered_map<std::uint64_t, SDL_Texture*> textures_;  // renderer path
+  std::unordered_map<std::uint64_t, bool> opaque_;            // texture id -> every alpha 255
+  // The last frame drawn into the surface, and this one's pieces.
+  std::vector<raster::Piece> lastPieces_, pieces_;
+  std::vector<PieceRef> refs_;
+  std::vector<raster::Rect> scratch_;
+  SDL_Color lastClear_{};
+  int lastWidth_ = 0, lastHeight_ = 0;
+  bool whole_ = true;
+  std::vector<SDL_Rect> changed_;
 };
 
 /// SDL colour from a 0..1 colour, alpha multiplied by `alpha`.

@@ -101,9 +101,7 @@ Image RenderCameraToImage(Camera& camera, int width, int height) {
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
   if (!surface) throw std::runtime_error(std::string("cannot make offscreen picture: ") + SDL_GetError());
-  SDL_Renderer* sw = SDL_CreateSoftwareRenderer(surface.get());
-  if (!sw) throw std::runtime_error(std::string("cannot make offscreen renderer: ") + SDL_GetError());
-  RenderContext ctx(sw, /*owned=*/true);
+  RenderContext ctx(surface.get());
 
   struct RestoreTarget {
     Camera& cam;

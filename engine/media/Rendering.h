@@ -31,11 +31,11 @@ void BuildFrame(FrameDraw& frame, int width, int height);
 void SubmitFrame(RenderContext& ctx, const FrameDraw& frame);
 
 /// Renders what `camera` sees (world sprites on the layers of its culling
-/// mask, no UI) into a width x height RGBA picture with the software renderer,
+/// mask, no UI) into a width x height RGBA picture with the rasterizer,
 /// cleared with the camera's background colour. The camera's target size is
 /// set to width x height for the render and restored after. Throws
 /// std::invalid_argument for a non-positive size, std::runtime_error when the
-/// offscreen renderer cannot be made.
+/// offscreen picture cannot be made.
 Image RenderCameraToImage(Camera& camera, int width, int height);
 
 }  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Our own drawing of a frame's quads straight into 32-bit pixels: plain and
+// textured, tinted, alpha blended over what is there (source over, straight
+// alpha). Every pixel is worked out from its own centre alone, so a picture
+// drawn in pieces (clipped to a few rectangles) is the very picture drawn in
+// one go.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+
+#include "engine/media/Image.h"
+
+namespace engine::raster {
+
+/// Whole-pixel rectangle [x0, x1) x [y0, y1).
+struct Rect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  bool operator==(const Rect&) const = default;
+};
+
+Rect Intersect(const Rect& a, const Rect& b);
+/// Smallest rectangle holding both (an empty one adds nothing).
+Rect Union(const Rect& a, const Rect& b);
+bool Overlap(const Rect& a, const Rect& b);
+
+/// Pixels drawn into: `stride` pixels a row, alpha in the top byte, red in
+/// the low byte (`bgra` false: R,G,B,A in memory) or in the third (`bgra`
+/// true: B,G,R,A in memory).
+struct Target {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  bool bgra = false;
+  Rect bounds() const { return Rect{0, 0, width, height}; }
+};
+
+/// A picture to sample from (RGBA in memory); `opaque` when every alpha is 255.
+struct Source {
+  const Image* image = nullptr;
+  bool opaque = false;
+};
+
+/// The colour as a pixel of the target.
+std::uint32_t Pack(const Target& t, SDL_Color c);
+
+/// Sets every pixel of `r` (within `clip`) to `c`, alpha included, no blending.
+void Clear(const Target& t, const Rect& clip, const Rect& r, SDL_Color c);
+/// Blends `c` over the pixels of `r` (stores it when opaque).
+void Fill(const Target& t, const Rect& clip, const Rect& r, SDL_Color c);
+/// The `src` texels of the picture stretched over `dst` (nearest texel at
+/// each pixel centre), tinted by `tint`, blended over the target.
+void Copy(const Target& t, const Rect& clip, const Source& tex, const SDL_Rect& src, const Rect& dst, SDL_Color tint);
+/// A quad (four corners in order, either winding), filled where pixel centres
+/// lie inside it, plain in the first vertex's colour or sampling `tex` at
+/// affine texture coordinates tinted by it. A convex quad is one polygon;
+/// any other is two triangles cut along the diagonal from the corner that
+/// turns the other way. Edges follow the top-left
+/// rule: a pixel centre on an edge shared by two quads belongs to one only.
+void Quad(const Target& t, const Rect& clip, const SDL_Vertex v[4], const Source& tex);
+
+/// The pixels a quad can touch (a little generous), clamped to `limit`.
+Rect QuadBounds(const SDL_Vertex v[4], const Rect& limit);
+
+}  // namespace engine::raster

@@ -1,0 +1,517 @@
+// The rasterizer on small pictures (coverage, shared edges, blending and tint
+// maths, clipping, texture orientation), and the render context's drawing of
+// only what changed, which must give the very picture a full redraw gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/media/DirtyRegion.h"
+#include "engine/media/Image.h"
+#include "engine/media/Raster.h"
+#include "engine/media/RenderContext.h"
+#include "engine/media/Sprite.h"
+
+using namespace engine;
+using raster::Rect;
+
+namespace {
+
+// A small RGBA picture the rasterizer draws into.
+struct Canvas {
+  Image img;
+  raster::Target t;
+  Canvas(int w, int h, Rgba8 fill = {0, 0, 0, 255}) : img(w, h) {
+    img.Fill(fill);
+    t.pixels = reinterpret_cast<std::uint32_t*>(img.data());
+    t.width = w;
+    t.height = h;
+    t.stride = w;
+  }
+  Rect all() const { return t.bounds(); }
+};
+
+void Corners(SDL_Vertex v[4], const SDL_FPoint p[4], SDL_Color c, const SDL_FPoint uv[4] = nullptr) {
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{p[i], c, uv ? uv[i] : SDL_FPoint{0, 0}};
+}
+
+// Corners of an upright rectangle in the draw list's order (bottom-left,
+// bottom-right, top-right, top-left; y grows downwards).
+void Upright(SDL_FPoint p[4], float x0, float y0, float x1, float y1) {
+  p[0] = {x0, y1};
+  p[1] = {x1, y1};
+  p[2] = {x1, y0};
+  p[3] = {x0, y0};
+}
+
+// The same rectangle turned by `a` radians about its centre.
+void Turned(SDL_FPoint p[4], float cx, float cy, float hw, float hh, float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  const float xs[4] = {-hw, hw, hw, -hw}, ys[4] = {hh, hh, -hh, -hh};
+  for (int i = 0; i < 4; ++i) p[i] = {cx + xs[i] * c - ys[i] * s, cy + xs[i] * s + ys[i] * c};
+}
+
+bool SamePicture(const Image& a, const Image& b) {
+  return a.width() == b.width() && a.height() == b.height() && std::memcmp(a.data(), b.data(), a.sizeBytes()) == 0;
+}
+
+// A 2 x 2 picture: red, green on top; blue, white below.
+Texture Quadrants() {
+  Image img(2, 2);
+  img.Set(0, 0, {255, 0, 0, 255});
+  img.Set(1, 0, {0, 255, 0, 255});
+  img.Set(0, 1, {0, 0, 255, 255});
+  img.Set(1, 1, {255, 255, 255, 255});
+  return Textures::FromImage(std::move(img));
+}
+
+const SDL_Color kWhite{255, 255, 255, 255};
+
+TEST(Raster, AnUprightQuadCoversExactlyThePixelsWhoseCentresAreInside) {
+  struct Case {
+    float x0, y0, x1, y1;
+    Rect pixels;  // expected [x0, x1) x [y0, y1)
+  };
+  const Case cases[] = {
+      {1.5f, 2.2f, 5.5f, 6.7f, {1, 2, 5, 7}},  // centres on the left edge are in, on the right edge out
+      {0.0f, 0.0f, 3.0f, 2.0f, {0, 0, 3, 2}},
+      {2.51f, 2.49f, 3.49f, 3.51f, {3, 2, 3, 4}},  // narrower than any centre spacing: nothing
+      {2.4f, 2.4f, 2.6f, 2.6f, {2, 2, 3, 3}},      // a tiny quad around one centre
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1);
+    Canvas quad(10, 10), list(10, 10);
+    SDL_FPoint p[4];
+    Upright(p, c.x0, c.y0, c.x1, c.y1);
+    SDL_Vertex v[4];
+    Corners(v, p, {255, 0, 0, 255});
+    raster::Quad(quad.t, quad.all(), v, {});
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const bool in = x >= c.pixels.x0 && x < c.pixels.x1 && y >= c.pixels.y0 && y < c.pixels.y1;
+        EXPECT_EQ(quad.img.At(x, y).r, in ? 255 : 0) << x << "," << y;
+      }
+    // The draw list turns it into a plain rectangle, which must cover the same pixels.
+    DrawList dl;
+    const SDL_FPoint uv[4] = {};
+    dl.AddQuad(Texture{}, p, uv, {255, 0, 0, 255});
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(list.img.data(), 10, 10, 32, 40, SDL_PIXELFORMAT_RGBA32);
+    {
+      RenderContext ctx(s);
+      ctx.Draw({0, 0, 0, 255}, dl);
+    }
+    SDL_FreeSurface(s);
+    EXPECT_TRUE(SamePicture(quad.img, list.img));
+  }
+}
+
+// Translucent quads: a pixel is blended once or not at all, whether it lies
+// on a quad's own diagonal, on the edge two quads share, or in a quad that is
+// not convex (drawn as two triangles).
+TEST(Raster, NoPixelIsBlendedTwiceAndSharedEdgesLeaveNoGap) {
+  const SDL_Color half{255, 255, 255, 128};
+  const std::uint8_t once = 128, background = 0;
+  auto onlyOnceOrNot = [&](const Image& img) {
+    int covered = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const std::uint8_t r = img.At(x, y).r;
+        EXPECT_TRUE(r == once || r == background) << x << "," << y << " = " << int(r);
+        covered += r == once;
+      }
+    return covered;
+  };
+  for (float a : {0.3f, 0.785398f, 1.1f, 2.5f}) {
+    SCOPED_TRACE(a);
+    // One turned quad.
+    Canvas one(64, 64);
+    SDL_FPoint p[4];
+    Turned(p, 32.3f, 31.7f, 17.0f, 11.0f, a);
+    SDL_Vertex v[4];
+    Corners(v, p, half);
+    raster::Quad(one.t, one.all(), v, {});
+    EXPECT_GT(onlyOnceOrNot(one.img), 500);
+
+    // The same quad cut in two along its middle: the halves meet exactly.
+    Canvas two(64, 64);
+    const SDL_FPoint mid0{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2}, mid1{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
+    const SDL_FPoint left[4] = {p[0], mid0, mid1, p[3]}, right[4] = {mid0, p[1], p[2], mid1};
+    Corners(v, left, half);
+    raster::Quad(two.t, two.all(), v, {});
+    Corners(v, right, half);
+    raster::Quad(two.t, two.all(), v, {});
+    onlyOnceOrNot(two.img);
+    EXPECT_TRUE(SamePicture(one.img, two.img));
+  }
+  // A dart (not convex): its two triangles share the diagonal 0-2.
+  Canvas dart(64, 64);
+  const SDL_FPoint d[4] = {{5, 5}, {30, 20}, {58, 5}, {30, 60}};
+  SDL_Vertex v[4];
+  Corners(v, d, half);
+  raster::Quad(dart.t, dart.all(), v, {});
+  EXPECT_GT(onlyOnceOrNot(dart.img), 300);
+}
+
+TEST(Raster, BlendAndTintMaths) {
+  struct Case {
+    const char* name;
+    Rgba8 texel;      // the picture's one texel
+    SDL_Color tint;   // the quad's colour
+    Rgba8 below;      // what was there
+    Rgba8 expected;
+  };
+  const Case cases[] = {
+      {"half red over opaque blue", {255, 255, 255, 255}, {255, 0, 0, 128}, {0, 0, 255, 255}, {128, 0, 127, 255}},
+      {"half red over nothing", {255, 255, 255, 255}, {255, 0, 0, 128}, {0, 0, 0, 0}, {128, 0, 0, 128}},
+      {"opaque tint replaces", {200, 100, 50, 255}, {128, 255, 0, 255}, {9, 9, 9, 255}, {100, 100, 0, 255}},
+      {"texel and tint alpha multiply", {200, 100, 50, 128}, {128, 255, 0, 128}, {10, 20, 30, 255}, {33, 40, 22, 255}},
+      {"clear texel leaves the pixel", {200, 100, 50, 0}, {255, 255, 255, 255}, {10, 20, 30, 40}, {10, 20, 30, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image one(1, 1);
+    one.Set(0, 0, c.texel);
+    const Image& texel = one;
+    raster::Source src{&texel, c.texel.a == 255};
+    // The copy form and the polygon form agree.
+    Canvas copy(3, 3, c.below), quad(3, 3, c.below);
+    raster::Copy(copy.t, copy.all(), src, SDL_Rect{0, 0, 1, 1}, Rect{0, 0, 3, 3}, c.tint);
+    SDL_FPoint p[4];
+    Upright(p, 0, 0, 3, 3);
+    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    SDL_Vertex v[4];
+    Corners(v, p, c.tint, uv);
+    raster::Quad(quad.t, quad.all(), v, src);
+    EXPECT_EQ(copy.img.At(1, 1), c.expected);
+    EXPECT_EQ(quad.img.At(1, 1), c.expected);
+    // And a plain fill in the tinted texel's colour (a white texel) too.
+    if (c.texel == (Rgba8{255, 255, 255, 255})) {
+      Canvas fill(3, 3, c.below);
+      raster::Fill(fill.t, fill.all(), Rect{0, 0, 3, 3}, c.tint);
+      EXPECT_EQ(fill.img.At(1, 1), c.expected);
+    }
+  }
+}
+
+// Partly or wholly off the picture, or at absurd coordinates: what is inside
+// is drawn, nothing outside is touched (the sanitizer build checks the
+// memory side).
+TEST(Raster, ClipsAtThePictureEdgesAndSkipsWhatIsOff) {
+  const Texture tex = Quadrants();
+  const raster::Source src{&tex.image(), true};
+  struct Case {
+    const char* name;
+    float x0, y0, x1, y1;
+    int expectCovered;
+  };
+  const Case cases[] = {
+      {"over the top-left corner", -5, -5, 3, 3, 9},
+      {"over the bottom-right corner", 6, 6, 20, 20, 4},
+      {"bigger than the picture", -100, -100, 100, 100, 64},
+      {"wholly left", -20, 2, -1, 6, 0},
+      {"wholly below", 2, 9, 6, 30, 0},
+      {"absurdly far", 1e9f, 1e9f, 2e9f, 2e9f, 0},
+      {"absurdly large", -1e9f, -1e9f, 1e9f, 1e9f, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (float turn : {0.0f, 0.2f}) {
+      Canvas plain(8, 8), textured(8, 8);
+      SDL_FPoint p[4];
+      if (turn == 0.0f) {
+        Upright(p, c.x0, c.y0, c.x1, c.y1);
+      } else {
+        Turned(p, (c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2, (c.x1 - c.x0) / 2, (c.y1 - c.y0) / 2, turn);
+      }
+      const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      SDL_Vertex v[4];
+      Corners(v, p, {0, 200, 0, 255}, uv);
+      raster::Quad(plain.t, plain.all(), v, {});
+      raster::Quad(textured.t, textured.all(), v, src);
+      int covered = 0;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) covered += plain.img.At(x, y).g == 200;
+      if (turn == 0.0f || c.expectCovered == 0) {
+        EXPECT_EQ(covered, c.expectCovered);
+      }
+      if (c.expectCovered == 0) {
+        EXPECT_TRUE(SamePicture(textured.img, Canvas(8, 8).img));
+      }
+    }
+    if (c.x1 - c.x0 < 1e6f) {
+      Canvas fill(8, 8), copy(8, 8);
+      const Rect r{static_cast<int>(c.x0), static_cast<int>(c.y0), static_cast<int>(c.x1), static_cast<int>(c.y1)};
+      raster::Fill(fill.t, fill.all(), r, {0, 200, 0, 128});
+      raster::Copy(copy.t, copy.all(), src, SDL_Rect{0, 0, 2, 2}, r, {255, 255, 255, 128});
+      if (c.expectCovered == 0) {
+        EXPECT_TRUE(SamePicture(fill.img, Canvas(8, 8).img));
+        EXPECT_TRUE(SamePicture(copy.img, Canvas(8, 8).img));
+      }
+    }
+  }
+  // Not a number anywhere: nothing drawn, no bounds.
+  Canvas nan(8, 8);
+  SDL_FPoint p[4];
+  Upright(p, 0, 0, std::nanf(""), 8);
+  SDL_Vertex v[4];
+  Corners(v, p, kWhite);
+  raster::Quad(nan.t, nan.all(), v, {});
+  EXPECT_TRUE(SamePicture(nan.img, Canvas(8, 8).img));
+  EXPECT_TRUE(raster::QuadBounds(v, nan.all()).empty());
+}
+
+// The picture's top row is drawn at the quad's top (uv (0, 0) is the top-left
+// texel), and swapped texture coordinates mirror it, in the copy form, the
+// polygon form and turned by a quarter.
+TEST(Raster, TexturesKeepTheirOrientationAndFlips) {
+  const Texture tex = Quadrants();
+  const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  struct Case {
+    const char* name;
+    SDL_FPoint uv[4];                        // bottom-left, bottom-right, top-right, top-left
+    Rgba8 topLeft, topRight, bottomLeft, bottomRight;
+    bool quarterTurn;
+  };
+  const Case cases[] = {
+      {"as it is", {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, red, green, blue, white, false},
+      {"mirrored left to right", {{1, 1}, {0, 1}, {0, 0}, {1, 0}}, green, red, white, blue, false},
+      {"upside down", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, blue, white, red, green, false},
+      // Corners move round a quarter (clockwise on screen): the picture's top-left lands top-right.
+      {"a quarter turn", {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, blue, red, white, green, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    SDL_FPoint p[4];
+    Upright(p, 2, 2, 10, 10);
+    if (c.quarterTurn) {
+      const SDL_FPoint turned[4] = {p[3], p[0], p[1], p[2]};
+      std::copy(turned, turned + 4, p);
+    }
+    list.AddQuad(tex, p, c.uv, kWhite);
+    Image drawn;
+    {
+      Canvas canvas(12, 12);
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(canvas.img.data(), 12, 12, 32, 48, SDL_PIXELFORMAT_RGBA32);
+      RenderContext ctx(s);
+      ctx.Draw({0, 0, 0, 255}, list);
+      drawn = ctx.ReadPixels();
+      SDL_FreeSurface(s);
+    }
+    EXPECT_EQ(drawn.At(3, 3), c.topLeft);
+    EXPECT_EQ(drawn.At(8, 3), c.topRight);
+    EXPECT_EQ(drawn.At(3, 8), c.bottomLeft);
+    EXPECT_EQ(drawn.At(8, 8), c.bottomRight);
+    EXPECT_EQ(drawn.At(1, 1), (Rgba8{0, 0, 0, 255}));
+    // Each texel covers its 4 x 4 quarter, no more.
+    EXPECT_EQ(drawn.At(5, 5), c.topLeft);
+    EXPECT_EQ(drawn.At(6, 6), c.bottomRight);
+  }
+}
+
+// ---- drawing only what changed ----
+
+constexpr int kW = 160, kH = 240;
+
+struct Offscreen {
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
+  std::unique_ptr<RenderContext> ctx;
+  // Either pixel order the rasterizer writes.
+  explicit Offscreen(Uint32 format = SDL_PIXELFORMAT_RGBA32)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format), SDL_FreeSurface),
+        ctx(std::make_unique<RenderContext>(surface.get())) {}
+  Image Draw(const DrawList& list, SDL_Color clear) {
+    ctx->Draw(clear, list);
+    return ctx->ReadPixels();
+  }
+};
+
+// A random scene that changes a little from frame to frame: plain and
+// textured rectangles (some stretched, some translucent, some tinted), turned
+// quads, nine-slice-like neighbours, things off the edges, quads appearing,
+// going and changing order.
+class Scene {
+ public:
+  explicit Scene(unsigned seed) : rng_(seed) {
+    textures_.push_back(Texture{});
+    textures_.push_back(Sprites::Get("tube").texture());
+    textures_.push_back(Sprites::Get("glow").texture());
+    textures_.push_back(Quadrants());
+    for (int i = 0; i < 40; ++i) items_.push_back(RandomItem());
+  }
+
+  void Change() {
+    const int what = Int(0, 9);
+    if (what == 0 || items_.empty()) {
+      items_.insert(items_.begin() + Int(0, static_cast<int>(items_.size())), RandomItem());
+    } else if (what == 1) {
+      items_.erase(items_.begin() + Int(0, static_cast<int>(items_.size()) - 1));
+    } else if (what == 2 && items_.size() > 2) {
+      const int a = Int(0, static_cast<int>(items_.size()) - 1), b = Int(0, static_cast<int>(items_.size()) - 1);
+      std::swap(items_[static_cast<std::size_t>(a)], items_[static_cast<std::size_t>(b)]);
+    } else if (what == 3) {
+      clear_.b = static_cast<Uint8>(Int(0, 1) * 40);
+    } else if (what == 4) {
+      // nothing
+    } else {
+      for (int k = Int(1, 3); k > 0; --k) {
+        Item& it = items_[static_cast<std::size_t>(Int(0, static_cast<int>(items_.size()) - 1))];
+        it.x += Real(-6, 6);
+        it.y += Real(-6, 6);
+        it.angle += Int(0, 2) == 0 ? Real(-0.3f, 0.3f) : 0.0f;
+        if (Int(0, 3) == 0) it.color.a = static_cast<Uint8>(Int(0, 255));
+      }
+    }
+  }
+
+  DrawList List() const {
+    DrawList list;
+    for (const Item& it : items_) {
+      SDL_FPoint p[4];
+      if (it.angle == 0.0f) {
+        Upright(p, it.x, it.y, it.x + it.w, it.y + it.h);
+      } else {
+        Turned(p, it.x + it.w / 2, it.y + it.h / 2, it.w / 2, it.h / 2, it.angle);
+      }
+      const SDL_FPoint uv[4] = {{it.u0, 1}, {it.u1, 1}, {it.u1, 0}, {it.u0, 0}};
+      list.AddQuad(textures_[static_cast<std::size_t>(it.texture)], p, uv, it.color);
+      if (it.neighbour) {  // a strip sharing the right edge, as nine slices do
+        const SDL_FPoint q[4] = {p[1], {2 * p[1].x - p[0].x, 2 * p[1].y - p[0].y},
+                                 {2 * p[2].x - p[3].x, 2 * p[2].y - p[3].y}, p[2]};
+        list.AddQuad(textures_[static_cast<std::size_t>(it.texture)], q, uv, it.color);
+      }
+    }
+    return list;
+  }
+  SDL_Color clear() const { return clear_; }
+
+ private:
+  struct Item {
+    float x, y, w, h, angle, u0, u1;
+    int texture;
+    SDL_Color color;
+    bool neighbour;
+  };
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+  Item RandomItem() {
+    Item it;
+    // Whole or half pixels for upright ones (so they become rectangles and
+    // copies), anything for turned ones.
+    it.x = static_cast<float>(Int(-40, kW)) + (Int(0, 1) ? 0.5f : 0.0f);
+    it.y = static_cast<float>(Int(-40, kH));
+    it.w = static_cast<float>(Int(2, 90));
+    it.h = static_cast<float>(Int(2, 90));
+    it.angle = Int(0, 2) == 0 ? Real(-3.1f, 3.1f) : 0.0f;
+    it.texture = Int(0, 3);
+    it.u0 = Int(0, 4) == 0 ? 1.0f : 0.0f;  // sometimes mirrored
+    it.u1 = 1.0f - it.u0;
+    const int alpha[] = {255, 255, 128, 40, 0};
+    it.color = SDL_Color{static_cast<Uint8>(Int(0, 255)), static_cast<Uint8>(Int(0, 255)), static_cast<Uint8>(Int(0, 255)),
+                         static_cast<Uint8>(alpha[Int(0, 4)])};
+    if (Int(0, 2) == 0) it.color = SDL_Color{255, 255, 255, 255};
+    it.neighbour = Int(0, 4) == 0;
+    return it;
+  }
+  std::mt19937 rng_;
+  std::vector<Texture> textures_;
+  std::vector<Item> items_;
+  SDL_Color clear_{20, 30, 40, 255};
+};
+
+class DirtyDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::ResetForTests(); }
+};
+
+TEST_F(DirtyDrawing, FramesDrawnPieceByPieceMatchAFullRedraw) {
+  for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888}) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(testing::Message() << SDL_GetPixelFormatName(format) << " seed " << seed);
+      Scene scene(seed);
+      Offscreen kept(format);
+      long long redrawn = 0;
+      for (int frame = 0; frame < 60; ++frame) {
+        const DrawList list = scene.List();
+        const Image dirty = kept.Draw(list, scene.clear());
+        Offscreen fresh(format);
+        ASSERT_TRUE(SamePicture(dirty, fresh.Draw(list, scene.clear()))) << "frame " << frame;
+        for (const SDL_Rect& r : kept.ctx->changed()) redrawn += static_cast<long long>(r.w) * r.h;
+        scene.Change();
+      }
+      // Small changes redraw much less than every frame whole.
+      EXPECT_LT(redrawn, 60LL * kW * kH / 2);
+    }
+  }
+}
+
+TEST_F(DirtyDrawing, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsArea) {
+  const Texture tube = Sprites::Get("tube").texture();
+  const Texture background = Quadrants();
+  auto frame = [&](float x) {
+    DrawList list;
+    SDL_FPoint p[4];
+    Upright(p, 0, 0, kW, kH);
+    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    list.AddQuad(background, p, uv, kWhite);
+    Turned(p, x, 100, 10, 30, 0.4f);
+    list.AddQuad(tube, p, uv, {232, 244, 255, 208});
+    return list;
+  };
+  auto area = [](const std::vector<SDL_Rect>& rects) {
+    long long a = 0;
+    for (const SDL_Rect& r : rects) a += static_cast<long long>(r.w) * r.h;
+    return a;
+  };
+  const SDL_Color black{0, 0, 0, 255};
+  Offscreen out;
+  out.Draw(frame(50), black);
+  EXPECT_EQ(area(out.ctx->changed()), kW * kH);  // the first frame is drawn whole
+  out.Draw(frame(50), black);
+  EXPECT_TRUE(out.ctx->changed().empty());
+  // The tube moves 3 pixels: its old and new place, about 40 x 70 pixels.
+  out.Draw(frame(53), black);
+  EXPECT_GT(area(out.ctx->changed()), 30 * 60);
+  EXPECT_LT(area(out.ctx->changed()), 50 * 80);
+  for (const SDL_Rect& r : out.ctx->changed()) {
+    EXPECT_GE(r.x, 50 - 25);
+    EXPECT_LE(r.x + r.w, 53 + 25);
+  }
+  out.Draw(frame(53), SDL_Color{0, 0, 9, 255});  // another clear colour: all of it
+  EXPECT_EQ(area(out.ctx->changed()), kW * kH);
+  out.ctx->Invalidate();
+  out.Draw(frame(53), SDL_Color{0, 0, 9, 255});
+  EXPECT_EQ(area(out.ctx->changed()), kW * kH);
+}
+
+TEST(DirtyRegion, MergingKeepsEveryRectangleCoveredAndFewOfThem) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> pos(0, 500), size(1, 60);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Rect> rects;
+    for (int i = 0; i < 40; ++i) {
+      const int x = pos(rng), y = pos(rng);
+      rects.push_back(Rect{x, y, x + size(rng), y + size(rng)});
+    }
+    rects.push_back(Rect{5, 5, 5, 9});  // empty: dropped
+    const std::vector<Rect> merged = raster::Merge(rects, 8, 6);
+    ASSERT_LE(merged.size(), 6u);
+    for (const Rect& r : rects) {
+      if (r.empty()) continue;
+      bool inside = false;
+      for (const Rect& m : merged) inside = inside || raster::Intersect(m, r) == r;
+      EXPECT_TRUE(inside);
+    }
+    for (std::size_t a = 0; a < merged.size(); ++a)
+      for (std::size_t b = a + 1; b < merged.size(); ++b) EXPECT_FALSE(raster::Overlap(merged[a], merged[b]));
+  }
+  // Two far apart stay two; two near each other become one.
+  EXPECT_EQ(raster::Merge({Rect{0, 0, 10, 10}, Rect{100, 100, 110, 110}}, 8, 12).size(), 2u);
+  EXPECT_EQ(raster::Merge({Rect{0, 0, 10, 10}, Rect{14, 0, 20, 10}}, 8, 12).size(), 1u);
+}
+
+}  // namespace
