@@ -29,8 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The sound library is opened at run time, so the dependency scan cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0")
+# The sound, preference-store and PNG libraries are opened at run time, so the
+# dependency scan cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libsqlite3-0, libpng16-16")
 set(CPACK_COMPONENTS_ALL game)
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
 include(CPack)
