@@ -152,19 +152,19 @@ std::string WindowBackend::rendererName() const {
   return info.name;
 }
 
-void WindowBackend::Present() {
+bool WindowBackend::Present() {
   if (ctx_->sdl()) {
     SDL_RenderPresent(ctx_->sdl());
-    return;
+    return true;
   }
   const std::vector<SDL_Rect>& rects = ctx_->changed();
-  if (rects.empty()) return;
+  if (rects.empty()) return false;
   if (shadow_) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
+    if (!surface) return false;
     for (SDL_Rect r : rects) SDL_BlitSurface(shadow_, &r, surface, &r);
   }
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  return SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0;
 }
 
 void WindowBackend::UpdateScreenSize() { Screen::SetSize(ctx_->width(), ctx_->height()); }

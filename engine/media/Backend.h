@@ -83,8 +83,9 @@ class WindowBackend {
 
   RenderContext& context() { return *ctx_; }
   SDL_Window* window() const { return window_; }
-  /// Shows what the last frame changed (nothing for an unchanged frame).
-  void Present();
+  /// Shows what the last frame changed; false when there was nothing to show
+  /// (an unchanged frame) or it could not be shown.
+  bool Present();
   /// Handles one event: input, resize, quit. Returns true when the picture
   /// must be drawn again (resize, expose).
   bool Handle(const SDL_Event& e);

@@ -24,6 +24,8 @@ inline std::uint32_t Div255(std::uint32_t v) {
 using U32x4 = std::uint32_t __attribute__((vector_size(16)));
 using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+using F32x4 = float __attribute__((vector_size(16)));
+using I32x4 = std::int32_t __attribute__((vector_size(16)));
 
 inline U32x4 Load(const std::uint32_t* p) {
   U32x4 v;
@@ -127,6 +129,13 @@ struct ConstBlend {
     for (; i < n; ++i) out[i] = Blend(c, out[i]);
   }
 };
+
+void FillRow(std::uint32_t* out, int n, std::uint32_t c) {
+  const U32x4 v = {c, c, c, c};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) Store(out + i, v);
+  for (; i < n; ++i) out[i] = c;
+}
 
 std::uint32_t* Row(const Target& t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride; }
 
@@ -249,14 +258,22 @@ void TexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n, cons
     const float ru = static_cast<float>(uv.u0 + uv.dudy * yc + uv.dudx * 0.5);
     const float rv = static_cast<float>(uv.v0 + uv.dvdy * yc + uv.dvdx * 0.5);
     std::uint32_t* row = Row(t, y);
-    std::uint32_t texels[kChunk];
+    // Four texel positions at a time, the last four partly unused, so every
+    // pixel's position comes from the same arithmetic wherever a span starts.
+    std::uint32_t texels[kChunk + 3];
+    const F32x4 lanes = {0, 1, 2, 3};
     for (int from = x0; from < x1; from += kChunk) {
       const int count = std::min(kChunk, x1 - from);
-      for (int i = 0; i < count; ++i) {
-        const float fx = static_cast<float>(from + i);
-        const int tx = std::clamp(static_cast<int>(ru + du * fx), 0, tw - 1);
-        const int ty = std::clamp(static_cast<int>(rv + dv * fx), 0, th - 1);
-        texels[i] = tex[static_cast<std::ptrdiff_t>(ty) * tw + tx];
+      for (int i = 0; i < count; i += 4) {
+        const F32x4 fx = static_cast<float>(from + i) + lanes;
+        I32x4 tx = __builtin_convertvector(ru + du * fx, I32x4);
+        I32x4 ty = __builtin_convertvector(rv + dv * fx, I32x4);
+        tx = tx < 0 ? 0 : tx;
+        tx = tx > tw - 1 ? tw - 1 : tx;
+        ty = ty < 0 ? 0 : ty;
+        ty = ty > th - 1 ? th - 1 : ty;
+        const I32x4 at = ty * tw + tx;
+        for (int k = 0; k < 4; ++k) texels[i + k] = tex[at[k]];
       }
       ShadeRow<Opaque>(row + from, texels, count, shade);
     }
@@ -281,7 +298,7 @@ void PlainPolygon(const Target& t, const Rect& clip, const Pt* p, int n, SDL_Col
   if (color.a == 0) return;
   const std::uint32_t c = Pack(t, color);
   if (color.a == 255) {
-    Polygon(clip, p, n, [&](int y, int x0, int x1) { std::fill(Row(t, y) + x0, Row(t, y) + x1, c); });
+    Polygon(clip, p, n, [&](int y, int x0, int x1) { FillRow(Row(t, y) + x0, x1 - x0, c); });
     return;
   }
   const ConstBlend blend(c);
@@ -380,7 +397,7 @@ void Clear(const Target& t, const Rect& clip, const Rect& r, SDL_Color c) {
   const Rect d = Intersect(Intersect(r, clip), t.bounds());
   if (d.empty()) return;
   const std::uint32_t p = Pack(t, c);
-  for (int y = d.y0; y < d.y1; ++y) std::fill(Row(t, y) + d.x0, Row(t, y) + d.x1, p);
+  for (int y = d.y0; y < d.y1; ++y) FillRow(Row(t, y) + d.x0, d.x1 - d.x0, p);
 }
 
 void Fill(const Target& t, const Rect& clip, const Rect& r, SDL_Color c) {

@@ -266,8 +266,12 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
   if (!dirty.empty()) {
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     for (const raster::Rect& r : dirty) {
-      raster::Clear(t, screen, r, clear);
-      for (std::size_t k = 0; k < pieces_.size(); ++k) {
+      // What lies under an opaque picture or box covering the whole
+      // rectangle (the background) cannot show: start there.
+      std::size_t first = pieces_.size();
+      while (first > 0 && !Covers(list, first - 1, r)) --first;
+      if (first == 0) raster::Clear(t, screen, r, clear);
+      for (std::size_t k = first == 0 ? 0 : first - 1; k < pieces_.size(); ++k) {
         if (raster::Overlap(pieces_[k].bounds, r)) DrawPiece(t, r, list, refs_[k]);
       }
       changed_.push_back(ToSdl(r));
@@ -327,6 +331,14 @@ void RenderContext::Pieces(const DrawList& list, const raster::Rect& screen) {
     pieces_.push_back(raster::Piece{h, bounds});
     refs_.push_back(PieceRef{command, -1});
   }
+}
+
+bool RenderContext::Covers(const DrawList& list, std::size_t piece, const raster::Rect& r) {
+  const raster::Rect& b = pieces_[piece].bounds;
+  if (refs_[piece].quad >= 0 || b.x0 > r.x0 || b.y0 > r.y0 || b.x1 < r.x1 || b.y1 < r.y1) return false;
+  const auto& c = list.commands()[refs_[piece].command];
+  if (c.color.a != 255) return false;
+  return c.kind == DrawList::Command::Kind::Fill || SourceFor(c.texture).opaque;
 }
 
 raster::Source RenderContext::SourceFor(const Texture& texture) {

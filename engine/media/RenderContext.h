@@ -109,6 +109,8 @@ class RenderContext {
   raster::Source SourceFor(const Texture& texture);
   /// The frame's pieces that can show on screen, with digests and bounds.
   void Pieces(const DrawList& list, const raster::Rect& screen);
+  /// The piece is an opaque box or picture over all of `r`.
+  bool Covers(const DrawList& list, std::size_t piece, const raster::Rect& r);
   void DrawPiece(const raster::Target& t, const raster::Rect& clip, const DrawList& list, const PieceRef& ref);
   void ChangedAll();
   // The SDL renderer path.

@@ -341,6 +341,8 @@ class Scene {
     textures_.push_back(Sprites::Get("tube").texture());
     textures_.push_back(Sprites::Get("glow").texture());
     textures_.push_back(Quadrants());
+    // An opaque background picture over the whole screen (until it moves).
+    items_.push_back(Item{0, 0, kW, kH, 0, 0, 1, 3, kWhite, false});
     for (int i = 0; i < 40; ++i) items_.push_back(RandomItem());
   }
 
