@@ -340,9 +340,13 @@ Texture RenderText(const std::string& text, const std::string& fontName, int pix
   if (wrapWidth > 0) width = (lines.size() <= 1 && lineAlign == 0) ? std::min(wrapWidth, width) : wrapWidth;
   const int height = face.height + face.lineSkip * (static_cast<int>(lines.size()) - 1);
 
+  // White everywhere, transparent until a glyph covers it: one row is filled
+  // and copied to the others.
   Image img(width, height);
   std::uint8_t* px = img.data();
-  for (std::size_t i = 0; i < img.sizeBytes(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+  const auto pitch = static_cast<std::size_t>(img.pitch());
+  for (std::size_t i = 0; i < pitch; i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+  for (std::size_t off = pitch; off < img.sizeBytes(); off += pitch) std::memcpy(px + off, px, pitch);
   for (std::size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];
     const int free = width - line.width;
@@ -354,7 +358,7 @@ Texture RenderText(const std::string& text, const std::string& fontName, int pix
       const int gy = baseline + pic.y0;
       for (int y = std::max(0, -gy); y < pic.h && gy + y < height; ++y) {
         const unsigned char* src = pic.coverage.data() + static_cast<std::size_t>(y) * pic.w;
-        std::uint8_t* row = px + static_cast<std::size_t>(gy + y) * img.pitch();
+        std::uint8_t* row = px + static_cast<std::size_t>(gy + y) * pitch;
         for (int x = std::max(0, -gx); x < pic.w && gx + x < width; ++x) {
           std::uint8_t& a = row[static_cast<std::size_t>(gx + x) * 4 + 3];
           a = static_cast<std::uint8_t>(std::min(255, a + src[x]));
