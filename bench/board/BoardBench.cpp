@@ -2,6 +2,7 @@
 // of tubes at once (each pair pours back and forth for ever), taps arriving as a
 // fast player makes them. Reported per frame; the frame budget is 16.7 ms.
 //   decant_board_bench [--benchmark_filter=...]
+// DECANT_BOARD_SHOT=FILE.png writes the busy board's picture after the warm-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -118,6 +119,8 @@ void BM_BusyBoardFrameDrawn(benchmark::State& state) {
   driver.Step();
   Player player(LadderScriptController::Instance);
   WarmUp(player, [&] { driver.Step(); });
+  // DECANT_BOARD_SHOT=FILE.png: the picture of the busy board, to look at.
+  if (const char* shot = std::getenv("DECANT_BOARD_SHOT")) driver.SaveScreenshot(shot);
   double inFlight = 0;
   for (auto _ : state) {
     player.PressIfNeeded();

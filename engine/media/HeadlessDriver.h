@@ -1,6 +1,6 @@
 #pragma once
-// Drives the engine in tests: a fresh engine state, an offscreen software
-// renderer, fixed 1/60 s frames, taps at screen or world points, and the
+// Drives the engine in tests: a fresh engine state, an offscreen picture drawn
+// by the rasterizer, fixed 1/60 s frames, taps at screen or world points, and the
 // pixels of the last frame.
 #include <functional>
 #include <memory>
