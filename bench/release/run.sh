@@ -30,13 +30,24 @@ trap 'rm -rf "$DATA"' EXIT
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
-# 1. Start-up to first presented frame.
-hyperfine -N --warmup 3 --runs 25 --export-json "$DATA/startup.json" \
-  -n game "$GAME --frames 1 --data-dir $DATA" -n empty "$EMPTY" >/dev/null
-read -r t_game t_empty < <(python3 - "$DATA/startup.json" <<'PY'
-import json,sys
-r={x["command"]:x["median"] for x in json.load(open(sys.argv[1]))["results"]}
-print(r["game"]*1000, r["empty"]*1000)
+# 1. Start-up to first presented frame. The two programs take turns in short
+# batches (5 rounds of 5 runs each, the order swapped every round), so a change
+# in the machine's load during the measurement falls on both alike; the medians
+# of all 25 runs of each are compared.
+for round in 1 2 3 4 5; do
+  if [ $((round % 2)) -eq 1 ]; then order=(-n game "$GAME --frames 1 --data-dir $DATA" -n empty "$EMPTY")
+  else order=(-n empty "$EMPTY" -n game "$GAME --frames 1 --data-dir $DATA"); fi
+  # (quiet: hyperfine warns that a batch's first run is slower, which the warm-up run covers)
+  hyperfine -N --warmup 1 --runs 5 --export-json "$DATA/startup-$round.json" "${order[@]}" >/dev/null 2>&1 ||
+    { echo "run.sh: hyperfine failed: $GAME or $EMPTY does not run" >&2; exit 1; }
+done
+read -r t_game t_empty < <(python3 - "$DATA"/startup-*.json <<'PY'
+import json, statistics, sys
+times = {"game": [], "empty": []}
+for f in sys.argv[1:]:
+    for x in json.load(open(f))["results"]:
+        times[x["command"]] += x["times"]
+print(statistics.median(times["game"]) * 1000, statistics.median(times["empty"]) * 1000)
 PY
 )
 
