@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::raster {
 
 namespace {
@@ -15,9 +19,9 @@ inline std::uint32_t Div255(std::uint32_t v) {
 }
 
 // Rows of pixels are worked on four at a time, each channel widened to 16
-// bits (the compiler's vector types: SSE2 here, NEON on phones). These
-// helpers never leave this file, so how a 32-byte vector would be passed
-// between libraries does not matter.
+// bits: SSE2 on x86-64, the compiler's vector types elsewhere (NEON on
+// phones). These helpers never leave this file, so how a 32-byte vector
+// would be passed between libraries does not matter.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -71,10 +75,33 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
   for (int k = 0; k < 24; k += 8) out |= Div255(((s >> k) & 0xffu) * sa + ((d >> k) & 0xffu) * ia) << k;
   return out | Div255(255 * sa + (d >> 24) * ia) << 24;
 }
+#if defined(__SSE2__)
+// Two pixels as eight 16-bit channels.
+inline __m128i Div255(__m128i v) {
+  v = _mm_add_epi16(v, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+inline __m128i Blend2(__m128i s, __m128i d) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);  // each pixel's alpha
+  const __m128i s1 = _mm_or_si128(s, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));  // alpha weighs 255 * sa
+  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return Div255(_mm_add_epi16(_mm_mullo_epi16(s1, a), _mm_mullo_epi16(d, ia)));
+}
+inline __m128i Lo(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+inline __m128i Hi(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+inline U32x4 Vec(__m128i v) { return reinterpret_cast<U32x4>(v); }
+inline __m128i Sse(U32x4 v) { return reinterpret_cast<__m128i>(v); }
+#endif
+
 inline U32x4 Blend(U32x4 s, U32x4 d) {
+#if defined(__SSE2__)
+  const __m128i S = Sse(s), D = Sse(d);
+  return Vec(_mm_packus_epi16(Blend2(Lo(S), Lo(D)), Blend2(Hi(S), Hi(D))));
+#else
   const U16x16 a = Widen(AlphaEverywhere(s));
   const U16x16 s1 = Widen(s | 0xff000000u);  // the alpha lane weighs 255 * sa
   return Narrow(Div255(s1 * a + Widen(d) * (255 - a)));
+#endif
 }
 
 // What a row of texels becomes before it meets the target: red and blue
@@ -83,9 +110,15 @@ template <bool Bgra, bool Tinted>
 struct Shade {
   std::uint32_t tint;
   U16x16 tintWide;
+#if defined(__SSE2__)
+  __m128i tint16;  // two pixels' worth
+#endif
   explicit Shade(std::uint32_t k) : tint(k) {
     U32x4 v = {k, k, k, k};
     tintWide = Widen(v);
+#if defined(__SSE2__)
+    tint16 = Lo(Sse(v));
+#endif
   }
   std::uint32_t operator()(std::uint32_t p) const {
     if constexpr (Bgra) p = SwapRB(p);
@@ -94,8 +127,30 @@ struct Shade {
   }
   U32x4 operator()(U32x4 p) const {
     if constexpr (Bgra) p = SwapRB(p);
+#if defined(__SSE2__)
+    if constexpr (Tinted) {
+      const __m128i P = Sse(p);
+      p = Vec(_mm_packus_epi16(Div255(_mm_mullo_epi16(Lo(P), tint16)), Div255(_mm_mullo_epi16(Hi(P), tint16))));
+    }
+#else
     if constexpr (Tinted) p = Narrow(Div255(Widen(p) * tintWide));
+#endif
     return p;
+  }
+  // Four texels shaded and blended over four pixels.
+  U32x4 Over(U32x4 p, U32x4 d) const {
+#if defined(__SSE2__)
+    if constexpr (Bgra) p = SwapRB(p);
+    const __m128i P = Sse(p), D = Sse(d);
+    __m128i lo = Lo(P), hi = Hi(P);
+    if constexpr (Tinted) {
+      lo = Div255(_mm_mullo_epi16(lo, tint16));
+      hi = Div255(_mm_mullo_epi16(hi, tint16));
+    }
+    return Vec(_mm_packus_epi16(Blend2(lo, Lo(D)), Blend2(hi, Hi(D))));
+#else
+    return Blend((*this)(p), d);
+#endif
   }
 };
 
@@ -104,8 +159,11 @@ template <bool Opaque, class ShadeT>
 void ShadeRow(std::uint32_t* out, const std::uint32_t* in, int n, const ShadeT& shade) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const U32x4 s = shade(Load(in + i));
-    Store(out + i, Opaque ? s : Blend(s, Load(out + i)));
+    if constexpr (Opaque) {
+      Store(out + i, shade(Load(in + i)));
+    } else {
+      Store(out + i, shade.Over(Load(in + i), Load(out + i)));
+    }
   }
   for (; i < n; ++i) {
     const std::uint32_t s = shade(in[i]);
@@ -117,15 +175,32 @@ void ShadeRow(std::uint32_t* out, const std::uint32_t* in, int n, const ShadeT& 
 struct ConstBlend {
   std::uint32_t c;
   U16x16 pre, ia;
+#if defined(__SSE2__)
+  __m128i pre16, ia16;
+#endif
   explicit ConstBlend(std::uint32_t s) : c(s) {
     const U32x4 v = {s, s, s, s};
     const U16x16 a = Widen(AlphaEverywhere(v));
     pre = Widen(v | 0xff000000u) * a;
     ia = 255 - a;
+#if defined(__SSE2__)
+    const __m128i a16 = Lo(Sse(AlphaEverywhere(v)));
+    pre16 = _mm_mullo_epi16(Lo(Sse(v | 0xff000000u)), a16);
+    ia16 = _mm_sub_epi16(_mm_set1_epi16(255), a16);
+#endif
   }
   void operator()(std::uint32_t* out, int n) const {
     int i = 0;
-    for (; i + 4 <= n; i += 4) Store(out + i, Narrow(Div255(pre + Widen(Load(out + i)) * ia)));
+    for (; i + 4 <= n; i += 4) {
+#if defined(__SSE2__)
+      const __m128i D = Sse(Load(out + i));
+      const __m128i lo = Div255(_mm_add_epi16(pre16, _mm_mullo_epi16(Lo(D), ia16)));
+      const __m128i hi = Div255(_mm_add_epi16(pre16, _mm_mullo_epi16(Hi(D), ia16)));
+      Store(out + i, Vec(_mm_packus_epi16(lo, hi)));
+#else
+      Store(out + i, Narrow(Div255(pre + Widen(Load(out + i)) * ia)));
+#endif
+    }
     for (; i < n; ++i) out[i] = Blend(c, out[i]);
   }
 };
