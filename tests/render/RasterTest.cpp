@@ -177,22 +177,26 @@ TEST(Raster, BlendAndTintMaths) {
     one.Set(0, 0, c.texel);
     const Image& texel = one;
     raster::Source src{&texel, c.texel.a == 255};
-    // The copy form and the polygon form agree.
-    Canvas copy(3, 3, c.below), quad(3, 3, c.below);
-    raster::Copy(copy.t, copy.all(), src, SDL_Rect{0, 0, 1, 1}, Rect{0, 0, 3, 3}, c.tint);
+    // The copy form and the polygon form agree, on rows long enough for the
+    // four-at-a-time loops and their one-by-one ends.
+    constexpr int kRow = 11;
+    Canvas copy(kRow, 3, c.below), quad(kRow, 3, c.below), fill(kRow, 3, c.below);
+    raster::Copy(copy.t, copy.all(), src, SDL_Rect{0, 0, 1, 1}, Rect{0, 0, kRow, 3}, c.tint);
     SDL_FPoint p[4];
-    Upright(p, 0, 0, 3, 3);
+    Upright(p, 0, 0, kRow, 3);
     const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     SDL_Vertex v[4];
     Corners(v, p, c.tint, uv);
     raster::Quad(quad.t, quad.all(), v, src);
-    EXPECT_EQ(copy.img.At(1, 1), c.expected);
-    EXPECT_EQ(quad.img.At(1, 1), c.expected);
     // And a plain fill in the tinted texel's colour (a white texel) too.
-    if (c.texel == (Rgba8{255, 255, 255, 255})) {
-      Canvas fill(3, 3, c.below);
-      raster::Fill(fill.t, fill.all(), Rect{0, 0, 3, 3}, c.tint);
-      EXPECT_EQ(fill.img.At(1, 1), c.expected);
+    const bool plain = c.texel == (Rgba8{255, 255, 255, 255});
+    if (plain) raster::Fill(fill.t, fill.all(), Rect{0, 0, kRow, 3}, c.tint);
+    for (int x = 0; x < kRow; ++x) {
+      EXPECT_EQ(copy.img.At(x, 1), c.expected) << x;
+      EXPECT_EQ(quad.img.At(x, 1), c.expected) << x;
+      if (plain) {
+        EXPECT_EQ(fill.img.At(x, 1), c.expected) << x;
+      }
     }
   }
 }
