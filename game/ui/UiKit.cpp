@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
-#include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,13 +27,17 @@ LookupObserver& Observer() {
 const nlohmann::json* At(const std::string& path, const nlohmann::json& fallback) {
   if (Observer()) Observer()(path, fallback);
   const nlohmann::json* node = &Tuning();
-  std::stringstream parts(path);
-  std::string part;
-  while (std::getline(parts, part, '/')) {
+  // One step per '/'-separated name (a trailing '/' adds none). The screens
+  // look up a few hundred values while they are built, before the first frame.
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
     if (!node->is_object()) return nullptr;
-    auto it = node->find(part);
+    auto it = node->find(rest.substr(0, slash));
     if (it == node->end()) return nullptr;
     node = &*it;
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
   }
   return node;
 }
