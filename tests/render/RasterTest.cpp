@@ -494,6 +494,52 @@ TEST_F(DirtyDrawing, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsArea) {
   EXPECT_EQ(area(out.ctx->changed()), kW * kH);
 }
 
+// The SDL renderer path (kept for GPU devices) draws the same shapes: an
+// opaque box, a tinted copy, a turned textured quad, a translucent box; the
+// inside of each is compared (SDL's edges may differ by a pixel).
+TEST_F(DirtyDrawing, TheSdlRendererPathDrawsTheSameShapes) {
+  // The four quadrants again, 16 x 16 (SDL's filler samples a 2 x 2 picture poorly).
+  Image big(16, 16);
+  const Image& small = Quadrants().image();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) big.Set(x, y, small.At(x / 8, y / 8));
+  const Texture tex = Textures::FromImage(std::move(big));
+  DrawList list;
+  SDL_FPoint p[4];
+  const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  Upright(p, 10, 10, 50, 50);
+  list.AddQuad(Texture{}, p, uv, {200, 40, 40, 255});
+  Upright(p, 60, 10, 140, 90);
+  list.AddQuad(tex, p, uv, {255, 255, 128, 255});
+  Turned(p, 80, 160, 30, 30, 0.3f);
+  list.AddQuad(tex, p, uv, kWhite);
+  Upright(p, 0, 200, 160, 240);
+  list.AddQuad(Texture{}, p, uv, {0, 0, 255, 128});
+  ASSERT_EQ(list.commands().size(), 4u);
+
+  Offscreen ours;
+  const Image mine = ours.Draw(list, {20, 30, 40, 255});
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+  RenderContext sdl(SDL_CreateSoftwareRenderer(surface.get()), /*owned=*/true);
+  sdl.Draw({20, 30, 40, 255}, list);
+  const Image theirs = sdl.ReadPixels();
+  EXPECT_FALSE(sdl.changed().empty());
+  struct Spot {
+    int x, y;
+  };
+  for (const Spot& at : {Spot{30, 30}, Spot{80, 30}, Spot{120, 70}, Spot{92, 170}, Spot{68, 150}, Spot{5, 220},
+                         Spot{100, 120}}) {
+    const Rgba8 a = mine.At(at.x, at.y), b = theirs.At(at.x, at.y);
+    EXPECT_NEAR(a.r, b.r, 2) << at.x << "," << at.y;
+    EXPECT_NEAR(a.g, b.g, 2) << at.x << "," << at.y;
+    EXPECT_NEAR(a.b, b.b, 2) << at.x << "," << at.y;
+  }
+  RenderContext::ForgetTexture(tex.id());  // drops its GPU copy; drawing again uploads it again
+  sdl.Draw({20, 30, 40, 255}, list);
+  EXPECT_EQ(sdl.ReadPixels().At(120, 70), theirs.At(120, 70));
+}
+
 TEST(DirtyRegion, MergingKeepsEveryRectangleCoveredAndFewOfThem) {
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> pos(0, 500), size(1, 60);
