@@ -1,6 +1,8 @@
 #include "game/ui/Scenes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Camera.h"
@@ -56,9 +58,11 @@ engine::Sprite GradientSprite() {
   for (int y = 0; y < img.height(); ++y) {
     const float t = static_cast<float>(y) / static_cast<float>(img.height() - 1);
     const Color c = engine::Lerp(top, bottom, t);
-    const engine::Rgba8 px{static_cast<std::uint8_t>(c.r * 255), static_cast<std::uint8_t>(c.g * 255),
-                           static_cast<std::uint8_t>(c.b * 255), 255};
-    for (int x = 0; x < img.width(); ++x) img.Set(x, y, px);
+    const std::uint8_t px[4] = {static_cast<std::uint8_t>(c.r * 255), static_cast<std::uint8_t>(c.g * 255),
+                                static_cast<std::uint8_t>(c.b * 255), 255};
+    // Built before the first frame: rows are written directly, not pixel by checked pixel.
+    std::uint8_t* row = img.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(img.pitch());
+    for (int x = 0; x < img.width(); ++x) std::memcpy(row + static_cast<std::size_t>(x) * 4, px, 4);
   }
   engine::Sprite sprite = engine::Sprite::Create(engine::MakeTexture(std::move(img)), 16.0f, {}, "ui_background");
   engine::Sprites::Register("ui_background", sprite);
