@@ -154,15 +154,26 @@ struct Shade {
   }
 };
 
+// All four pixels fully transparent.
+inline bool Clear4(U32x4 p) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(Sse(p), 24), _mm_setzero_si128())) == 0xffff;
+#else
+  const U32x4 a = p >> 24;
+  return (a[0] | a[1] | a[2] | a[3]) == 0;
+#endif
+}
+
 // out[i] = shade(in[i]), over what is there unless the result is known opaque.
 template <bool Opaque, class ShadeT>
 void ShadeRow(std::uint32_t* out, const std::uint32_t* in, int n, const ShadeT& shade) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
+    const U32x4 p = Load(in + i);
     if constexpr (Opaque) {
-      Store(out + i, shade(Load(in + i)));
-    } else {
-      Store(out + i, shade.Over(Load(in + i), Load(out + i)));
+      Store(out + i, shade(p));
+    } else if (!Clear4(p)) {  // four clear texels leave the pixels as they are
+      Store(out + i, shade.Over(p, Load(out + i)));
     }
   }
   for (; i < n; ++i) {

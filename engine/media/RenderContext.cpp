@@ -190,7 +190,7 @@ void RenderContext::SetSurface(SDL_Surface* surface) {
   whole_ = true;
 }
 
-raster::Target RenderContext::Target() const {
+raster::Target RenderContext::SurfaceTarget() const {
   raster::Target t;
   t.pixels = static_cast<std::uint32_t*>(surface_->pixels);
   t.width = surface_->w;
@@ -224,7 +224,7 @@ void RenderContext::Clear(SDL_Color c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   } else {
-    const raster::Target t = Target();
+    const raster::Target t = SurfaceTarget();
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     raster::Clear(t, t.bounds(), t.bounds(), c);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
@@ -236,7 +236,7 @@ void RenderContext::Submit(const DrawList& list) {
   if (renderer_) {
     RendererSubmit(list);
   } else {
-    const raster::Target t = Target();
+    const raster::Target t = SurfaceTarget();
     Pieces(list, t.bounds());
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     for (const PieceRef& ref : refs_) DrawPiece(t, t.bounds(), list, ref);
@@ -251,7 +251,7 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
     Submit(list);
     return;
   }
-  const raster::Target t = Target();
+  const raster::Target t = SurfaceTarget();
   const raster::Rect screen = t.bounds();
   Pieces(list, screen);
   std::vector<raster::Rect> dirty;
@@ -383,7 +383,7 @@ Image RenderContext::ReadPixels() const {
     }
     return img;
   }
-  const raster::Target t = Target();
+  const raster::Target t = SurfaceTarget();
   const bool alpha = surface_->format->Amask != 0;
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   for (int y = 0; y < t.height; ++y) {

@@ -105,7 +105,7 @@ class RenderContext {
     std::uint32_t command;
     std::int32_t quad;  // first vertex index of the quad; -1: the whole command
   };
-  raster::Target Target() const;
+  raster::Target SurfaceTarget() const;
   raster::Source SourceFor(const Texture& texture);
   /// The frame's pieces that can show on screen, with digests and bounds.
   void Pieces(const DrawList& list, const raster::Rect& screen);

@@ -500,7 +500,8 @@ TEST_F(DirtyDrawing, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsArea) {
 TEST_F(DirtyDrawing, TheSdlRendererPathDrawsTheSameShapes) {
   // The four quadrants again, 16 x 16 (SDL's filler samples a 2 x 2 picture poorly).
   Image big(16, 16);
-  const Image& small = Quadrants().image();
+  const Texture quadrants = Quadrants();
+  const Image& small = quadrants.image();
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) big.Set(x, y, small.At(x / 8, y / 8));
   const Texture tex = Textures::FromImage(std::move(big));
