@@ -234,29 +234,22 @@ class Layout {
 
   // Places the code points [from, to) on one line.
   Line Place(const std::u32string& cps, std::size_t from, std::size_t to) {
-    Line line;
-    float pen = 0;
-    int prev = -1, right = 0;
-    for (std::size_t i = from; i < to; ++i) {
-      const int g = face_.file->Glyph(cps[i]);
-      pen += face_.Kern(prev, g);
-      const float placed = std::round(pen * kSubpixelSteps) / kSubpixelSteps;
-      const GlyphPicture& pic = Picture(g, placed);
-      if (pic.w > 0) {
-        const int left = static_cast<int>(std::floor(placed)) + pic.x0;
-        line.inkLeft = std::min(line.inkLeft, left);
-        right = std::max(right, left + pic.w);
-      }
-      line.glyphs.push_back({g, placed});
-      pen += face_.Advance(g);
-      prev = g;
-    }
-    right = std::max(right, static_cast<int>(std::ceil(pen)));
-    line.width = right - line.inkLeft;
-    return line;
+    Pen pen(*this);
+    for (std::size_t i = from; i < to; ++i) pen.Add(cps[i]);
+    return pen.Finish();
   }
 
-  int Width(const std::u32string& cps, std::size_t from, std::size_t to) { return Place(cps, from, to).width; }
+  // The end of the longest run from `from` (one code point at least) that is
+  // no wider than `wrap` pixels, measured glyph by glyph.
+  std::size_t FitEnd(const std::u32string& cps, std::size_t from, std::size_t to, int wrap) {
+    Pen pen(*this);
+    std::size_t end = from;
+    for (; end < to; ++end) {
+      pen.Add(cps[end]);
+      if (end > from && pen.width() > wrap) break;
+    }
+    return end;
+  }
 
   // The picture of a glyph at a pen already placed on a quarter pixel.
   const GlyphPicture& Picture(int glyph, float pen) {
@@ -265,6 +258,38 @@ class Layout {
   }
 
  private:
+  // Glyphs set one after another, with kerning, and the width they take.
+  class Pen {
+   public:
+    explicit Pen(Layout& layout) : layout_(layout), face_(layout.face_) {}
+    void Add(char32_t cp) {
+      const int g = face_.file->Glyph(cp);
+      pen_ += face_.Kern(prev_, g);
+      const float placed = std::round(pen_ * kSubpixelSteps) / kSubpixelSteps;
+      const GlyphPicture& pic = layout_.Picture(g, placed);
+      if (pic.w > 0) {
+        const int left = static_cast<int>(std::floor(placed)) + pic.x0;
+        line_.inkLeft = std::min(line_.inkLeft, left);
+        right_ = std::max(right_, left + pic.w);
+      }
+      line_.glyphs.push_back({g, placed});
+      pen_ += face_.Advance(g);
+      prev_ = g;
+    }
+    int width() const { return std::max(right_, static_cast<int>(std::ceil(pen_))) - line_.inkLeft; }
+    Line Finish() {
+      line_.width = width();
+      return std::move(line_);
+    }
+
+   private:
+    Layout& layout_;
+    Face& face_;
+    Line line_;
+    float pen_ = 0;
+    int prev_ = -1, right_ = 0;
+  };
+
   Face& face_;
 };
 
@@ -274,13 +299,12 @@ class Layout {
 void WrapLine(Layout& layout, const std::u32string& cps, std::size_t from, std::size_t to, int wrap,
               std::vector<std::pair<std::size_t, std::size_t>>& out) {
   while (from < to) {
-    if (wrap <= 0 || layout.Width(cps, from, to) <= wrap) {
+    // Longest prefix that fits (at least one character).
+    const std::size_t end = wrap > 0 ? layout.FitEnd(cps, from, to, wrap) : to;
+    if (end == to) {
       out.emplace_back(from, to);
       return;
     }
-    // Longest prefix that fits (at least one character).
-    std::size_t end = from + 1;
-    while (end < to && layout.Width(cps, from, end + 1) <= wrap) ++end;
     std::size_t cut = end, next = end;
     if (end < to && !IsSpace(cps[end])) {
       for (std::size_t k = end; k > from; --k) {
@@ -294,7 +318,7 @@ void WrapLine(Layout& layout, const std::u32string& cps, std::size_t from, std::
     // Spaces at the break belong to neither line.
     std::size_t lineEnd = cut;
     while (lineEnd > from && IsSpace(cps[lineEnd - 1])) --lineEnd;
-    if (lineEnd == from && cut == from) lineEnd = end, next = end;
+    if (lineEnd == from && cut == from) lineEnd = next = end;
     while (next < to && IsSpace(cps[next])) ++next;
     out.emplace_back(from, lineEnd);
     from = next;
