@@ -18,16 +18,11 @@ inline std::uint32_t Div255(std::uint32_t v) {
   return (v + (v >> 8)) >> 8;
 }
 
-// Rows of pixels are worked on four at a time, each channel widened to 16
-// bits: SSE2 on x86-64, the compiler's vector types elsewhere (NEON on
-// phones). These helpers never leave this file, so how a 32-byte vector
-// would be passed between libraries does not matter.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+// Rows of pixels are worked on four at a time: SSE2 on x86-64 (two pixels a
+// register, each channel widened to 16 bits), the compiler's vector types
+// elsewhere (NEON on phones). Both do the same integer arithmetic as the
+// one-pixel forms, so a row gives the same bytes however it is split.
 using U32x4 = std::uint32_t __attribute__((vector_size(16)));
-using U8x16 = std::uint8_t __attribute__((vector_size(16)));
-using U16x16 = std::uint16_t __attribute__((vector_size(32)));
 using F32x4 = float __attribute__((vector_size(16)));
 using I32x4 = std::int32_t __attribute__((vector_size(16)));
 
@@ -37,16 +32,6 @@ inline U32x4 Load(const std::uint32_t* p) {
   return v;
 }
 inline void Store(std::uint32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
-inline U16x16 Widen(U32x4 v) { return __builtin_convertvector(reinterpret_cast<U8x16&>(v), U16x16); }
-inline U32x4 Narrow(U16x16 v) {
-  const U8x16 b = __builtin_convertvector(v, U8x16);
-  return reinterpret_cast<const U32x4&>(b);
-}
-// round(v / 255) in every lane (each at most 255 * 255).
-inline U16x16 Div255(U16x16 v) {
-  v += 128;
-  return (v + (v >> 8)) >> 8;
-}
 // Every channel of a pixel set to its alpha.
 inline U32x4 AlphaEverywhere(U32x4 p) {
   U32x4 a = p >> 24;
@@ -75,6 +60,7 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
   for (int k = 0; k < 24; k += 8) out |= Div255(((s >> k) & 0xffu) * sa + ((d >> k) & 0xffu) * ia) << k;
   return out | Div255(255 * sa + (d >> 24) * ia) << 24;
 }
+
 #if defined(__SSE2__)
 // Two pixels as eight 16-bit channels.
 inline __m128i Div255(__m128i v) {
@@ -91,35 +77,44 @@ inline __m128i Lo(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128());
 inline __m128i Hi(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
 inline U32x4 Vec(__m128i v) { return reinterpret_cast<U32x4>(v); }
 inline __m128i Sse(U32x4 v) { return reinterpret_cast<__m128i>(v); }
-#endif
-
-inline U32x4 Blend(U32x4 s, U32x4 d) {
-#if defined(__SSE2__)
-  const __m128i S = Sse(s), D = Sse(d);
-  return Vec(_mm_packus_epi16(Blend2(Lo(S), Lo(D)), Blend2(Hi(S), Hi(D))));
 #else
+// Four pixels as sixteen 16-bit channels. These helpers never leave this
+// file, so how a 32-byte vector would be passed between libraries does not
+// matter.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+inline U16x16 Widen(U32x4 v) { return __builtin_convertvector(reinterpret_cast<U8x16&>(v), U16x16); }
+inline U32x4 Narrow(U16x16 v) {
+  const U8x16 b = __builtin_convertvector(v, U8x16);
+  return reinterpret_cast<const U32x4&>(b);
+}
+// round(v / 255) in every lane (each at most 255 * 255).
+inline U16x16 Div255(U16x16 v) {
+  v += 128;
+  return (v + (v >> 8)) >> 8;
+}
+inline U32x4 Blend(U32x4 s, U32x4 d) {
   const U16x16 a = Widen(AlphaEverywhere(s));
   const U16x16 s1 = Widen(s | 0xff000000u);  // the alpha lane weighs 255 * sa
   return Narrow(Div255(s1 * a + Widen(d) * (255 - a)));
-#endif
 }
+#endif
 
 // What a row of texels becomes before it meets the target: red and blue
 // swapped for a BGRA target, multiplied by the tint (in the target's order).
 template <bool Bgra, bool Tinted>
 struct Shade {
   std::uint32_t tint;
-  U16x16 tintWide;
 #if defined(__SSE2__)
   __m128i tint16;  // two pixels' worth
+  explicit Shade(std::uint32_t k) : tint(k), tint16(Lo(_mm_set1_epi32(static_cast<int>(k)))) {}
+#else
+  U16x16 tintWide;
+  explicit Shade(std::uint32_t k) : tint(k), tintWide(Widen(U32x4{k, k, k, k})) {}
 #endif
-  explicit Shade(std::uint32_t k) : tint(k) {
-    U32x4 v = {k, k, k, k};
-    tintWide = Widen(v);
-#if defined(__SSE2__)
-    tint16 = Lo(Sse(v));
-#endif
-  }
   std::uint32_t operator()(std::uint32_t p) const {
     if constexpr (Bgra) p = SwapRB(p);
     if constexpr (Tinted) p = Modulate(p, tint);
@@ -185,19 +180,21 @@ void ShadeRow(std::uint32_t* out, const std::uint32_t* in, int n, const ShadeT& 
 // One translucent colour over a row: s * sa (and 255 * sa for alpha) worked out once.
 struct ConstBlend {
   std::uint32_t c;
-  U16x16 pre, ia;
 #if defined(__SSE2__)
   __m128i pre16, ia16;
+#else
+  U16x16 pre, ia;
 #endif
   explicit ConstBlend(std::uint32_t s) : c(s) {
     const U32x4 v = {s, s, s, s};
-    const U16x16 a = Widen(AlphaEverywhere(v));
-    pre = Widen(v | 0xff000000u) * a;
-    ia = 255 - a;
 #if defined(__SSE2__)
     const __m128i a16 = Lo(Sse(AlphaEverywhere(v)));
     pre16 = _mm_mullo_epi16(Lo(Sse(v | 0xff000000u)), a16);
     ia16 = _mm_sub_epi16(_mm_set1_epi16(255), a16);
+#else
+    const U16x16 a = Widen(AlphaEverywhere(v));
+    pre = Widen(v | 0xff000000u) * a;
+    ia = 255 - a;
 #endif
   }
   void operator()(std::uint32_t* out, int n) const {
