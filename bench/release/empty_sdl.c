@@ -3,7 +3,9 @@
  * exits. Built and run exactly like the game, on the same video driver. */
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 int main(int argc, char** argv) {
   int w = 540, h = 960;
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
   SDL_SetRenderDrawColor(r, 30, 34, 52, 255);
   SDL_RenderClear(r);
   SDL_RenderPresent(r);
+  /* Started through stamp_exec: say how long the first frame took, as the game does. */
+  const char* exec_ns = getenv("DECANT_EXEC_NS");
+  if (exec_ns) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const long long now = (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+    fprintf(stderr, "first-frame-us %lld\n", (now - atoll(exec_ns)) / 1000);
+  }
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(win);
   SDL_Quit();

@@ -6,11 +6,10 @@
 #   - CPU used while nothing moves (percent of one core)
 # on two drivers: Xvfb with the software renderer, and SDL's dummy driver.
 #   bench/release/run.sh [build-dir]        (default: build)
-# Needs the game and empty_sdl built: cmake --build build --target decant empty_sdl
+# Needs the game, the empty program and the launcher built: cmake --build build --target decant empty_sdl stamp_exec
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . bench/release/binaries.sh "${1:-}" run.sh
-command -v hyperfine >/dev/null || { echo "run.sh: hyperfine is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 if [ -z "${DECANT_BENCH_INNER:-}" ]; then
   export DECANT_BENCH_INNER=1
@@ -30,24 +29,37 @@ trap 'rm -rf "$DATA"' EXIT
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
-# 1. Start-up to first presented frame. The two programs take turns in short
-# batches (5 rounds of 5 runs each, the order swapped every round), so a change
-# in the machine's load during the measurement falls on both alike; the medians
-# of all 25 runs of each are compared.
-for round in 1 2 3 4 5; do
-  if [ $((round % 2)) -eq 1 ]; then order=(-n game "$GAME --frames 1 --data-dir $DATA" -n empty "$EMPTY")
-  else order=(-n empty "$EMPTY" -n game "$GAME --frames 1 --data-dir $DATA"); fi
-  # (quiet: hyperfine warns that a batch's first run is slower, which the warm-up run covers)
-  hyperfine -N --warmup 1 --runs 5 --export-json "$DATA/startup-$round.json" "${order[@]}" >/dev/null 2>&1 ||
-    { echo "run.sh: hyperfine failed: $GAME or $EMPTY does not run" >&2; exit 1; }
-done
-read -r t_game t_empty < <(python3 - "$DATA"/startup-*.json <<'PY'
-import json, statistics, sys
-times = {"game": [], "empty": []}
-for f in sys.argv[1:]:
-    for x in json.load(open(f))["results"]:
-        times[x["command"]] += x["times"]
-print(statistics.median(times["game"]) * 1000, statistics.median(times["empty"]) * 1000)
+# 1. Start-up to the first presented frame. Each run goes through stamp_exec,
+# which hands the program the moment of its exec; both programs print the time
+# from there to their first presented frame ("first-frame-us N"), so what comes
+# after it (shutting down) is not counted. The two take turns in short batches
+# (5 rounds of 5 runs each, the order swapped every round, one warm-up run per
+# batch), so a change in the machine's load falls on both alike; the medians of
+# all 25 runs of each are compared. The whole run, exit included, is timed too.
+read -r t_game t_empty w_game w_empty < <(python3 - "$STAMP" "$GAME" "$EMPTY" "$DATA" <<'PY'
+import statistics, subprocess, sys, time
+stamp, game, empty, data = sys.argv[1:]
+cmds = {"game": [stamp, game, "--frames", "1", "--data-dir", data], "empty": [stamp, empty]}
+first = {"game": [], "empty": []}
+whole = {"game": [], "empty": []}
+def run(name):
+    t0 = time.monotonic()
+    p = subprocess.run(cmds[name], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    t1 = time.monotonic()
+    stamps = [l.split()[1] for l in p.stderr.splitlines() if l.startswith("first-frame-us ")]
+    if p.returncode != 0 or not stamps:
+        sys.exit(f"run.sh: {cmds[name][1]} did not present a frame (exit {p.returncode})")
+    return int(stamps[0]) / 1000.0, (t1 - t0) * 1000.0
+for rnd in range(5):
+    order = ["game", "empty"] if rnd % 2 == 0 else ["empty", "game"]
+    for name in order:
+        run(name)  # warm-up
+        for _ in range(5):
+            f, w = run(name)
+            first[name].append(f)
+            whole[name].append(w)
+m = statistics.median
+print(m(first["game"]), m(first["empty"]), m(whole["game"]), m(whole["empty"]))
 PY
 )
 
@@ -68,10 +80,11 @@ kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
 hz=$(getconf CLK_TCK)
 idle=$(python3 -c "print(round(100.0*($c1-$c0)/$hz/($t1-$t0),2))")
 
-python3 - "$t_game" "$t_empty" "$m_game" "$m_empty" "$idle" <<'PY'
+python3 - "$t_game" "$t_empty" "$m_game" "$m_empty" "$idle" "$w_game" "$w_empty" <<'PY'
 import sys
-tg,te,mg,me,idle=map(float,sys.argv[1:])
+tg,te,mg,me,idle,wg,we=map(float,sys.argv[1:])
 print(f"first frame : game {tg:7.1f} ms, empty SDL2 program {te:7.1f} ms, ratio {tg/te:5.2f} (goal <= 1.2)")
+print(f"whole run   : game {wg:7.1f} ms, empty SDL2 program {we:7.1f} ms, ratio {wg/we:5.2f} (exit included)")
 print(f"peak memory : game {mg/1024:7.1f} MB, empty SDL2 program {me/1024:7.1f} MB, ratio {mg/me:5.2f} (goal <= 1.3)")
 print(f"idle CPU    : {idle:5.2f} % of one core over 10 s (goal < 1 %)")
 PY

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -164,6 +166,19 @@ void App::AfterFirstFrame(bool lastFrame) {
   // not wait for the sound library and device. A sound asked for earlier
   // opens it on the spot.
   if (framesRun_ == 1 && !lastFrame) Audio::OpenPreferred();
+  if (framesRun_ == 1) ReportFirstFrameTime();
+}
+
+void App::ReportFirstFrameTime() {
+  // Started through the release benchmark's launcher: it put the moment of
+  // exec in DECANT_EXEC_NS (monotonic clock); say how long the first frame took.
+  const char* execNs = SDL_getenv("DECANT_EXEC_NS");
+  if (!execNs) return;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const long long now = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+  std::fprintf(stderr, "first-frame-us %lld\n", (now - std::atoll(execNs)) / 1000);
+  std::fflush(stderr);
 }
 
 int App::RunHeadless() {

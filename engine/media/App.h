@@ -71,6 +71,8 @@ class App {
   int RunHeadless();
   int RunWindow();
   void AfterFirstFrame(bool lastFrame);
+  /// Under the release benchmark's launcher: prints the time from exec to the first frame.
+  static void ReportFirstFrameTime();
   int WriteScreenshot(const Image& image);
 
   AppOptions options_;
