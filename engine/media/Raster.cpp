@@ -329,6 +329,34 @@ struct UvPlane {
   }
 };
 
+// Row-major index of the texel under each of four texture positions (in
+// texels), clamped to the picture. Clamping before or after dropping the
+// fraction picks the same texel.
+inline I32x4 TexelIndex(F32x4 u, F32x4 v, int tw, int th) {
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps();
+  // max(x, 0) gives 0 for a position that is not a number.
+  const __m128 cu = _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(u), zero), _mm_set1_ps(static_cast<float>(tw - 1)));
+  const __m128 cv = _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), zero), _mm_set1_ps(static_cast<float>(th - 1)));
+  const __m128i tx = _mm_cvttps_epi32(cu), ty = _mm_cvttps_epi32(cv);
+  if (tw < 32768 && th < 32768) {
+    // ty * tw + tx on 16-bit halves: one multiply-add.
+    const __m128i pairs = _mm_or_si128(tx, _mm_slli_epi32(ty, 16));
+    return reinterpret_cast<I32x4>(_mm_madd_epi16(pairs, _mm_set1_epi32(1 | (tw << 16))));
+  }
+  return reinterpret_cast<I32x4>(ty) * tw + reinterpret_cast<I32x4>(tx);
+#else
+  const F32x4 zero = {0, 0, 0, 0};
+  const float fw = static_cast<float>(tw - 1), fh = static_cast<float>(th - 1);
+  const F32x4 lastU = {fw, fw, fw, fw}, lastV = {fh, fh, fh, fh};
+  u = u > zero ? u : zero;  // also 0 for a position that is not a number
+  v = v > zero ? v : zero;
+  u = u < lastU ? u : lastU;
+  v = v < lastV ? v : lastV;
+  return __builtin_convertvector(v, I32x4) * tw + __builtin_convertvector(u, I32x4);
+#endif
+}
+
 template <bool Opaque, class ShadeT>
 void TexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n, const UvPlane& uv, const Image& img,
                      const ShadeT& shade) {
@@ -349,13 +377,7 @@ void TexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n, cons
       const int count = std::min(kChunk, x1 - from);
       for (int i = 0; i < count; i += 4) {
         const F32x4 fx = static_cast<float>(from + i) + lanes;
-        I32x4 tx = __builtin_convertvector(ru + du * fx, I32x4);
-        I32x4 ty = __builtin_convertvector(rv + dv * fx, I32x4);
-        tx = tx < 0 ? 0 : tx;
-        tx = tx > tw - 1 ? tw - 1 : tx;
-        ty = ty < 0 ? 0 : ty;
-        ty = ty > th - 1 ? th - 1 : ty;
-        const I32x4 at = ty * tw + tx;
+        const I32x4 at = TexelIndex(ru + du * fx, rv + dv * fx, tw, th);
         for (int k = 0; k < 4; ++k) texels[i + k] = tex[at[k]];
       }
       ShadeRow<Opaque>(row + from, texels, count, shade);
