@@ -32,10 +32,11 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a
 # 1. Start-up to the first presented frame. Each run goes through stamp_exec,
 # which hands the program the moment of its exec; both programs print the time
 # from there to their first presented frame ("first-frame-us N"), so what comes
-# after it (shutting down) is not counted. The two take turns in short batches
-# (5 rounds of 5 runs each, the order swapped every round, one warm-up run per
-# batch), so a change in the machine's load falls on both alike; the medians of
-# all 25 runs of each are compared. The whole run, exit included, is timed too.
+# after it (shutting down) is not counted. The two programs alternate run by
+# run (50 runs each, after one warm-up run of each), so each run follows a run
+# of the other program: a change in the machine's load, and what one program
+# leaves in the caches, falls on both alike. The medians are compared. The
+# whole run, exit included, is timed too.
 read -r t_game t_empty w_game w_empty < <(python3 - "$STAMP" "$GAME" "$EMPTY" "$DATA" <<'PY'
 import statistics, subprocess, sys, time
 stamp, game, empty, data = sys.argv[1:]
@@ -50,14 +51,13 @@ def run(name):
     if p.returncode != 0 or not stamps:
         sys.exit(f"run.sh: {cmds[name][1]} did not present a frame (exit {p.returncode})")
     return int(stamps[0]) / 1000.0, (t1 - t0) * 1000.0
-for rnd in range(5):
-    order = ["game", "empty"] if rnd % 2 == 0 else ["empty", "game"]
-    for name in order:
-        run(name)  # warm-up
-        for _ in range(5):
-            f, w = run(name)
-            first[name].append(f)
-            whole[name].append(w)
+run("game")  # warm-up
+run("empty")
+for i in range(50):
+    for name in ("game", "empty"):
+        f, w = run(name)
+        first[name].append(f)
+        whole[name].append(w)
 m = statistics.median
 print(m(first["game"]), m(first["empty"]), m(whole["game"]), m(whole["empty"]))
 PY
