@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/media/DirtyRegion.h"
-
 namespace engine {
 
 namespace {
@@ -258,9 +256,9 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
   if (whole_ || t.width != lastWidth_ || t.height != lastHeight_ || ColorBits(clear) != ColorBits(lastClear_)) {
     dirty.push_back(screen);
   } else {
-    scratch_.clear();
-    raster::Changes(lastPieces_, pieces_, scratch_);
-    dirty = raster::Merge(std::move(scratch_), kNearPixels, kMaxDirtyRects);
+    std::vector<raster::Rect> changes;
+    raster::Changes(lastPieces_, pieces_, changes);
+    dirty = raster::Merge(std::move(changes), kNearPixels, kMaxDirtyRects);
   }
   changed_.clear();
   if (!dirty.empty()) {

@@ -125,7 +125,6 @@ class RenderContext {
   // The last frame drawn into the surface, and this one's pieces.
   std::vector<raster::Piece> lastPieces_, pieces_;
   std::vector<PieceRef> refs_;
-  std::vector<raster::Rect> scratch_;
   SDL_Color lastClear_{};
   int lastWidth_ = 0, lastHeight_ = 0;
   bool whole_ = true;
