@@ -150,6 +150,22 @@ raster::Rect PixelRect(const SDL_FRect& r) {
 
 SDL_Rect ToSdl(const raster::Rect& r) { return SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}; }
 
+// Holds the surface's pixels locked (when it needs that) while drawing or reading.
+class SurfaceLock {
+ public:
+  explicit SurfaceLock(SDL_Surface* s) : s_(SDL_MUSTLOCK(s) ? s : nullptr) {
+    if (s_) SDL_LockSurface(s_);
+  }
+  ~SurfaceLock() {
+    if (s_) SDL_UnlockSurface(s_);
+  }
+  SurfaceLock(const SurfaceLock&) = delete;
+  SurfaceLock& operator=(const SurfaceLock&) = delete;
+
+ private:
+  SDL_Surface* s_;
+};
+
 }  // namespace
 
 RenderContext::RenderContext(SDL_Surface* surface) {
@@ -223,9 +239,8 @@ void RenderContext::Clear(SDL_Color c) {
     SDL_RenderClear(renderer_);
   } else {
     const raster::Target t = SurfaceTarget();
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const SurfaceLock lock(surface_);
     raster::Clear(t, t.bounds(), t.bounds(), c);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   }
   ChangedAll();
 }
@@ -236,9 +251,8 @@ void RenderContext::Submit(const DrawList& list) {
   } else {
     const raster::Target t = SurfaceTarget();
     Pieces(list, t.bounds());
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const SurfaceLock lock(surface_);
     for (const PieceRef& ref : refs_) DrawPiece(t, t.bounds(), list, ref);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   }
   ChangedAll();
 }
@@ -262,7 +276,7 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
   }
   changed_.clear();
   if (!dirty.empty()) {
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const SurfaceLock lock(surface_);
     for (const raster::Rect& r : dirty) {
       // What lies under an opaque picture or box covering the whole
       // rectangle (the background) cannot show: start there.
@@ -274,7 +288,6 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
       }
       changed_.push_back(ToSdl(r));
     }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   }
   std::swap(lastPieces_, pieces_);
   lastClear_ = clear;
@@ -383,7 +396,7 @@ Image RenderContext::ReadPixels() const {
   }
   const raster::Target t = SurfaceTarget();
   const bool alpha = surface_->format->Amask != 0;
-  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  const SurfaceLock lock(surface_);
   for (int y = 0; y < t.height; ++y) {
     const std::uint32_t* in = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
     std::uint8_t* out = img.data() + static_cast<std::ptrdiff_t>(y) * img.pitch();
@@ -395,7 +408,6 @@ Image RenderContext::ReadPixels() const {
       out[4 * x + 3] = alpha ? static_cast<std::uint8_t>(p >> 24) : 255;
     }
   }
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return img;
 }
 
