@@ -119,7 +119,7 @@ TEST(WorldRender, ALongFadeThroughManyTintsStaysCorrect) {
       dots.push_back(r);
     }
   });
-  // Every frame a new tint per dot: far more tinted pictures than are kept.
+  // Every frame a new tint per dot.
   for (int f = 1; f <= 150; ++f) {
     for (auto* r : dots) r->color = Color{1, static_cast<float>(f) / 150.0f, 0, 1};
     d.Step();
