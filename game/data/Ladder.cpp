@@ -77,15 +77,20 @@ class LadderReader {
     return false;
   }
 
+  // Steps past the opening bracket here and, when the container is empty, past
+  // its `close` too; true means there is nothing inside to read.
+  bool EnterEmpty(char close) {
+    ++p_;
+    Ws();
+    if (p_ == end_ || *p_ != close) return false;
+    ++p_;
+    return true;
+  }
+
   // An object at '{': each member's name goes to `member`, which reads its value.
   template <class Member>
   bool Object(Member member) {
-    ++p_;
-    Ws();
-    if (p_ != end_ && *p_ == '}') {
-      ++p_;
-      return true;
-    }
+    if (EnterEmpty('}')) return true;
     std::string unescaped;
     for (;;) {
       Ws();
@@ -104,12 +109,7 @@ class LadderReader {
   // An array at '[': `element` reads each element.
   template <class Element>
   bool Array(Element element) {
-    ++p_;
-    Ws();
-    if (p_ != end_ && *p_ == ']') {
-      ++p_;
-      return true;
-    }
+    if (EnterEmpty(']')) return true;
     for (;;) {
       Ws();
       if (!element()) return false;
