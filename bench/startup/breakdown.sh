@@ -8,12 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . bench/release/binaries.sh "${1:-}" breakdown.sh
-command -v valgrind >/dev/null || { echo "breakdown.sh: valgrind is missing" >&2; exit 1; }
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
-# Same start as the release figures: an existing data folder.
-"$GAME" --headless --frames 1 --data-dir "$TMP/data" >/dev/null 2>&1 || true
+. bench/startup/callgrind-start.sh breakdown.sh
 
 instr() { valgrind --tool=callgrind --callgrind-out-file="$TMP/cg" "$@" 2>&1 >/dev/null | awk '/refs:/ {gsub(",", "", $4); print $4}'; }
 libs() { LD_TRACE_LOADED_OBJECTS=1 "$1" | grep -c '=>'; }

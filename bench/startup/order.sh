@@ -9,12 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . bench/release/binaries.sh "${1:-}" order.sh
-command -v valgrind >/dev/null || { echo "order.sh: valgrind is missing" >&2; exit 1; }
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-TMP="$(mktemp -d)"
-trap 'rm -rf "$TMP"' EXIT
-# A returning player's start, as in the release figures.
-"$GAME" --headless --frames 1 --data-dir "$TMP/data" >/dev/null 2>&1 || true
+. bench/startup/callgrind-start.sh order.sh
 valgrind --tool=callgrind --demangle=no --callgrind-out-file="$TMP/cg" \
   "$GAME" --frames 1 --data-dir "$TMP/data" >/dev/null 2>&1
 python3 - "$TMP/cg" "$(basename "$GAME")" > app/startup-order.txt <<'PY'
