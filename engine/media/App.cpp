@@ -7,22 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
 
 #include "decant/build_settings.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/media/Animator.h"
 #include "engine/media/Audio.h"
 #include "engine/media/Backend.h"
 #include "engine/media/MediaAssets.h"
-
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 
