@@ -306,7 +306,7 @@ void WrapLine(Layout& layout, const std::u32string& cps, std::size_t from, std::
       return;
     }
     std::size_t cut = end, next = end;
-    if (end < to && !IsSpace(cps[end])) {
+    if (!IsSpace(cps[end])) {
       for (std::size_t k = end; k > from; --k) {
         if (IsSpace(cps[k - 1])) {
           cut = k - 1;
