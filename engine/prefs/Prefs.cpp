@@ -4,13 +4,13 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -261,10 +261,9 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
     const std::size_t salvaged = Restore(db, rows);
     std::string why = problem->message;  // the check's findings on one line
     std::replace(why.begin(), why.end(), '\n', ' ');
-    Log::Error("preference store " + Quoted(file.string()) + " is not a readable database (" +
-                              why + "); moved it to " + Quoted(aside.string()) + ", salvaged " +
-                              std::to_string(salvaged) + (salvaged == 1 ? " row" : " rows") +
-                              " from it and starting with fresh defaults for the rest");
+    Log::Error("preference store " + Quoted(file.string()) + " is not a readable database (" + why +
+               "); moved it to " + Quoted(aside.string()) + ", salvaged " + std::to_string(salvaged) +
+               (salvaged == 1 ? " row" : " rows") + " from it and starting with fresh defaults for the rest");
   }
   return std::unique_ptr<PrefsStore>(new PrefsStore(db, file));
 }
