@@ -4,8 +4,8 @@
 
 #include "engine/core/Scene.h"
 #include "game/board/BoardScene.h"
-#include "game/data/ResourceManager.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/data/LevelStore.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/Scenes.h"
 #include "sdk/core/Options.h"
 
@@ -22,8 +22,8 @@ bool OpenLevelFromArgs(std::vector<std::string>& args) {
     if (it + 1 == args.end()) throw std::invalid_argument("--level needs a level number");
     const int no = engine::App::ParseWholeNumber("--level", *(it + 1), 1);
     args.erase(it, it + 2);
-    GameConsoleController::LoadLevels.Ladder =
-        ResourceManager::GetLadder(GameConsoleController::LoadLevels.GameDifficulty, no);
+    PlayerData::levelToPlay.level =
+        LevelStore::LoadLevel(PlayerData::levelToPlay.difficulty, no);
     if (!engine::SceneManager::IsRegistered("03game")) {
       engine::SceneManager::Register("03game", [] { BuildBoard(); });
     }

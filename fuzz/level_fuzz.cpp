@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/data/Base64.h"
-#include "game/data/Ladder.h"
-#include "game/data/QuanJuMM.h"
+#include "game/data/Level.h"
+#include "game/data/LevelCipher.h"
 #include "game/data/Utf8.h"
 
 namespace {
@@ -25,18 +25,18 @@ void Check(bool ok) {
 
 void ParseLevel(std::string_view json) {
   try {
-    const decant::Ladder ladder = decant::ParseLadderJson(json, "fuzz");
+    const decant::Level level = decant::ParseLevelJson(json, "fuzz");
     // A record that parsed writes back to JSON that parses to the same record.
-    const std::string again = decant::LadderToJson(ladder);
-    Check(decant::LadderToJson(decant::ParseLadderJson(again, "fuzz")) == again);
+    const std::string again = decant::LevelToJson(level);
+    Check(decant::LevelToJson(decant::ParseLevelJson(again, "fuzz")) == again);
     // Each tube's colour runs cover its layers exactly, in order, with no two
     // neighbouring runs of the same colour.
-    const std::vector<decant::LiquidRuns> runsByTube = ladder.LiquidDataMap();
-    Check(runsByTube.size() == ladder.map->size());
+    const std::vector<decant::LiquidRuns> runsByTube = level.TubeContents();
+    Check(runsByTube.size() == level.map->size());
     for (std::size_t t = 0; t < runsByTube.size(); ++t) {
-      const std::vector<std::int32_t>& layers = (*ladder.map)[t].entries();
+      const std::vector<std::int32_t>& layers = (*level.map)[t].entries();
       std::size_t at = 0;
-      for (const decant::WaterData& run : runsByTube[t]) {
+      for (const decant::LiquidRun& run : runsByTube[t]) {
         Check(run.value >= 1.0f && at + static_cast<std::size_t>(run.value) <= layers.size());
         Check(at == 0 || layers[at - 1] != run.groupId);
         for (std::size_t end = at + static_cast<std::size_t>(run.value); at < end; ++at) {
@@ -68,19 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(decant::SanitizeUtf8(clean) == clean);
 
   // Arbitrary cipher text under the level key; then the input as a plaintext.
-  if (std::optional<decant::Bytes> plain = decant::QuanJuMM::Decrypt(bytes, kKey)) {
+  if (std::optional<decant::Bytes> plain = decant::LevelCipher::Decrypt(bytes, kKey)) {
     ParseLevel(decant::DecodeUtf8(*plain));
   }
-  const decant::Bytes cipher = decant::QuanJuMM::Encrypt(bytes, kKey);
-  Check(decant::QuanJuMM::Decrypt(cipher, kKey) == decant::Bytes(bytes.begin(), bytes.end()));
+  const decant::Bytes cipher = decant::LevelCipher::Encrypt(bytes, kKey);
+  Check(decant::LevelCipher::Decrypt(cipher, kKey) == decant::Bytes(bytes.begin(), bytes.end()));
 
   // The whole level path, on the text as an asset and as the JSON it hides.
   try {
-    ParseLevel(decant::QuanJuMM::DecryptBase64StringToString(text, kKey));
+    ParseLevel(decant::LevelCipher::DecryptBase64StringToString(text, kKey));
   } catch (const std::invalid_argument&) {
   } catch (const std::runtime_error&) {
   }
-  ParseLevel(decant::QuanJuMM::DecryptBase64StringToString(decant::Base64Encode(cipher), kKey));
+  ParseLevel(decant::LevelCipher::DecryptBase64StringToString(decant::Base64Encode(cipher), kKey));
   ParseLevel(text);
   return 0;
 }

@@ -16,7 +16,7 @@ fi
 
 OUT=build-fuzz
 mkdir -p "$OUT"
-SOURCES=(fuzz/level_fuzz.cpp game/data/Base64.cpp game/data/Utf8.cpp game/data/QuanJuMM.cpp game/data/Ladder.cpp)
+SOURCES=(fuzz/level_fuzz.cpp game/data/Base64.cpp game/data/Utf8.cpp game/data/LevelCipher.cpp game/data/Level.cpp)
 BIN="$OUT/level_fuzz"
 # Rebuild only when a source changed.
 if [ ! -x "$BIN" ] || [ -n "$(find "${SOURCES[@]}" game/data/*.h -newer "$BIN" 2>/dev/null | head -1)" ]; then

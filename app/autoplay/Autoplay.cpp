@@ -21,8 +21,8 @@
 #include "engine/media/Image.h"
 #include "engine/media/UI.h"
 #include "engine/prefs/Prefs.h"
+#include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/data/ResourceManager.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/services/Dependencies.h"
 
@@ -65,7 +65,7 @@ int StoredProgress(const std::string& dataDir) {
   const fs::path file = fs::path(dataDir) / engine::Prefs::kFileName;
   if (!fs::exists(file)) return 0;
   auto store = engine::PrefsStore::OpenFile(file);
-  return store->GetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 0);
+  return store->GetInt(LevelStore::ProgressKey(GameDifficulty::Easy), 0);
 }
 
 // Runs one more frame, drawn, and writes its picture as a PNG file.
@@ -154,7 +154,7 @@ std::optional<Options> TakeOptions(std::vector<std::string>& args, const engine:
     const std::string& v = args[++i];
     if (a == "--autoplay") {
       out.emplace();
-      std::tie(out->from, out->to) = ParseRange(v, ResourceManager::totalLevelNumber);
+      std::tie(out->from, out->to) = ParseRange(v, LevelStore::kLevelCount);
     } else {
       try {
         std::size_t used = 0;
@@ -191,7 +191,7 @@ void PrepareData(Options& options) {
   sdk::SetDataFolder(options.dataDir);
   engine::Prefs::Open(options.dataDir);
 
-  const std::string key = ResourceManager::ProgressKey(GameDifficulty::Easy);
+  const std::string key = LevelStore::ProgressKey(GameDifficulty::Easy);
   const int stored = PlayerData::GetInt(key, 0);
   const int wanted = options.from - 1;
   if (stored > wanted) {

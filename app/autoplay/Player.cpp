@@ -12,13 +12,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/media/UI.h"
-#include "game/board/LadderScriptController.h"
-#include "game/board/MaskScriptController.h"
-#include "game/board/WaterScript.h"
+#include "game/board/Board.h"
+#include "game/board/LiquidLayer.h"
+#include "game/board/Tube.h"
 #include "game/ui/CompletionFlow.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
-#include "game/ui/UIPopupController.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/host/SdkHost.h"
 
@@ -39,8 +39,8 @@ std::int64_t Frame() { return engine::Time::frameCount(); }
 
 bool LoadingCovers() {
   if (engine::SceneManager::isLoadPending()) return true;
-  const LoadingScript* loading = UIPopupController::LoadPopup();
-  return loading && loading->Xianshiing();
+  const LoadingPanel* loading = PopupHolder::GetLoadingPanel();
+  return loading && loading->IsShown();
 }
 
 bool IsUnder(const engine::GameObject* obj, const engine::GameObject* root) {
@@ -87,11 +87,11 @@ std::optional<engine::Vec2> Player::ControlPoint(const engine::GameObject* contr
   return p;
 }
 
-std::optional<engine::Vec2> Player::TubePoint(const LadderScriptController& board, std::size_t index) {
-  const std::vector<MaskScriptController*>& tubes = board.MaskOjbs();
+std::optional<engine::Vec2> Player::TubePoint(const Board& board, std::size_t index) {
+  const std::vector<Tube*>& tubes = board.Tubes();
   if (index >= tubes.size()) return std::nullopt;
-  const MaskScriptController* tube = tubes[index];
-  engine::Camera* cam = board.C_camera ? board.C_camera : engine::Camera::main();
+  const Tube* tube = tubes[index];
+  engine::Camera* cam = board.camera ? board.camera : engine::Camera::main();
   if (!cam) return std::nullopt;
   const engine::Vec2 centre = tube->TapPoint();
   float height = 1.0f;
@@ -115,13 +115,13 @@ std::optional<engine::Vec2> Player::TubePoint(const LadderScriptController& boar
   return std::nullopt;
 }
 
-solver::Level Player::ReadBoard(const LadderScriptController& board) {
+solver::Level Player::ReadBoard(const Board& board) {
   solver::Level level;
-  for (const MaskScriptController* tube : board.MaskOjbs()) {
+  for (const Tube* tube : board.Tubes()) {
     std::vector<std::int32_t> column;
-    for (const WaterScript* segment : tube->WaterMasks()) {
+    for (const LiquidLayer* segment : tube->Layers()) {
       const int layers = static_cast<int>(std::lround(segment->Value()));
-      column.insert(column.end(), static_cast<std::size_t>(std::max(layers, 0)), segment->WaterId());
+      column.insert(column.end(), static_cast<std::size_t>(std::max(layers, 0)), segment->ColorId());
     }
     level.tubes.push_back(std::move(column));
   }
@@ -171,7 +171,7 @@ std::optional<engine::Vec2> Player::NextTap() {
     case Stage::ToLevel:
       return Tap(TowardsLevel());
     case Stage::Playing: {
-      LadderScriptController* board = LadderScriptController::Instance;
+      Board* board = Board::Instance;
       if (!board || board != board_.get()) {
         Finish(false, "the board went away while the level was in play");
         return std::nullopt;
@@ -182,8 +182,8 @@ std::optional<engine::Vec2> Player::NextTap() {
       return Tap(AfterWin());
     case Stage::Leaving:
       if (!LoadingCovers() && engine::SceneManager::activeSceneName() != leavingFrom_) stage_ = Stage::Done;
-      if (!LoadingCovers() && LadderScriptController::Instance && LadderScriptController::Instance != board_.get() &&
-          LadderScriptController::Instance->facedZhuangtai() == SportingZhuangtai::Playing) {
+      if (!LoadingCovers() && Board::Instance && Board::Instance != board_.get() &&
+          Board::Instance->State() == BoardState::Playing) {
         stage_ = Stage::Done;
       }
       return std::nullopt;
@@ -229,9 +229,9 @@ bool Player::Overlays(std::optional<engine::Vec2>& tap) {
     }
     return true;
   }
-  const RateScript* rate = UIPopupController::RatePopup();
-  if (rate && rate->Xianshiing()) {
-    if (rate->CurrentShoZhuangtai() == XianshiZhuangtai::Show) {
+  const RatePrompt* rate = PopupHolder::GetRatePrompt();
+  if (rate && rate->IsShown()) {
+    if (rate->CurrentState() == PanelState::Show) {
       tap = ControlPoint(engine::FindGameObject("RateLaterButton"));
       if (tap) ++ratePrompts_;
     }
@@ -243,33 +243,33 @@ bool Player::Overlays(std::optional<engine::Vec2>& tap) {
 std::optional<engine::Vec2> Player::TowardsLevel() {
   if (LoadingCovers()) return std::nullopt;
   const std::string& scene = engine::SceneManager::activeSceneName();
-  if (scene == GameConsoleController::kGameScene) {
-    LadderScriptController* board = LadderScriptController::Instance;
-    if (!board || board == board_.get() || board->facedZhuangtai() != SportingZhuangtai::Playing) return std::nullopt;
-    if (board->Ladder().no != level_) {
-      Finish(false, "the game opened level " + std::to_string(board->Ladder().no) + " instead");
+  if (scene == GameFlow::kGameScene) {
+    Board* board = Board::Instance;
+    if (!board || board == board_.get() || board->State() != BoardState::Playing) return std::nullopt;
+    if (board->Level().no != level_) {
+      Finish(false, "the game opened level " + std::to_string(board->Level().no) + " instead");
       return std::nullopt;
     }
     BeginLevel(*board);
     return std::nullopt;
   }
-  if (scene == GameConsoleController::kMenuScene) {
-    const LevelsUIController* menu = LevelsUIController::Instance;
-    const GameLevelsPanel* list = menu ? menu->GameModePanel() : nullptr;
+  if (scene == GameFlow::kMenuScene) {
+    const LevelListController* menu = LevelListController::Instance;
+    const LevelListPanel* list = menu ? menu->ListPanel() : nullptr;
     if (!list) return std::nullopt;
-    if (list->CurrentShoZhuangtai() == XianshiZhuangtai::Hide) {
+    if (list->CurrentState() == PanelState::Hide) {
       return ControlPoint(engine::FindGameObject("PlayButton"));
     }
-    if (list->CurrentShoZhuangtai() != XianshiZhuangtai::Show) return std::nullopt;
-    for (const LadderBtn* cell : engine::FindObjectsOfType<LadderBtn>()) {
+    if (list->CurrentState() != PanelState::Show) return std::nullopt;
+    for (const LevelCell* cell : engine::FindObjectsOfType<LevelCell>()) {
       if (cell->levelNumber == level_ - 1) return ControlPoint(cell->gameObject());
     }
   }
   return std::nullopt;  // start-up: it moves on by itself
 }
 
-void Player::BeginLevel(LadderScriptController& board) {
-  board_ = engine::ObjectRef<LadderScriptController>(&board);
+void Player::BeginLevel(Board& board) {
+  board_ = engine::ObjectRef<Board>(&board);
   boardAt_ = Now();
   next_ = 0;
   step_ = Step::Lift;
@@ -290,12 +290,12 @@ void Player::BeginLevel(LadderScriptController& board) {
   moves_ = std::move(solved.moves);
 }
 
-std::optional<engine::Vec2> Player::Play(LadderScriptController& board) {
-  if (board.facedZhuangtai() == SportingZhuangtai::Over) {
+std::optional<engine::Vec2> Player::Play(Board& board) {
+  if (board.State() == BoardState::Over) {
     stage_ = Stage::Won;
     return std::nullopt;
   }
-  const std::vector<MaskScriptController*>& tubes = board.MaskOjbs();
+  const std::vector<Tube*>& tubes = board.Tubes();
   if (next_ >= moves_.size()) {
     // The win is announced a moment after the last pour.
     if (board.IsAtRest() && Frame() - tappedAt_ > static_cast<std::int64_t>(60 * kWinPatienceSeconds)) {
@@ -308,34 +308,34 @@ std::optional<engine::Vec2> Player::Play(LadderScriptController& board) {
     Finish(false, "the board has fewer tubes than the level");
     return std::nullopt;
   }
-  MaskScriptController* source = tubes[static_cast<std::size_t>(move.from)];
+  Tube* source = tubes[static_cast<std::size_t>(move.from)];
   switch (step_) {
     case Step::Lift: {
       if (!board.IsAtRest()) return std::nullopt;
-      for (const MaskScriptController* t : tubes) {
-        if (t->IsWaiting()) return std::nullopt;
+      for (const Tube* t : tubes) {
+        if (t->IsLifted()) return std::nullopt;
       }
       auto p = TubePoint(board, static_cast<std::size_t>(move.from));
       if (p) step_ = Step::Lifting;
       return p;
     }
     case Step::Lifting:
-      if (source->IsWaiting() && !source->IsOwnMoveRunning()) {
+      if (source->IsLifted() && !source->IsOwnMoveRunning()) {
         auto p = TubePoint(board, static_cast<std::size_t>(move.to));
         if (p) step_ = Step::Pouring;
         return p;
       }
-      if (!source->IsWaiting() && !source->IsOwnMoveRunning() && Frame() - tappedAt_ > kTapPatienceFrames) {
+      if (!source->IsLifted() && !source->IsOwnMoveRunning() && Frame() - tappedAt_ > kTapPatienceFrames) {
         step_ = Step::Lift;  // the tap did not lift it: try again
       }
       return std::nullopt;
     case Step::Pouring:
-      if (source->lockNum > 0 || source->isLocked) {
+      if (source->lockCount > 0 || source->isLocked) {
         ++next_;
         step_ = Step::Lift;
         return std::nullopt;
       }
-      if (!source->IsWaiting() && !source->IsOwnMoveRunning()) {
+      if (!source->IsLifted() && !source->IsOwnMoveRunning()) {
         Finish(false, "the board refused move " + std::to_string(next_ + 1) + " (tube " +
                           std::to_string(move.from + 1) + " into tube " + std::to_string(move.to + 1) + ")");
         return std::nullopt;
@@ -347,9 +347,9 @@ std::optional<engine::Vec2> Player::Play(LadderScriptController& board) {
 }
 
 std::optional<engine::Vec2> Player::AfterWin() {
-  const GameUIController* ui = GameUIController::Instance;
-  const WinningScript* popup = ui ? ui->_ladderWinPopup : nullptr;
-  if (!popup || popup->CurrentShoZhuangtai() != XianshiZhuangtai::Show) return std::nullopt;
+  const LevelCompleteController* ui = LevelCompleteController::Instance;
+  const WinPopup* popup = ui ? ui->_winPopup : nullptr;
+  if (!popup || popup->CurrentState() != PanelState::Show) return std::nullopt;
   if (shownAt_ < 0) {
     shownAt_ = Frame();
     Finish(true, "");

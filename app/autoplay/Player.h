@@ -12,7 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/board/LadderScriptController.h"
+#include "game/board/Board.h"
 #include "game/solver/Solver.h"
 
 namespace engine {
@@ -59,9 +59,9 @@ class Player {
   static std::optional<engine::Vec2> ControlPoint(const engine::GameObject* control);
   /// The screen point to press for tube `index` of `board`: a point of the
   /// tube that no UI element covers and that picks this tube.
-  static std::optional<engine::Vec2> TubePoint(const LadderScriptController& board, std::size_t index);
+  static std::optional<engine::Vec2> TubePoint(const Board& board, std::size_t index);
   /// The board's contents as the solver sees them, tube by tube in board order.
-  static solver::Level ReadBoard(const LadderScriptController& board);
+  static solver::Level ReadBoard(const Board& board);
 
  private:
   enum class Stage { ToLevel, Playing, Won, Leaving, Done };
@@ -72,9 +72,9 @@ class Player {
   bool Overlays(std::optional<engine::Vec2>& tap);
   void TimeUp();
   std::optional<engine::Vec2> TowardsLevel();
-  std::optional<engine::Vec2> Play(LadderScriptController& board);
+  std::optional<engine::Vec2> Play(Board& board);
   std::optional<engine::Vec2> AfterWin();
-  void BeginLevel(LadderScriptController& board);
+  void BeginLevel(Board& board);
   void Finish(bool won, const std::string& problem);
   std::optional<engine::Vec2> Tap(std::optional<engine::Vec2> point);
 
@@ -87,7 +87,7 @@ class Player {
   int level_ = 0;                 // the level being reached or played
   double askedAt_ = 0.0;          // game time the level was asked for
   double boardAt_ = 0.0;          // game time its board started
-  engine::ObjectRef<LadderScriptController> board_;
+  engine::ObjectRef<Board> board_;
   std::vector<solver::Move> moves_;
   std::size_t next_ = 0;          // next move to make
   Step step_ = Step::Lift;

@@ -16,72 +16,72 @@
 #include "engine/core/Time.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/prefs/Prefs.h"
+#include "game/board/Board.h"
 #include "game/board/BoardScene.h"
-#include "game/board/LadderScriptController.h"
-#include "game/board/MaskScriptController.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/board/Tube.h"
+#include "game/ui/GameFlow.h"
 
 namespace {
 
-using decant::LadderScriptController;
-using decant::MaskScriptController;
+using decant::Board;
+using decant::Tube;
 
 // Two mixed tubes keep the board from ever being won; six pairs of one colour
 // each pour between themselves.
-decant::Ladder BusyLevel() {
+decant::Level BusyLevel() {
   const std::vector<std::vector<int>> columns = {{0, 1}, {1, 0}, {2, 2}, {2}, {3, 3}, {3}, {4, 4}, {4},
                                                  {5, 5}, {5},    {6, 6}, {6}, {7, 7}, {7}};
-  auto map = std::make_shared<std::vector<decant::LadderColumn>>();
+  auto map = std::make_shared<std::vector<decant::LevelColumn>>();
   for (const auto& c : columns)
-    map->push_back(decant::LadderColumn{std::make_shared<const std::vector<std::int32_t>>(c)});
-  return decant::Ladder{7, map};
+    map->push_back(decant::LevelColumn{std::make_shared<const std::vector<std::int32_t>>(c)});
+  return decant::Level{7, map};
 }
 
 // Feeds the next tap (at most one press a frame): the partner of a lifted tube,
 // else the fuller tube of the next pair at rest.
 class Player {
  public:
-  explicit Player(LadderScriptController* board) : board_(board) {}
+  explicit Player(Board* board) : board_(board) {}
 
   void PressIfNeeded() {
-    const auto& tubes = board_->MaskOjbs();
+    const auto& tubes = board_->Tubes();
     for (std::size_t pair = 0; pair < 6; ++pair) {
-      MaskScriptController* a = tubes[2 + 2 * pair];
-      MaskScriptController* b = tubes[3 + 2 * pair];
-      if (a->IsWaiting()) return Press(b);
-      if (b->IsWaiting()) return Press(a);
+      Tube* a = tubes[2 + 2 * pair];
+      Tube* b = tubes[3 + 2 * pair];
+      if (a->IsLifted()) return Press(b);
+      if (b->IsLifted()) return Press(a);
     }
     for (std::size_t k = 0; k < 6; ++k) {
       const std::size_t pair = (next_ + k) % 6;
-      MaskScriptController* a = tubes[2 + 2 * pair];
-      MaskScriptController* b = tubes[3 + 2 * pair];
-      if (a->lockNum > 0 || b->lockNum > 0) continue;
+      Tube* a = tubes[2 + 2 * pair];
+      Tube* b = tubes[3 + 2 * pair];
+      if (a->lockCount > 0 || b->lockCount > 0) continue;
       next_ = (pair + 1) % 6;
-      return Press(a->CurrentNumber() >= b->CurrentNumber() ? a : b);
+      return Press(a->TotalAmount() >= b->TotalAmount() ? a : b);
     }
   }
 
   int pours() const {
     int n = 0;
-    for (const MaskScriptController* t : board_->MaskOjbs()) n += t->isLocked ? 1 : 0;
+    for (const Tube* t : board_->Tubes()) n += t->isLocked ? 1 : 0;
     return n;
   }
 
  private:
-  void Press(MaskScriptController* t) {
+  void Press(Tube* t) {
     const engine::Vec2 w = t->TapPoint();
     const engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint({w.x, w.y, 0.0f});
     engine::Input::FeedPrimary({s.x, s.y}, true);
     engine::Input::FeedPrimary({s.x, s.y}, false);
   }
 
-  LadderScriptController* board_;
+  Board* board_;
   std::size_t next_ = 0;
 };
 
 void Prepare() {
   engine::Prefs::UseInMemoryForTests();
-  decant::GameConsoleController::LoadLevels = decant::LoadLevels{decant::GameDifficulty::Easy, BusyLevel()};
+  decant::PlayerData::levelToPlay = decant::LevelToPlay{decant::GameDifficulty::Easy, BusyLevel()};
 }
 
 void WarmUp(Player& player, const std::function<void()>& frame) {
@@ -98,7 +98,7 @@ void BM_BusyBoardFrameLogic(benchmark::State& state) {
   Prepare();
   decant::BuildBoard();
   engine::Engine::Tick();
-  Player player(LadderScriptController::Instance);
+  Player player(Board::Instance);
   WarmUp(player, [] { engine::Engine::Tick(); });
   double inFlight = 0;
   for (auto _ : state) {
@@ -117,7 +117,7 @@ void BM_BusyBoardFrameDrawn(benchmark::State& state) {
   engine::HeadlessDriver driver;
   driver.BuildScene([] { decant::BuildBoard(); });
   driver.Step();
-  Player player(LadderScriptController::Instance);
+  Player player(Board::Instance);
   WarmUp(player, [&] { driver.Step(); });
   // DECANT_BOARD_SHOT=FILE.png: the picture of the busy board, to look at.
   if (const char* shot = std::getenv("DECANT_BOARD_SHOT")) driver.SaveScreenshot(shot);

@@ -1,8 +1,8 @@
 // Level loading and the level cipher. Run:
 //   build/bench/data/decant_data_bench --benchmark_min_time=0.5
-// ParseLadderJson against BareJsonParse is the cost of building the record
+// ParseLevelJson against BareJsonParse is the cost of building the record
 // compared with only parsing the same text into a JSON document;
-// BM_GetLadderOverBareParse states the whole load (file, Base64, decipher,
+// BM_LoadLevelOverBareParse states the whole load (file, Base64, decipher,
 // UTF-8, record) as a ratio to that bare parse. For figures that hold on a busy
 // machine, count instructions with decant_level_load_count under callgrind.
 
@@ -20,9 +20,9 @@
 #include "decant/build_settings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
-#include "game/data/Ladder.h"
-#include "game/data/QuanJuMM.h"
-#include "game/data/ResourceManager.h"
+#include "game/data/Level.h"
+#include "game/data/LevelCipher.h"
+#include "game/data/LevelStore.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ const std::string& Json() {
 }
 
 const std::string& Asset() {
-  static const std::string asset = decant::QuanJuMM::EncryptToBase64String(Json(), decant::build::kLevelKey);
+  static const std::string asset = decant::LevelCipher::EncryptToBase64String(Json(), decant::build::kLevelKey);
   return asset;
 }
 
@@ -68,14 +68,14 @@ class AssetRoot {
   std::filesystem::path dir_;
 };
 
-void BM_GetLadder(benchmark::State& state) {
+void BM_LoadLevel(benchmark::State& state) {
   static AssetRoot root;
-  for (auto _ : state) benchmark::DoNotOptimize(decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, 1));
+  for (auto _ : state) benchmark::DoNotOptimize(decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, 1));
   state.SetLabel(std::to_string(Asset().size()) + " B asset, " + std::to_string(Json().size()) + " B JSON");
 }
-BENCHMARK(BM_GetLadder);
+BENCHMARK(BM_LoadLevel);
 
-// GetLadder against a bare DOM parse of the very same JSON text, interleaved in
+// LoadLevel against a bare DOM parse of the very same JSON text, interleaved in
 // batches so that both see the same machine load. The counters give CPU time per
 // call of each and their ratio (the release goal is a ratio of 1.5 or less).
 double ThreadCpuSeconds() {
@@ -84,38 +84,38 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_GetLadderOverBareParse(benchmark::State& state) {
+void BM_LoadLevelOverBareParse(benchmark::State& state) {
   static AssetRoot root;
   constexpr int kBatch = 64;
-  double ladderSeconds = 0, bareSeconds = 0;
+  double levelSeconds = 0, bareSeconds = 0;
   std::int64_t calls = 0;
   for (auto _ : state) {
     const double t0 = ThreadCpuSeconds();
     for (int i = 0; i < kBatch; ++i)
-      benchmark::DoNotOptimize(decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, 1));
+      benchmark::DoNotOptimize(decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, 1));
     const double t1 = ThreadCpuSeconds();
     for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(nlohmann::json::parse(Json()));
     const double t2 = ThreadCpuSeconds();
-    ladderSeconds += t1 - t0;
+    levelSeconds += t1 - t0;
     bareSeconds += t2 - t1;
     calls += kBatch;
   }
-  state.counters["GetLadder_us"] = ladderSeconds / static_cast<double>(calls) * 1e6;
+  state.counters["LoadLevel_us"] = levelSeconds / static_cast<double>(calls) * 1e6;
   state.counters["bare_parse_us"] = bareSeconds / static_cast<double>(calls) * 1e6;
-  state.counters["ratio"] = bareSeconds > 0 ? ladderSeconds / bareSeconds : 0;
+  state.counters["ratio"] = bareSeconds > 0 ? levelSeconds / bareSeconds : 0;
 }
-BENCHMARK(BM_GetLadderOverBareParse);
+BENCHMARK(BM_LoadLevelOverBareParse);
 
 void BM_DecipherLevel(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(decant::QuanJuMM::DecryptBase64StringToString(Asset(), decant::build::kLevelKey));
+    benchmark::DoNotOptimize(decant::LevelCipher::DecryptBase64StringToString(Asset(), decant::build::kLevelKey));
 }
 BENCHMARK(BM_DecipherLevel);
 
-void BM_ParseLadderJson(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(decant::ParseLadderJson(Json()));
+void BM_ParseLevelJson(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(decant::ParseLevelJson(Json()));
 }
-BENCHMARK(BM_ParseLadderJson);
+BENCHMARK(BM_ParseLevelJson);
 
 void BM_BareJsonParse(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(Json()));
@@ -124,15 +124,15 @@ BENCHMARK(BM_BareJsonParse);
 
 void BM_Encrypt(benchmark::State& state) {
   const decant::Bytes plain(static_cast<std::size_t>(state.range(0)), 0x5A);
-  for (auto _ : state) benchmark::DoNotOptimize(decant::QuanJuMM::Encrypt(plain, "bench-key"));
+  for (auto _ : state) benchmark::DoNotOptimize(decant::LevelCipher::Encrypt(plain, "bench-key"));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Encrypt)->Arg(64)->Arg(512)->Arg(4096);
 
 void BM_Decrypt(benchmark::State& state) {
   const decant::Bytes cipher =
-      decant::QuanJuMM::Encrypt(decant::Bytes(static_cast<std::size_t>(state.range(0)), 0x5A), "bench-key");
-  for (auto _ : state) benchmark::DoNotOptimize(decant::QuanJuMM::Decrypt(cipher, "bench-key"));
+      decant::LevelCipher::Encrypt(decant::Bytes(static_cast<std::size_t>(state.range(0)), 0x5A), "bench-key");
+  for (auto _ : state) benchmark::DoNotOptimize(decant::LevelCipher::Decrypt(cipher, "bench-key"));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Decrypt)->Arg(64)->Arg(512)->Arg(4096);

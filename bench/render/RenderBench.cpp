@@ -22,12 +22,12 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/UI.h"
 #include "engine/prefs/Prefs.h"
-#include "game/board/LadderScriptController.h"
+#include "game/board/Board.h"
+#include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/data/ResourceManager.h"
 #include "game/solver/Solver.h"
 #include "game/ui/CompletionFlow.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/Scenes.h"
 
 using namespace decant;
@@ -40,33 +40,33 @@ bool StepUntil(engine::HeadlessDriver& d, const std::function<bool()>& done, int
 }
 
 // Plays level 12 to its end with the solver's moves; returns with the popup up.
-WinningScript* SolveToPopup(engine::HeadlessDriver& driver) {
+WinPopup* SolveToPopup(engine::HeadlessDriver& driver) {
   engine::Prefs::UseInMemoryForTests();
   PlayerData::SetInt("Easy_Level_Complete", 11);
   // Far from any interstitial or rate prompt, which would cover the popup.
-  PlayerData::SetPlayTimes(1);
+  PlayerData::SetPlayCount(1);
   engine::Random::Seed(7);
   RegisterGameScenes();
-  decant::LoadLevels next;
-  next.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 12);
+  decant::LevelToPlay next;
+  next.level = LevelStore::LoadLevel(GameDifficulty::Easy, 12);
   // The menu scene first: it makes the popups that live across scenes.
-  driver.LoadScene(GameConsoleController::kMenuScene);
+  driver.LoadScene(GameFlow::kMenuScene);
   driver.Step(30);
-  GameConsoleController::LoadLevels = next;
-  driver.LoadScene(GameConsoleController::kGameScene);
+  PlayerData::levelToPlay = next;
+  driver.LoadScene(GameFlow::kGameScene);
   driver.Step(30);
-  LadderScriptController* board = LadderScriptController::Instance;
+  Board* board = Board::Instance;
   if (board == nullptr) throw std::runtime_error("no board");
   solver::Level level;
-  for (const LadderColumn& column : *board->Ladder().map) level.tubes.emplace_back(column.begin(), column.end());
+  for (const LevelColumn& column : *board->Level().map) level.tubes.emplace_back(column.begin(), column.end());
   for (const solver::Move& m : solver::Solve(level).moves) {
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.from)));
     driver.Step(15);
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));
     StepUntil(driver, [board] { return board->IsAtRest(); });
   }
-  WinningScript* popup = GameUIController::Instance ? GameUIController::Instance->_ladderWinPopup : nullptr;
-  if (popup == nullptr || !StepUntil(driver, [popup] { return popup->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }))
+  WinPopup* popup = LevelCompleteController::Instance ? LevelCompleteController::Instance->_winPopup : nullptr;
+  if (popup == nullptr || !StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }))
     throw std::runtime_error("the level-complete popup did not show");
   return popup;
 }
@@ -99,9 +99,9 @@ engine::HeadlessDriver& Driver() {
   static engine::HeadlessDriver& driver = *new engine::HeadlessDriver();
   return driver;
 }
-WinningScript* Popup() {
-  static WinningScript* popup = [] {
-    WinningScript* p = SolveToPopup(Driver());
+WinPopup* Popup() {
+  static WinPopup* popup = [] {
+    WinPopup* p = SolveToPopup(Driver());
     Driver().Step(24);
     return p;
   }();
@@ -112,12 +112,12 @@ WinningScript* Popup() {
 // started (untimed) every two seconds so every measured frame has one.
 template <class StepFrame>
 void RunPopupFrames(benchmark::State& state, StepFrame step) {
-  WinningScript* popup = Popup();
+  WinPopup* popup = Popup();
   int frames = 0;
   for (auto _ : state) {
-    if (++frames % 120 == 0 && popup->_finishedEffect.valid()) {
+    if (++frames % 120 == 0 && popup->_winEffect.valid()) {
       state.PauseTiming();
-      engine::GameObject* burst = engine::Instantiate(popup->_finishedEffect, engine::Vec3{0.0f, 2.0f, 0.0f},
+      engine::GameObject* burst = engine::Instantiate(popup->_winEffect, engine::Vec3{0.0f, 2.0f, 0.0f},
                                                       engine::Quat::Identity());
       burst->AddComponent<TimedDestroy>()->Arm(2.5f);
       state.ResumeTiming();
@@ -138,16 +138,16 @@ BENCHMARK(BM_LevelCompletePopupFrame)->Unit(benchmark::kMicrosecond);
 // of its show animation, when the card fades and grows over the board and
 // nothing on top of the board stays the same from frame to frame.
 void BM_LevelCompletePopupOpening(benchmark::State& state) {
-  WinningScript* popup = Popup();
+  WinPopup* popup = Popup();
   constexpr int kOpeningFrames = 24;
   int frames = 0;
   for (auto _ : state) {
     if (frames++ % kOpeningFrames == 0) {
       state.PauseTiming();
-      PlayerData::SetPlayTimes(1);  // no interstitial or rate prompt on top
-      popup->Yancang(false, {});
+      PlayerData::SetPlayCount(1);  // no interstitial or rate prompt on top
+      popup->Hide(false, {});
       Driver().Step(1);
-      popup->Xianshi(true, {});
+      popup->Show(true, {});
       state.ResumeTiming();
     }
     Driver().Step(1);

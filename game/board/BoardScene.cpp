@@ -13,9 +13,9 @@
 #include "engine/media/Shapes.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteRenderer.h"
-#include "game/board/LadderScriptController.h"
-#include "game/board/MaskScriptController.h"
-#include "game/board/WaterScript.h"
+#include "game/board/Board.h"
+#include "game/board/LiquidLayer.h"
+#include "game/board/Tube.h"
 
 namespace decant {
 namespace {
@@ -101,19 +101,19 @@ std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning) {
 
 engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
   const SegmentTuning seg = tuning.segment;
-  return engine::Prefab{"Water", [seg, colors = std::move(colors)]() {
-    engine::GameObject* root = engine::CreateGameObject("Water");
+  return engine::Prefab{"Layer", [seg, colors = std::move(colors)]() {
+    engine::GameObject* root = engine::CreateGameObject("Layer");
     engine::GameObject* body = engine::CreateGameObject("Body", root);
     engine::GameObject* floor = engine::CreateGameObject("Floor", root);
-    auto* water = root->AddComponent<WaterScript>();
-    water->_waterRender = AddSprite(body, SpriteOrSquare(seg.bodySprite), {seg.liquidWidth, 1.0f}, {0.5f, 0.0f},
+    auto* water = root->AddComponent<LiquidLayer>();
+    water->_body = AddSprite(body, SpriteOrSquare(seg.bodySprite), {seg.liquidWidth, 1.0f}, {0.5f, 0.0f},
                                     engine::Color::White(), kLiquidOrder);
-    water->_waterFloorRender = AddSprite(floor, SpriteOrSquare(seg.floorSprite),
-                                         {seg.liquidWidth, seg.waterFloorRenderSize}, {0.5f, 0.0f},
+    water->_floor = AddSprite(floor, SpriteOrSquare(seg.floorSprite),
+                                         {seg.liquidWidth, seg.floorSize}, {0.5f, 0.0f},
                                          engine::Color::White(), kLiquidOrder);
-    water->_waterFloorRenderSize = seg.waterFloorRenderSize;
-    water->_ASpriteSize = seg.aSpriteSize;
-    water->_groupColors = colors;
+    water->_floorSize = seg.floorSize;
+    water->_spriteSize = seg.spriteSize;
+    water->_colors = colors;
     water->SetValue(0.0f);
     return root;
   }};
@@ -123,13 +123,13 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const TubeTuning tube = tuning.tube;
   // Looked up once for the template, so a missing sound is reported once, not per tube.
   struct TubeClips {
-    engine::AudioClip up, down, movment;
+    engine::AudioClip up, down, pour;
   };
-  const TubeClips clips{ClipOrNone(tuning.clips.soundUp), ClipOrNone(tuning.clips.soundDown),
-                        ClipOrNone(tuning.clips.soundMovment)};
+  const TubeClips clips{ClipOrNone(tuning.clips.soundLift), ClipOrNone(tuning.clips.soundDrop),
+                        ClipOrNone(tuning.clips.soundPour)};
   engine::Prefab segment = MakeSegmentPrefab(tuning, std::move(colors));
-  return engine::Prefab{"MaskOjb", [tube, clips, segment]() {
-    engine::GameObject* root = engine::CreateGameObject("MaskOjb");
+  return engine::Prefab{"Tube", [tube, clips, segment]() {
+    engine::GameObject* root = engine::CreateGameObject("Tube");
     root->SetLocalScale({tube.scale, tube.scale, 1.0f});
 
     engine::GameObject* glass = engine::CreateGameObject("Glass", root);
@@ -137,13 +137,13 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     AddSprite(glass, SpriteOrSquare(tube.glassSprite), {tube.glassSize.x, tube.glassSize.y}, {0.5f, 0.0f},
               engine::Color::FromHex(tube.glassColor), kGlassOrder);
 
-    engine::GameObject* liquid = engine::CreateGameObject("WaterMask", root);
-    liquid->SetLocalScale({1.0f, WaterScript::kScaleToTubeUnits, 1.0f});
+    engine::GameObject* liquid = engine::CreateGameObject("Liquid", root);
+    liquid->SetLocalScale({1.0f, LiquidLayer::kScaleToTubeUnits, 1.0f});
 
-    engine::GameObject* left = engine::CreateGameObject("LeftLinePoint", root);
-    left->SetLocalPosition(Point(tube.leftLinePoint));
-    engine::GameObject* right = engine::CreateGameObject("RightLinePoint", root);
-    right->SetLocalPosition(Point(tube.rightLinePoint));
+    engine::GameObject* left = engine::CreateGameObject("LeftLip", root);
+    left->SetLocalPosition(Point(tube.leftLip));
+    engine::GameObject* right = engine::CreateGameObject("RightLip", root);
+    right->SetLocalPosition(Point(tube.rightLip));
 
     engine::GameObject* stream = engine::CreateGameObject("WaterLine", root);
     // One world unit long at scale 1 whatever the tube's scale, hanging from its top.
@@ -157,18 +157,18 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     box->offset = {tube.colliderOffset.x, tube.colliderOffset.y};
     auto* audio = root->AddComponent<engine::AudioSource>();
 
-    auto* mask = root->AddComponent<MaskScriptController>();
-    mask->_maximumValue = tube.maximumValue;
-    mask->_waterOjb = segment;
-    mask->_waterMask = liquid;
-    mask->_leftLinePoint = left;
-    mask->_rightLinePoint = right;
-    mask->_movmentOffset = {tube.movmentOffset.x, tube.movmentOffset.y};
-    mask->_waterLine = streamSprite;
-    mask->_audioSource = audio;
-    mask->_soundUp = clips.up;
-    mask->_soundDown = clips.down;
-    mask->_soundMovment = clips.movment;
+    auto* controller = root->AddComponent<Tube>();
+    controller->_capacity = tube.capacity;
+    controller->_layerTemplate = segment;
+    controller->_liquidRoot = liquid;
+    controller->_leftLip = left;
+    controller->_rightLip = right;
+    controller->_pourOffset = {tube.pourOffset.x, tube.pourOffset.y};
+    controller->_stream = streamSprite;
+    controller->_audioSource = audio;
+    controller->_soundLift = clips.up;
+    controller->_soundDrop = clips.down;
+    controller->_soundPour = clips.pour;
     return root;
   }};
 }
@@ -193,7 +193,7 @@ const ShippedBoard& Shipped() {
 
 }  // namespace
 
-LadderScriptController* BuildBoard(const std::optional<BoardTuning>& given) {
+Board* BuildBoard(const std::optional<BoardTuning>& given) {
   const BoardTuning& tuning = given ? *given : Shipped().tuning;
   std::vector<engine::Color> colors = given ? LoadLiquidColors(*given) : Shipped().colors;
 
@@ -208,12 +208,12 @@ LadderScriptController* BuildBoard(const std::optional<BoardTuning>& given) {
   boardObj->SetPosition({tuning.boardX, tuning.boardY, 0.0f});
   engine::GameObject* holders = engine::CreateGameObject("holders", boardObj);
 
-  auto* board = boardObj->AddComponent<LadderScriptController>();
-  board->_leastXInTwoMask = tuning.leastXInTwoMask;
-  board->C_camera = camera;
-  board->_maskOjb = MakeTubePrefab(tuning, std::move(colors));
+  auto* board = boardObj->AddComponent<Board>();
+  board->_minTubeSpacing = tuning.minTubeSpacing;
+  board->camera = camera;
+  board->_tubeTemplate = MakeTubePrefab(tuning, std::move(colors));
   board->holders = holders;
-  board->_clip_Win = ClipOrNone(tuning.clips.clipWin);
+  board->_winClip = ClipOrNone(tuning.clips.winClip);
   board->cameraSizes = CameraSizeTable(tuning.cameraSizes);
   return board;
 }

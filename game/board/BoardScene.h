@@ -13,7 +13,7 @@
 
 namespace decant {
 
-class LadderScriptController;
+class Board;
 
 // The board tuning from tuning/board.json in the assets; the built-in defaults
 // when the file is missing, or damaged (then an error line names the file).
@@ -30,8 +30,8 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
 
 // Creates the camera (tagged main), the board object and its holder in the current
 // scene and returns the board controller; the level is built in the board's first
-// frame from the hand-over in GameConsoleController::LoadLevels. Without a tuning
+// frame from the hand-over in PlayerData::levelToPlay. Without a tuning
 // the shipped tuning and colour table are used, read on the first call only.
-LadderScriptController* BuildBoard(const std::optional<BoardTuning>& tuning = std::nullopt);
+Board* BuildBoard(const std::optional<BoardTuning>& tuning = std::nullopt);
 
 }  // namespace decant

@@ -71,7 +71,7 @@ const json* Section(const json& obj, const char* key) {
 BoardTuning ParseBoardTuning(std::string_view text) {
   const json doc = ParseText(text, "board tuning");
   BoardTuning t;
-  Read(doc, "_leastXInTwoMask", t.leastXInTwoMask);
+  Read(doc, "minTubeSpacing", t.minTubeSpacing);
   TuningVec2 pos{t.boardX, t.boardY};
   Read(doc, "boardPosition", pos);
   t.boardX = pos.x;
@@ -96,11 +96,11 @@ BoardTuning ParseBoardTuning(std::string_view text) {
     TubeTuning& u = t.tube;
     Read(*tube, "scale", u.scale);
     if (!(u.scale > 0.0f)) Fail("tube scale must be above 0");
-    Read(*tube, "_maximumValue", u.maximumValue);
-    if (u.maximumValue < 1) Fail("_maximumValue must be at least 1");
-    Read(*tube, "_movmentOffset", u.movmentOffset);
-    Read(*tube, "_leftLinePoint", u.leftLinePoint);
-    Read(*tube, "_rightLinePoint", u.rightLinePoint);
+    Read(*tube, "capacity", u.capacity);
+    if (u.capacity < 1) Fail("capacity must be at least 1");
+    Read(*tube, "pourOffset", u.pourOffset);
+    Read(*tube, "leftLip", u.leftLip);
+    Read(*tube, "rightLip", u.rightLip);
     Read(*tube, "glassSize", u.glassSize);
     Read(*tube, "glassBottom", u.glassBottom);
     Read(*tube, "colliderSize", u.colliderSize);
@@ -113,20 +113,20 @@ BoardTuning ParseBoardTuning(std::string_view text) {
   }
   if (const json* seg = Section(doc, "segment")) {
     SegmentTuning& s = t.segment;
-    Read(*seg, "_ASpriteSize", s.aSpriteSize);
-    Read(*seg, "_waterFloorRenderSize", s.waterFloorRenderSize);
+    Read(*seg, "spriteSize", s.spriteSize);
+    Read(*seg, "floorSize", s.floorSize);
     Read(*seg, "liquidWidth", s.liquidWidth);
     Read(*seg, "bodySprite", s.bodySprite);
     Read(*seg, "floorSprite", s.floorSprite);
   }
   if (const json* clips = Section(doc, "clips")) {
-    Read(*clips, "_soundUp", t.clips.soundUp);
-    Read(*clips, "_soundDown", t.clips.soundDown);
-    Read(*clips, "_soundMovment", t.clips.soundMovment);
-    Read(*clips, "_clip_Win", t.clips.clipWin);
+    Read(*clips, "soundLift", t.clips.soundLift);
+    Read(*clips, "soundDrop", t.clips.soundDrop);
+    Read(*clips, "soundPour", t.clips.soundPour);
+    Read(*clips, "winClip", t.clips.winClip);
   }
   Read(doc, "fallbackLiquidColors", t.fallbackLiquidColors);
-  if (t.leastXInTwoMask <= 0.0f) Fail("_leastXInTwoMask must be above 0");
+  if (t.minTubeSpacing <= 0.0f) Fail("minTubeSpacing must be above 0");
   return t;
 }
 

@@ -23,10 +23,10 @@ struct TuningVec2 {
 // world units.
 struct TubeTuning {
   float scale = 0.8f;
-  int maximumValue = 4;                  // `_maximumValue`
-  TuningVec2 movmentOffset{1.8f, 3.4f};  // `_movmentOffset`
-  TuningVec2 leftLinePoint{-0.6f, 4.22f};
-  TuningVec2 rightLinePoint{0.6f, 4.22f};
+  int capacity = 4;
+  TuningVec2 pourOffset{1.8f, 3.4f};
+  TuningVec2 leftLip{-0.6f, 4.22f};
+  TuningVec2 rightLip{0.6f, 4.22f};
   TuningVec2 glassSize{1.43f, 4.5f};
   float glassBottom = -0.17f;  // glass sprite's lower edge below the liquid floor
   TuningVec2 colliderSize{1.72f, 4.86f};
@@ -40,8 +40,8 @@ struct TubeTuning {
 };
 
 struct SegmentTuning {
-  float aSpriteSize = 0.8f;             // `_ASpriteSize`
-  float waterFloorRenderSize = 0.57f;  // `_waterFloorRenderSize`
+  float spriteSize = 0.8f;
+  float floorSize = 0.57f;
   float liquidWidth = 1.14f;
   std::string bodySprite = "";        // empty: a plain filled quad
   std::string floorSprite = "liquid_floor";
@@ -49,15 +49,15 @@ struct SegmentTuning {
 };
 
 struct BoardClips {
-  std::string soundUp = "lift";
-  std::string soundDown = "drop";
-  std::string soundMovment = "pour";
-  std::string clipWin = "win";
+  std::string soundLift = "lift";
+  std::string soundDrop = "drop";
+  std::string soundPour = "pour";
+  std::string winClip = "win";
   bool operator==(const BoardClips&) const = default;
 };
 
 struct BoardTuning {
-  float leastXInTwoMask = 1.7f;  // `_leastXInTwoMask`
+  float minTubeSpacing = 1.7f;
   float boardX = 0.0f;
   float boardY = 0.4f;
   std::vector<CameraSizeEntry> cameraSizes{{4, 7.9f}, {8, 8.9f}, {10, 9.9f}, {14, 10.5f}, {INT_MAX, 11.5f}};

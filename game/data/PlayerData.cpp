@@ -15,11 +15,11 @@ void PlayerData::Clear() { engine::Prefs::DeleteAll(); }
 void PlayerData::SetBool(const std::string& key, bool val) { SetInt(key, val ? 1 : 0); }
 bool PlayerData::GetBool(const std::string& key, bool def) { return GetInt(key, def ? 1 : 0) == 1; }
 
-std::int32_t PlayerData::PlayTimes() { return GetInt("playtimes", 0); }
-void PlayerData::SetPlayTimes(std::int32_t value) { SetInt("playtimes", value); }
-std::int32_t PlayerData::HashasRated() { return GetInt("hasRated", 0); }
-void PlayerData::SetHashasRated(std::int32_t value) { SetInt("hasRated", value); }
-std::int32_t PlayerData::Canneltimes() { return GetInt("canneltimes", 0); }
-void PlayerData::SetCanneltimes(std::int32_t value) { SetInt("canneltimes", value); }
+std::int32_t PlayerData::PlayCount() { return GetInt("playtimes", 0); }
+void PlayerData::SetPlayCount(std::int32_t value) { SetInt("playtimes", value); }
+std::int32_t PlayerData::HasRated() { return GetInt("hasRated", 0); }
+void PlayerData::SetHasRated(std::int32_t value) { SetInt("hasRated", value); }
+std::int32_t PlayerData::RateRefusals() { return GetInt("canneltimes", 0); }
+void PlayerData::SetRateRefusals(std::int32_t value) { SetInt("canneltimes", value); }
 
 }  // namespace decant

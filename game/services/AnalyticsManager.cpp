@@ -23,11 +23,11 @@ std::optional<AnalyticsManager::Milestone> AnalyticsManager::MilestoneFor(int n)
     return std::nullopt;
 }
 
-void AnalyticsManager::LogShowInter(int curentLevel) {
+void AnalyticsManager::LogInterstitialShown(int currentLevel) {
     AnalyticsManager* self = Instance();
     if (!self || !self->hasInitialized.load(std::memory_order_acquire)) return;
-    if (const auto m = MilestoneFor(curentLevel))
-        sdk::analytics::LogEvent(m->eventName, m->parameterName, curentLevel);
+    if (const auto m = MilestoneFor(currentLevel))
+        sdk::analytics::LogEvent(m->eventName, m->parameterName, currentLevel);
 }
 
 void AnalyticsManager::LogTutorialComplete() { sdk::analytics::LogEvent(sdk::analytics::kEventTutorialComplete); }

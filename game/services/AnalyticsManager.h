@@ -5,7 +5,7 @@
 #include <atomic>
 #include <optional>
 
-#include "game/ui/Singleton.h"
+#include "game/common/Singleton.h"
 #include "sdk/services/Dependencies.h"
 
 namespace decant {
@@ -17,9 +17,9 @@ public:
     /// True once the service is ready; written by the check's completion on a worker thread.
     std::atomic<bool> hasInitialized{false};
 
-    /// Logs the milestone event for `curentLevel` finished levels, if there is one and the
+    /// Logs the milestone event for `currentLevel` finished levels, if there is one and the
     /// registered manager is ready; otherwise does nothing.
-    static void LogShowInter(int curentLevel);
+    static void LogInterstitialShown(int currentLevel);
     /// Logs the analytics service's predefined tutorial-complete event.
     static void LogTutorialComplete();
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "game/board/Board.h"
 #include "game/services/ServicesLog.h"
-#include "game/board/LadderScriptController.h"
 #include "sdk/host/SdkHost.h"
 #include "sdk/services/Crash.h"
 #include "sdk/services/Dependencies.h"
@@ -13,8 +13,8 @@ namespace decant {
 void CrashReportManager::Start() {
     sdk::host::EnsureSdkHost();
     sdk::host::SetLevelProvider([] {
-        const LadderScriptController* board = LadderScriptController::Instance;
-        return board ? static_cast<int>(board->Ladder().no) : 0;
+        const Board* board = Board::Instance;
+        return board ? static_cast<int>(board->Level().no) : 0;
     });
     sdk::CheckAndFixDependenciesAsync().OnCompleted([](const sdk::DependencyStatus& status) {
         if (status != sdk::DependencyStatus::Available) {

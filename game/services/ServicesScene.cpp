@@ -1,7 +1,7 @@
 #include "game/services/ServicesScene.h"
 
 #include "engine/core/GameObject.h"
-#include "game/services/AdsScriptManager.h"
+#include "game/services/AdManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/CrashReportManager.h"
 
@@ -9,7 +9,7 @@ namespace decant {
 
 void AddServiceObjects() {
     engine::CreateGameObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
-    engine::CreateGameObject("AdsScriptManager")->AddComponent<AdsScriptManager>();
+    engine::CreateGameObject("AdManager")->AddComponent<AdManager>();
 }
 
 void AddCrashReportObject() { engine::CreateGameObject("CrashReportManager")->AddComponent<CrashReportManager>(); }

@@ -41,9 +41,9 @@ std::string SocialWebLink(std::string_view pageId) {
 
 }  // namespace links
 
-void RateOpenUrl::OnClick() { TurnOnUrl(); }
+void StorePageButton::OnClick() { OpenRatingPage(); }
 
-void RateOpenUrl::TurnOnUrl() { sdk::platform::OpenURL(links::GameStorePage()); }
+void StorePageButton::OpenRatingPage() { sdk::platform::OpenURL(links::GameStorePage()); }
 
 namespace services {
 
@@ -52,28 +52,28 @@ constexpr const char* kRateGameKey = "rate_game";
 std::string LikePageKey(const std::string& id) { return "like_page_" + id; }
 }  // namespace
 
-void UtilityScript::OpenStore() { OpenStore(std::string()); }
+void StoreLinks::OpenStore() { OpenStore(std::string()); }
 
-void UtilityScript::OpenStore(const std::string& id) { sdk::platform::OpenURL(links::StorePage(id)); }
+void StoreLinks::OpenStore(const std::string& id) { sdk::platform::OpenURL(links::StorePage(id)); }
 
-void UtilityScript::LikeFacebookPage(const std::string& faceID) {
+void StoreLinks::LikeSocialPage(const std::string& pageId) {
     using sdk::platform::RuntimePlatform;
     const RuntimePlatform platform = sdk::platform::Current();
     const bool appForm = platform == RuntimePlatform::IPhone ||
                          (platform == RuntimePlatform::Android && CheckPackageAppIsPresent(kSocialAppPackage));
-    sdk::platform::OpenURL(appForm ? links::SocialAppLink(faceID) : links::SocialWebLink(faceID));
-    SetLikeFbPage(faceID);
+    sdk::platform::OpenURL(appForm ? links::SocialAppLink(pageId) : links::SocialWebLink(pageId));
+    SetSocialPageLiked(pageId);
 }
 
-void UtilityScript::SetLikeFbPage(const std::string& id) { SetBool(LikePageKey(id), true); }
+void StoreLinks::SetSocialPageLiked(const std::string& id) { SetBool(LikePageKey(id), true); }
 
-bool UtilityScript::IsLikedFbPage(const std::string& id) { return GetBool(LikePageKey(id), false); }
+bool StoreLinks::IsSocialPageLiked(const std::string& id) { return GetBool(LikePageKey(id), false); }
 
-void UtilityScript::SetRateGame() { SetBool(kRateGameKey, true); }
+void StoreLinks::SetGameRated() { SetBool(kRateGameKey, true); }
 
-bool UtilityScript::IsGameRated() { return GetBool(kRateGameKey, false); }
+bool StoreLinks::IsGameRated() { return GetBool(kRateGameKey, false); }
 
-bool UtilityScript::CheckPackageAppIsPresent(const std::string& package) {
+bool StoreLinks::CheckPackageAppIsPresent(const std::string& package) {
     namespace android = sdk::android;
     android::Bridge* bridge = android::CurrentBridge();
     if (!bridge) throw android::BridgeError("no Android bridge in this build");

@@ -6,35 +6,35 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/UtilityScript.h"
-#include "game/services/RateOpenUrl.h"
+#include "game/data/PreferenceHelpers.h"
+#include "game/services/StorePageButton.h"
 
 namespace decant {
 
 namespace services {
 
-/// The game's UtilityScript with the link and flag operations added (its preference
-/// and time helpers come from game/data).
-class UtilityScript : public decant::UtilityScript {
+/// The link and flag operations, on top of the preference and time helpers
+/// of game/data.
+class StoreLinks : public decant::PreferenceHelpers {
 public:
-    UtilityScript() = delete;
+    StoreLinks() = delete;
 
     /// The store page with an empty identifier.
     static void OpenStore();
     static void OpenStore(const std::string& id);
-    /// Opens the social page in its app or web form, then records it with SetLikeFbPage.
+    /// Opens the social page in its app or web form, then records it with SetSocialPageLiked.
     /// A failing platform bridge call raises and leaves nothing opened or recorded.
-    static void LikeFacebookPage(const std::string& faceID);
-    static void SetLikeFbPage(const std::string& id);
-    static bool IsLikedFbPage(const std::string& id);
-    static void SetRateGame();
+    static void LikeSocialPage(const std::string& pageId);
+    static void SetSocialPageLiked(const std::string& id);
+    static bool IsSocialPageLiked(const std::string& id);
+    static void SetGameRated();
     static bool IsGameRated();
 
     /// Package identifier of the social network's app on Android.
     static constexpr const char* kSocialAppPackage = "com.facebook.katana";
 
 private:
-    friend struct UtilityScriptTestAccess;
+    friend struct StoreLinksTestAccess;
     static bool CheckPackageAppIsPresent(const std::string& package);
 };
 

@@ -7,12 +7,12 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/board/LadderScriptController.h"
+#include "game/board/Board.h"
+#include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/data/ResourceManager.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/PopupHolder.h"
 #include "game/ui/ServicesSeam.h"
-#include "game/ui/UIPopupController.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
@@ -22,49 +22,49 @@ constexpr const char* kHasRatedKey = "hasRated";
 constexpr const char* kRefusalsKey = "canneltimes";
 }  // namespace
 
-void GameUIController::OnEnable() {
+void LevelCompleteController::OnEnable() {
   if (_subscribed) return;
-  _finishedToken = LadderScriptController::LadderFinished.Subscribe([this] { DangLadderFinished(); });
+  _finishedToken = Board::LevelFinished.Subscribe([this] { OnLevelFinished(); });
   _subscribed = true;
 }
 
-void GameUIController::OnDisable() {
+void LevelCompleteController::OnDisable() {
   if (!_subscribed) return;
-  LadderScriptController::LadderFinished.Unsubscribe(_finishedToken);
+  Board::LevelFinished.Unsubscribe(_finishedToken);
   _subscribed = false;
 }
 
-void GameUIController::DangLadderFinished() { StartRoutine(ShowWinPopup()); }
+void LevelCompleteController::OnLevelFinished() { StartRoutine(ShowWinPopup()); }
 
-engine::Routine GameUIController::ShowWinPopup() {
+engine::Routine LevelCompleteController::ShowWinPopup() {
   co_await engine::WaitSeconds{kPopupDelaySeconds};
-  _ladderWinPopup->Xianshi(true, {});
+  _winPopup->Show(true, {});
 }
 
-void GameUIController::LoadNextLadder() {
-  LadderScriptController* board = LadderScriptController::Instance;
+void LevelCompleteController::LoadNextLevel() {
+  Board* board = Board::Instance;
   if (board == nullptr) return;
   const GameDifficulty difficulty = board->GameDifficulty();
-  const std::int32_t next = board->Ladder().no + 1;
-  if (next > ResourceManager::totalLevelNumber) {
-    GameConsoleController::GoToMenuScene(GameConsoleController::kMenuScene, true, 5.0f);
+  const std::int32_t next = board->Level().no + 1;
+  if (next > LevelStore::kLevelCount) {
+    GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, 5.0f);
     return;
   }
-  auto ladder = GameConsoleController::TryLoadLadder(difficulty, next);
-  if (!ladder) {  // the player stays on the finished level
-    GameConsoleController::ShowLevelNotLoaded();
+  auto level = GameFlow::TryLoadLevel(difficulty, next);
+  if (!level) {  // the player stays on the finished level
+    GameFlow::ShowLevelNotLoaded();
     return;
   }
-  decant::LoadLevels data;
-  data.GameDifficulty = difficulty;
-  data.Ladder = std::move(*ladder);
-  GameConsoleController::GoToGameScene(data, true, 1.0f);
+  decant::LevelToPlay data;
+  data.difficulty = difficulty;
+  data.level = std::move(*level);
+  GameFlow::GoToGameScene(data, true, 1.0f);
 }
 
-void WinningScript::DangShowFinished() {
-  ShowOrHide::DangShowFinished();
+void WinPopup::OnShowFinished() {
+  Panel::OnShowFinished();
 
-  if (_finishedEffect.valid()) {
+  if (_winEffect.valid()) {
     engine::Vec3 world{0.0f, 0.0f, 0.0f};
     if (engine::Camera* cam = engine::Camera::main()) {
       const auto px = cam->pixelSize();
@@ -73,45 +73,45 @@ void WinningScript::DangShowFinished() {
       world = cam->ScreenToWorldPoint(screen);
     }
     engine::GameObject* effect =
-        engine::Instantiate(_finishedEffect, engine::Vec3{world.x, world.y, 0.0f}, engine::Quat::Identity());
+        engine::Instantiate(_winEffect, engine::Vec3{world.x, world.y, 0.0f}, engine::Quat::Identity());
     effect->AddComponent<TimedDestroy>()->Arm(kEffectLifetime);
   }
 
-  const std::int32_t playTimes = PlayerData::PlayTimes() + 1;
-  PlayerData::SetPlayTimes(playTimes);
+  const std::int32_t playTimes = PlayerData::PlayCount() + 1;
+  PlayerData::SetPlayCount(playTimes);
   if (ui_rules::CompletionShowsInterstitial(playTimes)) ui_services::ShowInterstitial();
   if (ui_rules::CompletionShowsRatePrompt(playTimes, PlayerData::GetInt(kHasRatedKey, 0))) {
-    if (RateScript* rate = UIPopupController::RatePopup()) rate->Xianshi(true, {});
+    if (RatePrompt* rate = PopupHolder::GetRatePrompt()) rate->Show(true, {});
   }
 }
 
-void WinningScript::ButtonNext() {
-  if (GameUIController::Instance != nullptr) GameUIController::Instance->LoadNextLadder();
+void WinPopup::OnPressNext() {
+  if (LevelCompleteController::Instance != nullptr) LevelCompleteController::Instance->LoadNextLevel();
 }
 
-void WinningScript::ButtonLevels() {
-  GameConsoleController::GoToMenuScene(GameConsoleController::kMenuScene, true, 5.0f);
+void WinPopup::OnPressLevels() {
+  GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, 5.0f);
 }
 
-void RateScript::ButtonRate() {
+void RatePrompt::OnPressRate() {
   PlayerData::SetInt(kHasRatedKey, 1);
   ui_services::OpenStorePage();
-  Yancang(true, {});
+  Hide(true, {});
 }
 
-void RateScript::ButtonLater() { Yancang(true, {}); }
+void RatePrompt::OnPressLater() { Hide(true, {}); }
 
-void RateScript::UnRateGame() {
+void RatePrompt::RecordRefusal() {
   PlayerData::SetInt(kRefusalsKey, PlayerData::GetInt(kRefusalsKey, 0) + 1);
   if (PlayerData::GetInt(kRefusalsKey, 0) >= ui_rules::kRefusalsThatEndPrompting) PlayerData::SetInt(kHasRatedKey, 1);
 }
 
 void RotateShine::OnEnable() {
-  if (randomDirect) rotateDirection = engine::Random::Range(0.0f, 1.0f) > 0.5f ? -1 : 1;
+  if (randomDirection) rotateDirection = engine::Random::Range(0.0f, 1.0f) > 0.5f ? -1 : 1;
 }
 
 void RotateShine::Update() {
-  const float step = -(engine::Time::deltaTime() * suDu * static_cast<float>(rotateDirection));
+  const float step = -(engine::Time::deltaTime() * speed * static_cast<float>(rotateDirection));
   gameObject()->SetLocalRotation(gameObject()->localRotation() * engine::Quat::FromAngleZ(step));
 }
 

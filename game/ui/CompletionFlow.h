@@ -7,19 +7,19 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
-#include "game/ui/ShowOrHide.h"
-#include "game/ui/StaticEvent.h"
+#include "game/common/StaticEvent.h"
+#include "game/ui/Panel.h"
 
 namespace decant {
 
-class WinningScript;
+class WinPopup;
 
-class GameUIController : public engine::Component {
+class LevelCompleteController : public engine::Component {
  public:
   static constexpr float kPopupDelaySeconds = 0.2f;
-  static inline GameUIController* Instance = nullptr;
+  static inline LevelCompleteController* Instance = nullptr;
 
-  WinningScript* _ladderWinPopup = nullptr;
+  WinPopup* _winPopup = nullptr;
 
   void Awake() override { Instance = this; }
   void OnEnable() override;
@@ -29,41 +29,41 @@ class GameUIController : public engine::Component {
   }
 
   // The level after the current one, or the level list after the last level.
-  void LoadNextLadder();
+  void LoadNextLevel();
 
  private:
-  void DangLadderFinished();
+  void OnLevelFinished();
   engine::Routine ShowWinPopup();
 
   StaticEvent<>::Token _finishedToken = 0;
   bool _subscribed = false;
 };
 
-class WinningScript : public ShowOrHide {
+class WinPopup : public Panel {
  public:
   static constexpr float kEffectScreenX = 0.5f;
   static constexpr float kEffectScreenY = 0.7f;  // from the bottom of the screen
   static constexpr float kEffectLifetime = 4.0f;
 
-  engine::Prefab _finishedEffect;
+  engine::Prefab _winEffect;
 
-  void DangShowFinished() override;
-  void ButtonNext();
-  void ButtonLevels();
+  void OnShowFinished() override;
+  void OnPressNext();
+  void OnPressLevels();
 };
 
-class RateScript : public ShowOrHide {
+class RatePrompt : public Panel {
  public:
-  void ButtonRate();
-  void ButtonLater();
-  void UnRateGame();
+  void OnPressRate();
+  void OnPressLater();
+  void RecordRefusal();
 };
 
-// Keeps its object turning about z at suDu degrees per second.
+// Keeps its object turning about z at speed degrees per second.
 class RotateShine : public engine::Component {
  public:
-  float suDu = 45.0f;
-  bool randomDirect = false;
+  float speed = 45.0f;
+  bool randomDirection = false;
   std::int32_t rotateDirection = 1;
 
   void OnEnable() override;

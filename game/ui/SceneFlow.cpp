@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/media/UI.h"
-#include "game/data/ResourceManager.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/data/LevelStore.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
@@ -15,58 +15,58 @@ constexpr float kToLevelSpeed = 1.0f;
 constexpr float kToMenuSpeed = 5.0f;
 }  // namespace
 
-void StartLoad::Start() { StartRoutine(Run()); }
+void Startup::Start() { StartRoutine(Run()); }
 
-engine::Routine StartLoad::Run() {
-  const GameDifficulty difficulty = GameConsoleController::LoadLevels.GameDifficulty;
+engine::Routine Startup::Run() {
+  const GameDifficulty difficulty = PlayerData::levelToPlay.difficulty;
   co_await engine::WaitSeconds{kDelaySeconds};
-  const int finished = GameConsoleController::FINISH_LEVELS_NUMBER();
-  const auto choice = ui_rules::ChooseStartup(finished, ResourceManager::totalLevelNumber);
+  const int finished = GameFlow::FinishedLevelCount();
+  const auto choice = ui_rules::ChooseStartup(finished, LevelStore::kLevelCount);
   if (choice.target == ui_rules::StartupTarget::Game) {
     // A level that cannot be opened leaves the player on the menu, progress as it was.
-    if (auto ladder = GameConsoleController::TryLoadLadder(difficulty, choice.level)) {
-      decant::LoadLevels data;
-      data.GameDifficulty = difficulty;
-      data.Ladder = std::move(*ladder);
-      GameConsoleController::GoToGameScene(data, true, kToLevelSpeed);
+    if (auto level = GameFlow::TryLoadLevel(difficulty, choice.level)) {
+      decant::LevelToPlay data;
+      data.difficulty = difficulty;
+      data.level = std::move(*level);
+      GameFlow::GoToGameScene(data, true, kToLevelSpeed);
       co_return;
     }
   }
-  GameConsoleController::GoToMenuScene(GameConsoleController::kMenuScene, true, kToMenuSpeed);
+  GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, kToMenuSpeed);
 }
 
-void LevelsCaidanPanel::OnPressedButtonPlay() {
-  if (LevelsUIController::Instance == nullptr || LevelsUIController::Instance->GameModePanel() == nullptr) return;
-  LevelsUIController::Instance->GameModePanel()->Xianshi(true, {});
+void MenuPanel::OnPressPlay() {
+  if (LevelListController::Instance == nullptr || LevelListController::Instance->ListPanel() == nullptr) return;
+  LevelListController::Instance->ListPanel()->Show(true, {});
 }
 
-void LadderBtn::ScrollCellIndex(int idx) {
-  const int finished = GameConsoleController::FINISH_LEVELS_NUMBER();
+void LevelCell::ScrollCellIndex(int idx) {
+  const int finished = GameFlow::FinishedLevelCount();
   const auto looks = ui_rules::LooksForCell(idx, finished);
   levelNumber = idx;
   _finishedImg->SetActive(looks.finished);
-  _facedImg->SetActive(looks.current);
+  _currentImg->SetActive(looks.current);
   _levelNumText->SetActive(looks.number);
   _lockedImg->SetActive(looks.locked);
   if (_text != nullptr) _text->text = std::to_string(idx + 1);
 }
 
-void LadderBtn::OnClick() {
-  const int finished = GameConsoleController::FINISH_LEVELS_NUMBER();
+void LevelCell::OnClick() {
+  const int finished = GameFlow::FinishedLevelCount();
   if (!ui_rules::CellCanStartLevel(levelNumber, finished)) return;
-  decant::LoadLevels data;
-  data.GameDifficulty = GameConsoleController::LoadLevels.GameDifficulty;
-  auto ladder = GameConsoleController::TryLoadLadder(data.GameDifficulty, levelNumber + 1);
-  if (!ladder) {
-    GameConsoleController::ShowLevelNotLoaded();
+  decant::LevelToPlay data;
+  data.difficulty = PlayerData::levelToPlay.difficulty;
+  auto level = GameFlow::TryLoadLevel(data.difficulty, levelNumber + 1);
+  if (!level) {
+    GameFlow::ShowLevelNotLoaded();
     return;
   }
-  data.Ladder = std::move(*ladder);
-  GameConsoleController::GoToGameScene(data, true, kToLevelSpeed);
+  data.level = std::move(*level);
+  GameFlow::GoToGameScene(data, true, kToLevelSpeed);
 }
 
 void LevelListStart::Start() {
-  const int finished = GameConsoleController::FINISH_LEVELS_NUMBER();
+  const int finished = GameFlow::FinishedLevelCount();
   list->SetTotalCount(totalCount);
   list->RefillCells(ui_rules::LevelListOpeningIndex(finished));
 }

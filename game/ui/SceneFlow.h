@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/widgets/RecyclingScrollList.h"
-#include "game/ui/ShowOrHide.h"
+#include "game/ui/Panel.h"
 
 namespace engine {
 class UIText;
@@ -16,7 +16,7 @@ namespace decant {
 
 // The start-up scene's one job: after 0.1 s, open the next unfinished level when
 // some but not all levels are finished, otherwise the menu.
-class StartLoad : public engine::Component {
+class Startup : public engine::Component {
  public:
   static constexpr float kDelaySeconds = 0.1f;
   void Start() override;
@@ -26,14 +26,14 @@ class StartLoad : public engine::Component {
 };
 
 // The menu panel that the play control shows.
-class GameLevelsPanel : public ShowOrHide {};
+class LevelListPanel : public Panel {};
 
-class LevelsUIController : public engine::Component {
+class LevelListController : public engine::Component {
  public:
-  static inline LevelsUIController* Instance = nullptr;
-  GameLevelsPanel* _gameTepyPopup = nullptr;
+  static inline LevelListController* Instance = nullptr;
+  LevelListPanel* _listPanel = nullptr;
 
-  GameLevelsPanel* GameModePanel() const { return _gameTepyPopup; }
+  LevelListPanel* ListPanel() const { return _listPanel; }
   void Awake() override { Instance = this; }
   void OnDestroy() override {
     if (Instance == this) Instance = nullptr;
@@ -41,19 +41,19 @@ class LevelsUIController : public engine::Component {
 };
 
 // The menu's panel with the play control.
-class LevelsCaidanPanel : public engine::Component {
+class MenuPanel : public engine::Component {
  public:
-  void OnPressedButtonPlay();
+  void OnPressPlay();
 };
 
 // One cell of the level list; the list tells it which index it stands for.
-class LadderBtn : public engine::Component, public engine::ScrollCell {
+class LevelCell : public engine::Component, public engine::ScrollCell {
  public:
   std::int32_t levelNumber = 0;
   engine::UIText* _text = nullptr;
   engine::GameObject* _finishedImg = nullptr;
   engine::GameObject* _lockedImg = nullptr;
-  engine::GameObject* _facedImg = nullptr;
+  engine::GameObject* _currentImg = nullptr;
   engine::GameObject* _levelNumText = nullptr;
 
   void ScrollCellIndex(int idx) override;

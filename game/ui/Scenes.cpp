@@ -16,19 +16,19 @@
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
-#include "game/services/ServicesScene.h"
+#include "game/board/Board.h"
 #include "game/board/BoardScene.h"
-#include "game/board/LadderScriptController.h"
-#include "game/ui/AudioScriptForGame.h"
+#include "game/data/SoundSetting.h"
+#include "game/services/ServicesScene.h"
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/Effects.h"
-#include "game/ui/GameConsoleController.h"
-#include "game/ui/ResourceManagerComponent.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/LevelStoreComponent.h"
+#include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
 #include "game/ui/ServicesSeam.h"
 #include "game/ui/SoundAndFit.h"
-#include "game/ui/TopBarScript.h"
-#include "game/ui/UIPopupController.h"
+#include "game/ui/TopBar.h"
 #include "game/ui/UiKit.h"
 
 namespace decant {
@@ -76,7 +76,7 @@ void AddBackground(engine::Camera* camera) {
   bg->SetPosition({camPos.x, camPos.y, 0.0f});
   auto* sprite = bg->AddComponent<engine::SpriteRenderer>(GradientSprite());
   sprite->sortingOrder = -1000;
-  bg->AddComponent<AutoFillPingmu>();
+  bg->AddComponent<BackgroundFit>();
 }
 
 engine::Camera* MakeMenuCamera() {
@@ -116,30 +116,30 @@ Popup<Script> MakePopup(const std::string& name, GameObject* parent, Vec2 cardSi
 
 Vec2 PopupButtonSize() { return ui_kit::Pair("popups/buttonSize", {300.0f, 80.0f}); }
 
-PauseScript* BuildPausePopup(GameObject* parent) {
+PausePanel* BuildPausePopup(GameObject* parent) {
   const float w = Number("popups/width", 440.0f);
   const Vec2 button = PopupButtonSize();
-  const auto popup = MakePopup<PauseScript>("PausePopup", parent, {w, 470.0f});
-  PauseScript* pause = popup.script;
+  const auto popup = MakePopup<PausePanel>("PausePanel", parent, {w, 470.0f});
+  PausePanel* pause = popup.script;
   const Color ink = Colour("panelText", "#2B2D42");
   MakeText("PauseTitle", popup.card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
            FontSize("popups/titleFontSize", 40), ink, true);
   const int font = FontSize("popups/buttonFontSize", 30);
   MakeButton("PauseContinueButton", popup.card, Place::Top(130.0f, button), Text("popups/pauseContinue", "Continue"),
-             Colour("primary", "#3BB273"), [pause] { pause->GoOnButton(); }, font);
+             Colour("primary", "#3BB273"), [pause] { pause->OnPressContinue(); }, font);
   MakeButton("PauseLevelsButton", popup.card, Place::Top(230.0f, button), Text("popups/pauseLevels", "Level List"),
-             Colour("secondary", "#4D7CFE"), [pause] { pause->LevelButton(); }, font);
+             Colour("secondary", "#4D7CFE"), [pause] { pause->OnPressLevelList(); }, font);
   MakeButton("PauseQuitButton", popup.card, Place::Top(330.0f, button), Text("popups/pauseQuit", "Quit"),
-             Colour("danger", "#E5484D"), [pause] { pause->QuitButton(); }, font);
+             Colour("danger", "#E5484D"), [pause] { pause->OnPressQuit(); }, font);
   popup.root->SetActive(false);
   return pause;
 }
 
-RateScript* BuildRatePopup(GameObject* parent) {
+RatePrompt* BuildRatePopup(GameObject* parent) {
   const float w = Number("popups/width", 440.0f);
   const Vec2 button = PopupButtonSize();
-  const auto popup = MakePopup<RateScript>("RatePopup", parent, {w, 520.0f});
-  RateScript* rate = popup.script;
+  const auto popup = MakePopup<RatePrompt>("RatePrompt", parent, {w, 520.0f});
+  RatePrompt* rate = popup.script;
   const Color ink = Colour("panelText", "#2B2D42");
   auto* stars = MakeRect("RateStars", popup.card, Place::Top(30.0f, {260.0f, 56.0f}));
   for (int i = 0; i < 5; ++i) {
@@ -154,24 +154,24 @@ RateScript* BuildRatePopup(GameObject* parent) {
            Text("popups/rateBody", "A quick rating helps us a lot."), FontSize("popups/bodyFontSize", 26), ink);
   const int font = FontSize("popups/buttonFontSize", 30);
   MakeButton("RateNowButton", popup.card, Place::Top(230.0f, button), Text("popups/rateNow", "Rate now"),
-             Colour("accentDark", "#E08E0B"), [rate] { rate->ButtonRate(); }, font);
+             Colour("accentDark", "#E08E0B"), [rate] { rate->OnPressRate(); }, font);
   MakeButton("RateLaterButton", popup.card, Place::Top(325.0f, button), Text("popups/rateLater", "Later"),
-             Colour("secondary", "#4D7CFE"), [rate] { rate->ButtonLater(); }, font);
+             Colour("secondary", "#4D7CFE"), [rate] { rate->OnPressLater(); }, font);
   // "No, thanks" counts a refusal and closes the prompt.
   MakeButton("RateNeverButton", popup.card, Place::Top(420.0f, button), Text("popups/rateNever", "No, thanks"),
              Colour("lockedMark", "#9AA3BF"), [rate] {
-               rate->UnRateGame();
-               rate->ButtonLater();
+               rate->RecordRefusal();
+               rate->OnPressLater();
              },
              font);
   popup.root->SetActive(false);
   return rate;
 }
 
-LoadingScript* BuildLoadingPanel(GameObject* parent) {
+LoadingPanel* BuildLoadingPanel(GameObject* parent) {
   GameObject* root = MakeRect("LoadingPanel", parent, Place::Fill());
   ui_kit::AddImage(root, Colour("loading", "#141C33"));
-  auto* loading = root->AddComponent<LoadingScript>();
+  auto* loading = root->AddComponent<LoadingPanel>();
   loading->animator = ui_kit::AddPanelAnimator(root, "loading");
   const Color accent = Colour("accent", "#FFB627");
   // Three drops that hint at pouring.
@@ -192,17 +192,17 @@ LoadingScript* BuildLoadingPanel(GameObject* parent) {
 
 void BuildPersistentObjects() {
   AddServiceObjects();  // analytics and the ad manager; later copies remove themselves
-  engine::CreateGameObject("GameConsoleController")->AddComponent<GameConsoleController>();
-  engine::CreateGameObject("AudioScriptForGame")->AddComponent<AudioScriptForGame>();
-  engine::CreateGameObject("ResourceManager")->AddComponent<ResourceManagerComponent>();
+  engine::CreateGameObject("GameFlow")->AddComponent<GameFlow>();
+  engine::CreateGameObject("SoundSetting")->AddComponent<SoundSetting>();
+  engine::CreateGameObject("LevelStore")->AddComponent<LevelStoreComponent>();
 
-  GameObject* holderObj = MakeCanvas("UIPopupController", 100);
-  auto* holder = holderObj->AddComponent<UIPopupController>();
-  if (UIPopupController::Instance() != holder) return;  // a later copy: it removes itself
+  GameObject* holderObj = MakeCanvas("PopupHolder", 100);
+  auto* holder = holderObj->AddComponent<PopupHolder>();
+  if (PopupHolder::Instance() != holder) return;  // a later copy: it removes itself
   holderObj->AddComponent<ui_kit::IconWarmer>();
-  holder->_pausePopup = BuildPausePopup(holderObj);
-  holder->_ratePopup = BuildRatePopup(holderObj);
-  holder->_loadPopup = BuildLoadingPanel(holderObj);
+  holder->_pausePanel = BuildPausePopup(holderObj);
+  holder->_ratePrompt = BuildRatePopup(holderObj);
+  holder->_loadingPanel = BuildLoadingPanel(holderObj);
   GameObject* toastObj = MakeRect("ToastQueue", holderObj, Place::Fill());
   auto* toast = toastObj->AddComponent<engine::ToastQueue>();
   toast->fontSize = FontSize("toast/fontSize", 22);
@@ -219,7 +219,7 @@ void BuildStartupScene() {
   GameObject* canvas = MakeCanvas("StartCanvas", 0);
   MakeText("StartTitle", canvas, Place::Centered({0.0f, 120.0f}, {500.0f, 120.0f}), Text("menu/title", "Decant"),
            FontSize("menu/titleFontSize", 72), Color::White(), true);
-  engine::CreateGameObject("StartLoad")->AddComponent<StartLoad>();
+  engine::CreateGameObject("Startup")->AddComponent<Startup>();
 }
 
 // ---- menu ----
@@ -261,11 +261,11 @@ void AddMenuTubes(GameObject* parent) {
 engine::Prefab MakeCellPrefab(engine::ObjectRef<engine::RecyclingScrollList> list) {
   const Vec2 cell = ui_kit::Pair("levelList/cellSize", {104.0f, 104.0f});
   const int numberFont = FontSize("levelList/numberFontSize", 34);
-  return engine::Prefab{"LadderBtn", [list, cell, numberFont]() -> GameObject* {
-    GameObject* root = MakeRect("LadderBtn", nullptr, Place::Centered({0.0f, 0.0f}, cell));
+  return engine::Prefab{"LevelCell", [list, cell, numberFont]() -> GameObject* {
+    GameObject* root = MakeRect("LevelCell", nullptr, Place::Centered({0.0f, 0.0f}, cell));
     ui_kit::AddImage(root, Colour("cellLocked", "#3C4663"), 22.0f);
     auto* button = root->AddComponent<engine::UIButton>();
-    auto* ladder = root->AddComponent<LadderBtn>();
+    auto* level = root->AddComponent<LevelCell>();
 
     engine::UIImage* finished = MakeImage("Finished", root, Place::Fill(), Colour("cellFinished", "#3BB273"), 22.0f);
     engine::UIImage* star = MakeImage("FinishedStar", finished->gameObject(),
@@ -287,26 +287,26 @@ engine::Prefab MakeCellPrefab(engine::ObjectRef<engine::RecyclingScrollList> lis
     number->raycastTarget = false;
     number->wrap = false;
 
-    ladder->_text = number;
-    ladder->_finishedImg = finished->gameObject();
-    ladder->_facedImg = current->gameObject();
-    ladder->_lockedImg = lock->gameObject();
-    ladder->_levelNumText = numberObj;
+    level->_text = number;
+    level->_finishedImg = finished->gameObject();
+    level->_currentImg = current->gameObject();
+    level->_lockedImg = lock->gameObject();
+    level->_levelNumText = numberObj;
     // A press that turned into a scroll is not a tap on the cell.
-    button->AddListener([list, ladder] {
+    button->AddListener([list, level] {
       if (list && list->isDragging()) return;
-      ladder->OnClick();
+      level->OnClick();
     });
     return root;
   }};
 }
 
-void BuildLevelsPanel(GameObject* canvas, LevelsUIController* controller) {
-  GameObject* root = MakeRect("GameLevelsPanel", canvas, Place::Fill());
+void BuildLevelsPanel(GameObject* canvas, LevelListController* controller) {
+  GameObject* root = MakeRect("LevelListPanel", canvas, Place::Fill());
   ui_kit::AddImage(root, Colour("backgroundTop", "#1B2A4A"));
-  auto* panel = root->AddComponent<GameLevelsPanel>();
+  auto* panel = root->AddComponent<LevelListPanel>();
   panel->animator = ui_kit::AddPanelAnimator(root, "slide");
-  controller->_gameTepyPopup = panel;
+  controller->_listPanel = panel;
 
   const float header = 120.0f;
   // The list first, so the header drawn after it covers cells scrolled under it.
@@ -347,10 +347,10 @@ void BuildMenuScene() {
   AddBackground(cam);
 
   GameObject* canvas = MakeCanvas("MenuCanvas", 0);
-  auto* controller = canvas->AddComponent<LevelsUIController>();
+  auto* controller = canvas->AddComponent<LevelListController>();
 
-  GameObject* menu = MakeRect("LevelsCaidanPanel", canvas, Place::Fill());
-  auto* caidan = menu->AddComponent<LevelsCaidanPanel>();
+  GameObject* menu = MakeRect("MenuPanel", canvas, Place::Fill());
+  auto* menuPanel = menu->AddComponent<MenuPanel>();
   MakeText("MenuTitle", menu, Place::Top(150.0f, {500.0f, 100.0f}), Text("menu/title", "Decant"),
            FontSize("menu/titleFontSize", 72), Color::White(), true);
   MakeText("MenuSubtitle", menu, Place::Top(250.0f, {500.0f, 50.0f}), Text("menu/subtitle", "Sort the colours"), 28,
@@ -358,13 +358,13 @@ void BuildMenuScene() {
   AddMenuTubes(menu);
   const Vec2 play = ui_kit::Pair("menu/playSize", {260.0f, 96.0f});
   MakeButton("PlayButton", menu, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 250.0f}, play},
-             Text("menu/playText", "Play"), Colour("primary", "#3BB273"), [caidan] { caidan->OnPressedButtonPlay(); },
+             Text("menu/playText", "Play"), Colour("primary", "#3BB273"), [menuPanel] { menuPanel->OnPressPlay(); },
              44);
   auto* soundButton = ui_kit::MakeIconButton("SoundButton", menu, Place::TopRight({24.0f, 24.0f}, {72.0f, 72.0f}),
                                              ui_kit::Icon("sound_on"), {});
-  auto* sound = soundButton->gameObject()->AddComponent<SoundBtn>();
-  sound->_spriteOnOff = {ui_kit::Icon("sound_on"), ui_kit::Icon("sound_off")};
-  sound->DangChangedAudio(AudioScriptForGame::IsAudioMute());
+  auto* sound = soundButton->gameObject()->AddComponent<SoundToggle>();
+  sound->_onOffSprites = {ui_kit::Icon("sound_on"), ui_kit::Icon("sound_off")};
+  sound->OnSoundChanged(SoundSetting::SoundOn());
   soundButton->AddListener([sound] { sound->OnClick(); });
 
   BuildLevelsPanel(canvas, controller);
@@ -414,7 +414,7 @@ std::vector<GameObject*> MakeWinBackdrop() {
   GameObject* veil = engine::CreateGameObject("WinVeil");
   AddFrontSprite(veil, engine::Sprites::Get("square"), Color{0.04f, 0.06f, 0.1f, 0.55f}, 2000);
   veil->AddComponent<StickToScreenPoint>()->scaleWithCamera = false;
-  veil->AddComponent<AutoFillPingmu>();
+  veil->AddComponent<BackgroundFit>();
 
   GameObject* shineHolder = engine::CreateGameObject("WinShineHolder");
   shineHolder->AddComponent<StickToScreenPoint>()->screenFraction = {0.5f, 0.3f};
@@ -422,8 +422,8 @@ std::vector<GameObject*> MakeWinBackdrop() {
   const float shineSize = Number("shine/size", 3.2f);
   AddFrontSprite(shine, engine::Sprites::Get("rays"), Colour("shine", "#FFE08A"), 2001)->size = {shineSize, shineSize};
   auto* rotate = shine->AddComponent<RotateShine>();
-  rotate->suDu = Number("shine/suDu", 45.0f);
-  rotate->randomDirect = ui_kit::Flag("shine/randomDirect", true);
+  rotate->speed = Number("shine/speed", 45.0f);
+  rotate->randomDirection = ui_kit::Flag("shine/randomDirection", true);
   GameObject* glow = engine::CreateGameObject("WinGlow", shineHolder);
   const float glowSize = shineSize * 0.7f;
   AddFrontSprite(glow, engine::Sprites::Get("glow"), Color{1.0f, 0.95f, 0.7f, 0.8f}, 2002)->size = {glowSize, glowSize};
@@ -435,12 +435,12 @@ std::vector<GameObject*> MakeWinBackdrop() {
   return {veil, shineHolder};
 }
 
-WinningScript* BuildWinPopup(GameObject* canvas) {
+WinPopup* BuildWinPopup(GameObject* canvas) {
   const float w = Number("popups/width", 440.0f);
   const Vec2 button = PopupButtonSize();
   GameObject* root = MakeRect("LevelCompletePopup", canvas, Place::Fill());
   ui_kit::AddImage(root, Color::Clear());  // swallows taps on the board below
-  auto* win = root->AddComponent<WinningScript>();
+  auto* win = root->AddComponent<WinPopup>();
   GameObject* card = MakeRect("LevelCompleteCard", root,
                               Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {w, 400.0f}});
   ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 32.0f);
@@ -449,26 +449,26 @@ WinningScript* BuildWinPopup(GameObject* canvas) {
   MakeText("LevelCompleteTitle", card, Place::Top(36.0f, {w - 30.0f, 60.0f}), Text("popups/winTitle", "Level Complete!"),
            FontSize("popups/titleFontSize", 40), ink, true)
       ->wrap = false;
-  const int levelNo = GameConsoleController::LoadLevels.Ladder.no;
-  MakeText("LevelCompleteNumber", card, Place::Top(100.0f, {w - 40.0f, 40.0f}), TopBarScript::LevelLabel(levelNo), 28,
+  const int levelNo = PlayerData::levelToPlay.level.no;
+  MakeText("LevelCompleteNumber", card, Place::Top(100.0f, {w - 40.0f, 40.0f}), TopBar::LevelLabel(levelNo), 28,
            Colour("accentDark", "#E08E0B"), true);
   const int font = FontSize("popups/buttonFontSize", 30);
   MakeButton("WinNextButton", card, Place::Top(170.0f, button), Text("popups/winNext", "Next Level"),
-             Colour("primary", "#3BB273"), [win] { win->ButtonNext(); }, font);
+             Colour("primary", "#3BB273"), [win] { win->OnPressNext(); }, font);
   MakeButton("WinLevelsButton", card, Place::Top(270.0f, button), Text("popups/winLevels", "Levels"),
-             Colour("secondary", "#4D7CFE"), [win] { win->ButtonLevels(); }, font);
-  win->_finishedEffect = MakeFinishEffectPrefab();
-  win->dependObjects = MakeWinBackdrop();
+             Colour("secondary", "#4D7CFE"), [win] { win->OnPressLevels(); }, font);
+  win->_winEffect = MakeFinishEffectPrefab();
+  win->dependentObjects = MakeWinBackdrop();
   root->SetActive(false);
   return win;
 }
 
-TopBarScript* BuildTopBar(GameObject* canvas) {
+TopBar* BuildTopBar(GameObject* canvas) {
   const float height = Number("topBar/height", 96.0f);
   const float size = Number("topBar/buttonSize", 72.0f);
   const float margin = Number("topBar/margin", 14.0f);
   GameObject* bar = MakeRect("TopBar", canvas, Place::TopBand(height + 30.0f));
-  auto* top = bar->AddComponent<TopBarScript>();
+  auto* top = bar->AddComponent<TopBar>();
   const Color chip = Colour("barButton", "#FFFFFF");
   const Color iconInk = Colour("barIcon", "#2B2D42");
   const float y = 30.0f + (height - size) * 0.5f;
@@ -485,14 +485,14 @@ TopBarScript* BuildTopBar(GameObject* canvas) {
     return go;
   };
 
-  iconButton("LevelsButton", Place::TopLeft({margin, y}, {size, size}), "pause", [top] { top->OnPressButtonLadders(); });
+  iconButton("LevelsButton", Place::TopLeft({margin, y}, {size, size}), "pause", [top] { top->OnPressPause(); });
   iconButton("RestartButton", Place::TopLeft({margin * 2 + size, y}, {size, size}), "restart",
-             [top] { top->OnPressAnew(); });
+             [top] { top->OnPressRestart(); });
   GameObject* add = iconButton("AddTubeButton", Place::TopRight({margin, y}, {size, size}), "addtube",
                                [top] { top->OnPressAddTube(); });
   GameObject* undo = iconButton("UndoButton", Place::TopRight({margin * 2 + size, y}, {size, size}), "undo",
                                 [top] { top->OnPressUndo(); });
-  auto* rewarded = undo->AddComponent<RewardedVideoScriptForButton>();
+  auto* rewarded = undo->AddComponent<RewardedVideoButton>();
   rewarded->onRewarded.push_back([top] { top->OnPressUndoRewarded(); });
 
   // The free-undo count: a round badge whose picture and number share one object.
@@ -517,8 +517,8 @@ TopBarScript* BuildTopBar(GameObject* canvas) {
                                            "Tap a tube to lift it, then tap another to pour. Sort every colour into its own tube!"),
                                       FontSize("topBar/tutorialFontSize", 24), Colour("accent", "#FFB627"), true);
 
-  top->_ladderText = label;
-  top->_jiaochengText = tutorial;
+  top->_levelTitle = label;
+  top->_tutorialText = tutorial;
   top->buttonAddTube = add;
   top->buttonUndoText = count;
   top->buttonUndoVideoImg = video->gameObject();
@@ -530,19 +530,19 @@ TopBarScript* BuildTopBar(GameObject* canvas) {
 
 void BuildGameScene() {
   BuildPersistentObjects();
-  LadderScriptController* board = BuildBoard();
-  if (engine::Camera* cam = board->C_camera) AddBackground(cam);
+  Board* board = BuildBoard();
+  if (engine::Camera* cam = board->camera) AddBackground(cam);
 
   GameObject* canvas = MakeCanvas("GameCanvas", 0);
-  auto* controller = canvas->AddComponent<GameUIController>();
+  auto* controller = canvas->AddComponent<LevelCompleteController>();
   BuildTopBar(canvas);
-  controller->_ladderWinPopup = BuildWinPopup(canvas);
+  controller->_winPopup = BuildWinPopup(canvas);
 }
 
 void RegisterGameScenes() {
   engine::SceneManager::Register(kStartupScene, BuildStartupScene);
-  engine::SceneManager::Register(GameConsoleController::kMenuScene, BuildMenuScene);
-  engine::SceneManager::Register(GameConsoleController::kGameScene, BuildGameScene);
+  engine::SceneManager::Register(GameFlow::kMenuScene, BuildMenuScene);
+  engine::SceneManager::Register(GameFlow::kGameScene, BuildGameScene);
 }
 
 }  // namespace decant

@@ -1,7 +1,7 @@
 #include "game/ui/ServicesSeam.h"
 
-#include "game/services/AdsScriptManager.h"
-#include "game/services/RateOpenUrl.h"
+#include "game/services/AdManager.h"
+#include "game/services/StorePageButton.h"
 
 namespace decant::ui_services {
 
@@ -16,12 +16,12 @@ void ResetCallCounts() { g_interstitialCalls = g_storeCalls = 0; }
 
 void ShowInterstitial() {
   ++g_interstitialCalls;
-  if (AdsScriptManager::instance != nullptr) AdsScriptManager::instance->ShowInterstitial();
+  if (AdManager::instance != nullptr) AdManager::instance->ShowInterstitial();
 }
 
 void OpenStorePage() {
   ++g_storeCalls;
-  RateOpenUrl::TurnOnUrl();
+  StorePageButton::OpenRatingPage();
 }
 
 }  // namespace decant::ui_services

@@ -2,7 +2,7 @@
 // The one place the screens reach the ad manager, the rewarded-video button and
 // the store link, counting the calls so tests can check the schedules.
 
-#include "game/services/RewardedVideoScriptForButton.h"
+#include "game/services/RewardedVideoButton.h"
 
 namespace decant::ui_services {
 

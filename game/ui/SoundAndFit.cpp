@@ -6,48 +6,48 @@
 #include "engine/core/Input.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
-#include "game/ui/AudioScriptForGame.h"
+#include "game/data/SoundSetting.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
 
-void SoundBtn::Awake() {
-  _soundBtn = GetComponent<engine::UIButton>();
-  DangChangedAudio(AudioScriptForGame::IsAudioMute());
+void SoundToggle::Awake() {
+  _button = GetComponent<engine::UIButton>();
+  OnSoundChanged(SoundSetting::SoundOn());
 }
 
-void SoundBtn::OnEnable() {
+void SoundToggle::OnEnable() {
   if (_subscribed) return;
-  _token = AudioScriptForGame::ChangedAudioZhuangtai.Subscribe([this](bool on) { DangChangedAudio(on); });
+  _token = SoundSetting::SoundChanged.Subscribe([this](bool on) { OnSoundChanged(on); });
   _subscribed = true;
 }
 
-void SoundBtn::OnDisable() {
+void SoundToggle::OnDisable() {
   if (!_subscribed) return;
-  AudioScriptForGame::ChangedAudioZhuangtai.Unsubscribe(_token);
+  SoundSetting::SoundChanged.Unsubscribe(_token);
   _subscribed = false;
 }
 
-void SoundBtn::DangChangedAudio(bool on) {
-  if (_soundBtn == nullptr) return;
-  if (auto* image = _soundBtn->GetComponent<engine::UIImage>()) {
-    image->sprite = _spriteOnOff[on ? 0 : 1];
+void SoundToggle::OnSoundChanged(bool on) {
+  if (_button == nullptr) return;
+  if (auto* image = _button->GetComponent<engine::UIImage>()) {
+    image->sprite = _onOffSprites[on ? 0 : 1];
     engine::Engine::MarkChanged();
   }
 }
 
-void SoundBtn::OnClick() { AudioScriptForGame::SetIsAudioMute(!AudioScriptForGame::IsAudioMute()); }
+void SoundToggle::OnClick() { SoundSetting::SetSoundOn(!SoundSetting::SoundOn()); }
 
-void AutoFillPingmu::Awake() {
-  _bgrender = GetComponent<engine::SpriteRenderer>();
-  _maincamera = engine::Camera::main();
+void BackgroundFit::Awake() {
+  _background = GetComponent<engine::SpriteRenderer>();
+  _camera = engine::Camera::main();
 }
 
-void AutoFillPingmu::Update() {
-  if (_bgrender == nullptr || _maincamera == nullptr) return;
-  const engine::Vec2 ext = _bgrender->extents();
+void BackgroundFit::Update() {
+  if (_background == nullptr || _camera == nullptr) return;
+  const engine::Vec2 ext = _background->extents();
   if (ext.x <= 0.0f || ext.y <= 0.0f) return;
-  const float k = ui_rules::BackgroundFitScale(2.0f * _maincamera->orthographicSize,
+  const float k = ui_rules::BackgroundFitScale(2.0f * _camera->orthographicSize,
                                                static_cast<float>(engine::Screen::width()),
                                                static_cast<float>(engine::Screen::height()), ext.x, ext.y);
   const engine::Vec3 scale{k, k, k};

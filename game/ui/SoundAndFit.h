@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/media/Sprite.h"
-#include "game/ui/StaticEvent.h"
+#include "game/common/StaticEvent.h"
 
 namespace engine {
 class Camera;
@@ -18,10 +18,10 @@ namespace decant {
 
 // Shows element 0 while sound is on, element 1 while it is off; a click flips
 // the setting.
-class SoundBtn : public engine::Component {
+class SoundToggle : public engine::Component {
  public:
-  std::array<engine::Sprite, 2> _spriteOnOff{};
-  engine::UIButton* _soundBtn = nullptr;
+  std::array<engine::Sprite, 2> _onOffSprites{};
+  engine::UIButton* _button = nullptr;
 
   void Awake() override;
   void OnEnable() override;
@@ -29,7 +29,7 @@ class SoundBtn : public engine::Component {
   void OnClick();
 
   // The picture for the setting value `on`.
-  void DangChangedAudio(bool on);
+  void OnSoundChanged(bool on);
 
  private:
   StaticEvent<bool>::Token _token = 0;
@@ -37,10 +37,10 @@ class SoundBtn : public engine::Component {
 };
 
 // Scales the background sprite each frame so it covers the main camera's view.
-class AutoFillPingmu : public engine::Component {
+class BackgroundFit : public engine::Component {
  public:
-  engine::SpriteRenderer* _bgrender = nullptr;
-  engine::Camera* _maincamera = nullptr;
+  engine::SpriteRenderer* _background = nullptr;
+  engine::Camera* _camera = nullptr;
 
   void Awake() override;
   void Update() override;

@@ -158,7 +158,7 @@ HouseAd AdObject::content() const {
     return _content;
 }
 
-void AdObject::StartLoad(std::shared_ptr<AdObject> self) {
+void AdObject::Startup(std::shared_ptr<AdObject> self) {
     const Behaviour b = CurrentBehaviour();
     bool fills = true;
     AdError error;
@@ -211,7 +211,7 @@ std::shared_ptr<BannerView> BannerView::Create(std::string unitId, AdSize size, 
 }
 
 void BannerView::LoadAd(const AdRequest&) {
-    StartLoad(shared_from_this());
+    Startup(shared_from_this());
 }
 
 void BannerView::Show() { _hidden = false; }
@@ -236,7 +236,7 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
 }
 
 void InterstitialAd::LoadAd(const AdRequest&) {
-    StartLoad(shared_from_this());
+    Startup(shared_from_this());
 }
 
 void InterstitialAd::Show() {
@@ -256,7 +256,7 @@ std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
 }
 
 void RewardedAd::LoadAd(const AdRequest&) {
-    StartLoad(shared_from_this());
+    Startup(shared_from_this());
 }
 
 void RewardedAd::Show() {

@@ -108,7 +108,7 @@ protected:
     AdObject(std::string unitId, Format format) : _unitId(std::move(unitId)), _format(format) {}
     /// Starts a load that ends in OnLoaded or OnFailedToLoad; `self` is this ad, kept alive
     /// until then.
-    void StartLoad(std::shared_ptr<AdObject> self);
+    void Startup(std::shared_ptr<AdObject> self);
 
     std::string _unitId;
     Format _format;

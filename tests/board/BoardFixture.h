@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "decant/build_settings.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,15 +19,14 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
-#include "decant/build_settings.h"
-#include "game/data/QuanJuMM.h"
+#include "game/board/Board.h"
 #include "game/board/BoardScene.h"
-#include "game/board/LadderScriptController.h"
-#include "game/board/MaskScriptController.h"
-#include "game/board/WaterScript.h"
+#include "game/board/LiquidLayer.h"
+#include "game/board/Tube.h"
+#include "game/data/LevelCipher.h"
 #include "game/data/PlayerData.h"
-#include "game/ui/AudioScriptForGame.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/data/SoundSetting.h"
+#include "game/ui/GameFlow.h"
 #include "tests/board/ErrorLines.h"
 
 namespace decant::testing {
@@ -35,10 +35,10 @@ using Columns = std::vector<std::vector<int>>;
 // A tube's segments as (colour, amount), bottom first.
 using Stack = std::vector<std::pair<int, float>>;
 
-inline Ladder MakeLadder(const Columns& columns, int no = 7) {
-  auto map = std::make_shared<std::vector<LadderColumn>>();
-  for (const auto& c : columns) map->push_back(LadderColumn{std::make_shared<const std::vector<std::int32_t>>(c)});
-  return Ladder{no, map};
+inline Level MakeLevelRecord(const Columns& columns, int no = 7) {
+  auto map = std::make_shared<std::vector<LevelColumn>>();
+  for (const auto& c : columns) map->push_back(LevelColumn{std::make_shared<const std::vector<std::int32_t>>(c)});
+  return Level{no, map};
 }
 
 class BoardFixture : public ::testing::Test {
@@ -47,18 +47,18 @@ class BoardFixture : public ::testing::Test {
     engine::Engine::ResetForTests();
     engine::Time::SetFixedStep(1.0f / 60.0f);
     engine::Prefs::UseInMemoryForTests();
-    PlayerData::IsPause = false;
-    LadderScriptController::LadderFinished.Clear();
+    PlayerData::IsPaused = false;
+    Board::LevelFinished.Clear();
     UseLevelFixture();
   }
   void TearDown() override {
-    LadderScriptController::LadderFinished.Clear();
+    Board::LevelFinished.Clear();
     engine::Engine::ResetForTests();
   }
 
   // Builds a board for the columns (colour ids bottom first) and runs its first frame.
-  LadderScriptController* Build(const Columns& columns) {
-    GameConsoleController::LoadLevels = decant::LoadLevels{GameDifficulty::Easy, MakeLadder(columns)};
+  Board* Build(const Columns& columns) {
+    PlayerData::levelToPlay = decant::LevelToPlay{GameDifficulty::Easy, MakeLevelRecord(columns)};
     board = BuildBoard();
     Step();
     return board;
@@ -87,25 +87,25 @@ class BoardFixture : public ::testing::Test {
     Step();
   }
 
-  MaskScriptController* Tube(std::size_t i) const { return board->MaskOjbs().at(i); }
+  Tube* TubeAt(std::size_t i) const { return board->Tubes().at(i); }
 
-  static Stack Contents(const MaskScriptController* t) {
+  static Stack Contents(const Tube* t) {
     Stack out;
-    for (const WaterScript* s : t->WaterMasks()) out.emplace_back(s->WaterId(), s->Value());
+    for (const LiquidLayer* s : t->Layers()) out.emplace_back(s->ColorId(), s->Value());
     return out;
   }
   std::map<int, float> ColourTotals() const {
     std::map<int, float> totals;
-    for (const MaskScriptController* t : board->MaskOjbs())
-      for (const WaterScript* s : t->WaterMasks()) totals[s->WaterId()] += s->Value();
+    for (const Tube* t : board->Tubes())
+      for (const LiquidLayer* s : t->Layers()) totals[s->ColorId()] += s->Value();
     return totals;
   }
-  static engine::Vec2 Pos(const MaskScriptController* t) {
+  static engine::Vec2 Pos(const Tube* t) {
     const engine::Vec3 p = t->gameObject()->position();
     return {p.x, p.y};
   }
 
-  LadderScriptController* board = nullptr;
+  Board* board = nullptr;
 
  private:
   // Recording a win reads the next level, so the tests carry a small level
@@ -125,7 +125,7 @@ class BoardFixture : public ::testing::Test {
       for (int no = 1; no <= 8; ++no) {
         const std::string json = "{\"no\": " + std::to_string(no) + ", \"map\": [{\"values\": [0]}]}";
         std::ofstream(dir / "levels" / ("level_" + std::to_string(no)))
-            << QuanJuMM::EncryptToBase64String(json, std::string_view(build::kLevelKey));
+            << LevelCipher::EncryptToBase64String(json, std::string_view(build::kLevelKey));
       }
       return dir;
     }()};

@@ -9,7 +9,7 @@
 #include "engine/media/Audio.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/BoardLayout.h"
-#include "game/data/ResourceManager.h"
+#include "game/data/LevelStore.h"
 #include "tests/board/BoardFixture.h"
 
 namespace decant::testing {
@@ -25,7 +25,7 @@ TEST_F(BoardTest, TapsLiftPutBackAndSwitchTheLiftedTube) {
   Build({{}, {R, R}, {B}, {R, R, R, R}});
   auto lifted = [&] {
     std::vector<bool> w;
-    for (auto* t : board->MaskOjbs()) w.push_back(t->IsWaiting());
+    for (auto* t : board->Tubes()) w.push_back(t->IsLifted());
     return w;
   };
   Tap(0);  // empty: nothing
@@ -43,43 +43,43 @@ TEST_F(BoardTest, TapsLiftPutBackAndSwitchTheLiftedTube) {
   TapWorld({100.0f, 100.0f});  // nothing there
   EXPECT_EQ(lifted(), (std::vector<bool>{false, false, false, true}));
   Settle();
-  EXPECT_FALSE(board->HaveHistory());
-  EXPECT_NEAR(Pos(Tube(3)).y, Tube(3)->WaitingSite().y, 1e-5f);
-  EXPECT_NEAR(Pos(Tube(1)).y, Tube(1)->OriginSite().y, 1e-5f);
+  EXPECT_FALSE(board->HasHistory());
+  EXPECT_NEAR(Pos(TubeAt(3)).y, TubeAt(3)->LiftedPosition().y, 1e-5f);
+  EXPECT_NEAR(Pos(TubeAt(1)).y, TubeAt(1)->HomePosition().y, 1e-5f);
 }
 
 TEST_F(BoardTest, PourMovesWhatFitsAndUndoGivesExactlyThatBack) {
   Build({{B, R, R, R}, {R, R}, {G, R}});
   Tap(0);
   Tap(1);
-  EXPECT_TRUE(board->checkMaskOjb());
+  EXPECT_TRUE(board->AnyPourRunning());
   Settle();
-  EXPECT_EQ(Contents(Tube(0)), (Stack{{B, 1.0f}, {R, 1.0f}}));
-  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 4.0f}}));
-  ASSERT_EQ(board->_retractHistory.size(), 1u);
-  const MoveHistory h = board->_retractHistory.back();
-  EXPECT_EQ(h.FromMask, Tube(0));
-  EXPECT_EQ(h.ToMask, Tube(1));
+  EXPECT_EQ(Contents(TubeAt(0)), (Stack{{B, 1.0f}, {R, 1.0f}}));
+  EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 4.0f}}));
+  ASSERT_EQ(board->_undoHistory.size(), 1u);
+  const UndoRecord h = board->_undoHistory.back();
+  EXPECT_EQ(h.from, TubeAt(0));
+  EXPECT_EQ(h.to, TubeAt(1));
   EXPECT_EQ(h.colorId, R);
-  EXPECT_EQ(h.colorvalue, 2.0f);
-  EXPECT_EQ(Tube(1)->targetTotal, 0.0f);
-  EXPECT_EQ(Tube(1)->tmpGpId, -1);
+  EXPECT_EQ(h.amount, 2.0f);
+  EXPECT_EQ(TubeAt(1)->targetTotal, 0.0f);
+  EXPECT_EQ(TubeAt(1)->pendingColorId, -1);
 
-  board->DangPressRetractHistory();  // the source's red top grows back
-  EXPECT_EQ(Contents(Tube(0)), (Stack{{B, 1.0f}, {R, 3.0f}}));
-  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 2.0f}}));
+  board->Undo();  // the source's red top grows back
+  EXPECT_EQ(Contents(TubeAt(0)), (Stack{{B, 1.0f}, {R, 3.0f}}));
+  EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 2.0f}}));
 
   // Pour green's red away, so its top is green; undo then stacks a new red segment.
   Tap(2);
   Tap(1);
   Settle();
-  EXPECT_EQ(Contents(Tube(2)), (Stack{{G, 1.0f}}));
-  board->DangPressRetractHistory();
-  EXPECT_EQ(Contents(Tube(2)), (Stack{{G, 1.0f}, {R, 1.0f}}));
-  EXPECT_FALSE(Tube(2)->WaterMasks()[1]->IsWaterFloor());
-  EXPECT_FALSE(board->HaveHistory());
-  board->DangPressRetractHistory();  // nothing left: no effect
-  EXPECT_EQ(Contents(Tube(2)), (Stack{{G, 1.0f}, {R, 1.0f}}));
+  EXPECT_EQ(Contents(TubeAt(2)), (Stack{{G, 1.0f}}));
+  board->Undo();
+  EXPECT_EQ(Contents(TubeAt(2)), (Stack{{G, 1.0f}, {R, 1.0f}}));
+  EXPECT_FALSE(TubeAt(2)->Layers()[1]->IsBottom());
+  EXPECT_FALSE(board->HasHistory());
+  board->Undo();  // nothing left: no effect
+  EXPECT_EQ(Contents(TubeAt(2)), (Stack{{G, 1.0f}, {R, 1.0f}}));
 }
 
 TEST_F(BoardTest, OnePourFrameByFrame) {
@@ -87,41 +87,41 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   Tap(0);
   const auto tapFrame = engine::Time::frameCount() + 1;
   Tap(1);
-  MaskScriptController* s = Tube(0);
-  MaskScriptController* t = Tube(1);
-  EXPECT_FALSE(s->IsWaiting());
+  Tube* s = TubeAt(0);
+  Tube* t = TubeAt(1);
+  EXPECT_FALSE(s->IsLifted());
   EXPECT_TRUE(s->isLocked);
-  EXPECT_EQ(s->lockNum, 1);
-  EXPECT_EQ(t->lockNum, 1);
+  EXPECT_EQ(s->lockCount, 1);
+  EXPECT_EQ(t->lockCount, 1);
 
   std::int64_t flowStart = 0, recorded = 0, released = 0;
   float volume = 0, streamScale = 0;
   engine::Vec3 lipAtFlow{};
   bool floorAtZero = false;
   for (int i = 0; i < 200 && !released; ++i) {
-    EXPECT_TRUE(board->checkMaskOjb());
+    EXPECT_TRUE(board->AnyPourRunning());
     Step();
     const auto f = engine::Time::frameCount();
-    if (!flowStart && !t->WaterMasks().empty()) {
+    if (!flowStart && !t->Layers().empty()) {
       flowStart = f;
-      floorAtZero = t->WaterMasks()[0]->IsWaterFloor() && t->WaterMasks()[0]->WaterId() == G;
+      floorAtZero = t->Layers()[0]->IsBottom() && t->Layers()[0]->ColorId() == G;
       volume = s->_audioSource->volume;
       EXPECT_TRUE(s->_audioSource->isPlaying());
-      streamScale = s->_waterLine->gameObject()->localScale().y;
-      lipAtFlow = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->_rightLinePoint : s->_leftLinePoint)->position();
-      EXPECT_TRUE(s->_waterLine->gameObject()->activeSelf());
-      EXPECT_NEAR(s->_waterLine->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
+      streamScale = s->_stream->gameObject()->localScale().y;
+      lipAtFlow = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->_rightLip : s->_leftLip)->position();
+      EXPECT_TRUE(s->_stream->gameObject()->activeSelf());
+      EXPECT_NEAR(s->_stream->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
     }
-    if (!recorded && board->HaveHistory()) {
+    if (!recorded && board->HasHistory()) {
       recorded = f;
-      EXPECT_FALSE(s->_waterLine->gameObject()->activeSelf());
+      EXPECT_FALSE(s->_stream->gameObject()->activeSelf());
       EXPECT_FALSE(s->_audioSource->isPlaying());
       EXPECT_EQ(Contents(t), (Stack{{G, 4.0f}}));
-      EXPECT_TRUE(s->WaterMasks().empty());
-      EXPECT_EQ(board->_retractHistory.back().colorId, G);
-      EXPECT_EQ(s->lockNum, 1);  // still pouring: the tube has not straightened yet
+      EXPECT_TRUE(s->Layers().empty());
+      EXPECT_EQ(board->_undoHistory.back().colorId, G);
+      EXPECT_EQ(s->lockCount, 1);  // still pouring: the tube has not straightened yet
     }
-    if (!board->checkMaskOjb()) released = f;
+    if (!board->AnyPourRunning()) released = f;
   }
   // Approach 20 frames (rate 3), tilt 30, transfer 24, straighten 30, return 20;
   // each stage starts in the frame the previous one ends.
@@ -129,8 +129,8 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   EXPECT_EQ(recorded - tapFrame, 19 + 29 + 23);
   EXPECT_EQ(released - tapFrame, 19 + 29 + 23 + 29 + 19);
   EXPECT_FALSE(s->isLocked);  // cleared in the same frame as the locks
-  EXPECT_FALSE(s->IsFacaed());
-  EXPECT_EQ(s->gameObject()->position(), s->OriginSite());
+  EXPECT_FALSE(s->IsInFront());
+  EXPECT_EQ(s->gameObject()->position(), s->HomePosition());
   EXPECT_NEAR(s->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
   EXPECT_TRUE(floorAtZero);
   EXPECT_FLOAT_EQ(volume, 0.8f);
@@ -142,18 +142,18 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
 }
 
 TEST_F(BoardTest, WithSoundOffAWholePourIsSilent) {
-  AudioScriptForGame::SetIsAudioMute(false);
+  SoundSetting::SetSoundOn(false);
   Build({{R, R}, {R}, {B}});
   const int sounds = engine::Audio::playCount();
   Tap(0);
   Tap(1);
   for (int i = 0; i < 70; ++i) {
     Step();
-    EXPECT_FALSE(Tube(0)->_audioSource->isPlaying());
+    EXPECT_FALSE(TubeAt(0)->_audioSource->isPlaying());
   }
-  EXPECT_EQ(Tube(0)->_audioSource->clip, Tube(0)->_soundMovment);
+  EXPECT_EQ(TubeAt(0)->_audioSource->clip, TubeAt(0)->_soundPour);
   Settle();
-  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 3.0f}}));
+  EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 3.0f}}));
   EXPECT_EQ(engine::Audio::playCount(), sounds);
 }
 
@@ -164,15 +164,15 @@ TEST_F(BoardTest, UndoOfAPourIntoAnEmptyTubeSendsItHome) {
   Settle();
   Tap(1);  // lift the tube that received
   Settle();
-  ASSERT_TRUE(Tube(1)->IsWaiting());
+  ASSERT_TRUE(TubeAt(1)->IsLifted());
   const int sounds = engine::Audio::playCount();
-  board->DangPressRetractHistory();
+  board->Undo();
   EXPECT_EQ(engine::Audio::playCount(), sounds + 1);  // the drop sound
-  EXPECT_TRUE(Tube(1)->WaterMasks().empty());
-  EXPECT_FALSE(Tube(1)->IsWaiting());
-  EXPECT_EQ(Contents(Tube(0)), (Stack{{R, 2.0f}}));
+  EXPECT_TRUE(TubeAt(1)->Layers().empty());
+  EXPECT_FALSE(TubeAt(1)->IsLifted());
+  EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 2.0f}}));
   Settle();
-  EXPECT_NEAR(Pos(Tube(1)).y, Tube(1)->OriginSite().y, 1e-5f);
+  EXPECT_NEAR(Pos(TubeAt(1)).y, TubeAt(1)->HomePosition().y, 1e-5f);
 }
 
 // Two pours proposed into one empty tube before the first brings any liquid.
@@ -187,26 +187,26 @@ TEST_F(BoardTest, EmptyTargetMarkerLetsOnlyTheLastProposedColourIn) {
     Build({{}, {R}, {B}, {c.third}});
     Tap(1);
     Tap(0);  // red accepted
-    EXPECT_EQ(Tube(0)->lockNum, 1);
-    EXPECT_EQ(Tube(0)->tmpGpId, R);
+    EXPECT_EQ(TubeAt(0)->lockCount, 1);
+    EXPECT_EQ(TubeAt(0)->pendingColorId, R);
     Tap(2);
     Tap(0);  // blue refused, blue put back
-    EXPECT_EQ(Tube(0)->lockNum, 1);
-    EXPECT_FALSE(Tube(2)->IsWaiting());
-    EXPECT_EQ(Tube(0)->tmpGpId, B);
+    EXPECT_EQ(TubeAt(0)->lockCount, 1);
+    EXPECT_FALSE(TubeAt(2)->IsLifted());
+    EXPECT_EQ(TubeAt(0)->pendingColorId, B);
     Tap(3);
     Tap(0);
-    EXPECT_EQ(Tube(0)->lockNum, c.thirdAccepted ? 2 : 1);
-    EXPECT_EQ(Tube(3)->isLocked, c.thirdAccepted);
-    EXPECT_EQ(Tube(0)->tmpGpId, c.third);
+    EXPECT_EQ(TubeAt(0)->lockCount, c.thirdAccepted ? 2 : 1);
+    EXPECT_EQ(TubeAt(3)->isLocked, c.thirdAccepted);
+    EXPECT_EQ(TubeAt(0)->pendingColorId, c.third);
     const auto before = ColourTotals();
     Settle();
     EXPECT_EQ(ColourTotals(), before);
-    EXPECT_EQ(Tube(0)->lockNum, 0);
-    EXPECT_EQ(Tube(0)->tmpGpId, -1);
+    EXPECT_EQ(TubeAt(0)->lockCount, 0);
+    EXPECT_EQ(TubeAt(0)->pendingColorId, -1);
     // Red arrived first; the blue pour found red on top and kept its liquid.
-    EXPECT_EQ(Contents(Tube(0)), (Stack{{R, 1.0f}}));
-    EXPECT_EQ(Contents(Tube(3)), (Stack{{c.third, 1.0f}}));
+    EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 1.0f}}));
+    EXPECT_EQ(Contents(TubeAt(3)), (Stack{{c.third, 1.0f}}));
   }
 }
 
@@ -214,23 +214,23 @@ TEST_F(BoardTest, FilledTargetExpectationRefusesAndIsOverwrittenByRefusals) {
   Build({{R}, {R, R, R}, {R}, {R}});
   Tap(1);
   Tap(0);  // 3 onto 1: accepted, expectation 4
-  EXPECT_EQ(Tube(0)->targetTotal, 4.0f);
+  EXPECT_EQ(TubeAt(0)->targetTotal, 4.0f);
   Tap(2);
   Tap(0);  // refused: the expectation is 4 or more, and now 1 + 1
-  EXPECT_FALSE(Tube(2)->isLocked);
-  EXPECT_EQ(Tube(0)->targetTotal, 2.0f);
+  EXPECT_FALSE(TubeAt(2)->isLocked);
+  EXPECT_EQ(TubeAt(0)->targetTotal, 2.0f);
   Tap(3);
   Tap(0);  // accepted again, although the first pour will fill the tube
-  EXPECT_TRUE(Tube(3)->isLocked);
-  EXPECT_EQ(Tube(0)->lockNum, 2);
+  EXPECT_TRUE(TubeAt(3)->isLocked);
+  EXPECT_EQ(TubeAt(0)->lockCount, 2);
   Settle();
   // The second pour found no room left and took nothing, so nothing spilt.
-  EXPECT_EQ(Contents(Tube(0)), (Stack{{R, 4.0f}}));
-  EXPECT_TRUE(Tube(1)->WaterMasks().empty());
-  EXPECT_EQ(Contents(Tube(2)), (Stack{{R, 1.0f}}));
-  EXPECT_EQ(Contents(Tube(3)), (Stack{{R, 1.0f}}));
-  EXPECT_EQ(board->_retractHistory.size(), 1u);
-  EXPECT_EQ(Tube(0)->targetTotal, 0.0f);
+  EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 4.0f}}));
+  EXPECT_TRUE(TubeAt(1)->Layers().empty());
+  EXPECT_EQ(Contents(TubeAt(2)), (Stack{{R, 1.0f}}));
+  EXPECT_EQ(Contents(TubeAt(3)), (Stack{{R, 1.0f}}));
+  EXPECT_EQ(board->_undoHistory.size(), 1u);
+  EXPECT_EQ(TubeAt(0)->targetTotal, 0.0f);
 }
 
 TEST_F(BoardTest, TapsOnAPouringSourceAreIgnored) {
@@ -238,15 +238,15 @@ TEST_F(BoardTest, TapsOnAPouringSourceAreIgnored) {
   Tap(0);
   Tap(1);
   Tap(2);
-  ASSERT_TRUE(Tube(2)->IsWaiting());
+  ASSERT_TRUE(TubeAt(2)->IsLifted());
   Tap(0);  // the pouring source: not a target, not lifted
-  EXPECT_TRUE(Tube(2)->IsWaiting());
-  EXPECT_EQ(Tube(0)->lockNum, 1);
+  EXPECT_TRUE(TubeAt(2)->IsLifted());
+  EXPECT_EQ(TubeAt(0)->lockCount, 1);
   Tap(1);  // the receiving tube is busy: blue goes back, the target cannot be lifted
-  EXPECT_FALSE(Tube(2)->IsWaiting());
-  EXPECT_FALSE(Tube(1)->IsWaiting());
+  EXPECT_FALSE(TubeAt(2)->IsLifted());
+  EXPECT_FALSE(TubeAt(1)->IsLifted());
   Settle();
-  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 3.0f}}));
+  EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 3.0f}}));
 }
 
 TEST_F(BoardTest, LeavingTheSceneMidPourLeavesNothingRunning) {
@@ -255,58 +255,58 @@ TEST_F(BoardTest, LeavingTheSceneMidPourLeavesNothingRunning) {
   Tap(0);
   Tap(1);
   Step(60);  // liquid flowing
-  ASSERT_TRUE(Tube(0)->_waterLine->gameObject()->activeSelf());
+  ASSERT_TRUE(TubeAt(0)->_stream->gameObject()->activeSelf());
   engine::SceneManager::LoadScene("board-test-empty");
   Step(3);
-  EXPECT_EQ(LadderScriptController::Instance, nullptr);
+  EXPECT_EQ(Board::Instance, nullptr);
   // A new board works normally afterwards.
   Build({{R, R}, {}, {B}});
   Tap(0);
   Tap(1);
   Settle();
-  EXPECT_EQ(Contents(Tube(1)), (Stack{{R, 2.0f}}));
-  EXPECT_EQ(board->_retractHistory.size(), 1u);
+  EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 2.0f}}));
+  EXPECT_EQ(board->_undoHistory.size(), 1u);
 }
 
 TEST_F(BoardTest, PausedBoardIgnoresTaps) {
   Build({{R, R}, {}});
-  PlayerData::IsPause = true;
+  PlayerData::IsPaused = true;
   Tap(0);
-  EXPECT_FALSE(Tube(0)->IsWaiting());
-  PlayerData::IsPause = false;
+  EXPECT_FALSE(TubeAt(0)->IsLifted());
+  PlayerData::IsPaused = false;
   Tap(0);
-  EXPECT_TRUE(Tube(0)->IsWaiting());
+  EXPECT_TRUE(TubeAt(0)->IsLifted());
 }
 
 TEST_F(BoardTest, WinIsAnnouncedHalfASecondAfterTheWinningPour) {
   Build({{R, R}, {R}, {B, B}, {}});
   int finished = 0;
-  LadderScriptController::LadderFinished.Subscribe([&] { ++finished; });
+  Board::LevelFinished.Subscribe([&] { ++finished; });
   Tap(1);
   Tap(0);
   std::int64_t recorded = 0;
   while (!recorded) {
     Step();
-    if (board->HaveHistory()) recorded = engine::Time::frameCount();
+    if (board->HasHistory()) recorded = engine::Time::frameCount();
   }
   const int sounds = engine::Audio::playCount();
   Step(29);
   EXPECT_EQ(finished, 0);
-  EXPECT_EQ(board->facedZhuangtai(), SportingZhuangtai::Playing);
+  EXPECT_EQ(board->State(), BoardState::Playing);
   Step(1);
   EXPECT_EQ(finished, 1);
-  EXPECT_EQ(board->facedZhuangtai(), SportingZhuangtai::Over);
+  EXPECT_EQ(board->State(), BoardState::Over);
   EXPECT_EQ(engine::Audio::playCount(), sounds + 1);
-  EXPECT_EQ(ResourceManager::GetFinishedLadder(GameDifficulty::Easy), 7);
+  EXPECT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 7);
   Settle();
   Tap(0);  // over: taps do nothing
-  EXPECT_FALSE(Tube(0)->IsWaiting());
+  EXPECT_FALSE(TubeAt(0)->IsLifted());
   EXPECT_EQ(finished, 1);
 }
 
 TEST_F(BoardTest, SameColourInTwoTubesIsNoWinNorIsASolvedStartBeforeAPour) {
   int finished = 0;
-  LadderScriptController::LadderFinished.Subscribe([&] { ++finished; });
+  Board::LevelFinished.Subscribe([&] { ++finished; });
   Build({{R}, {R}, {B, B}, {B}});
   Tap(3);
   Tap(2);
@@ -315,11 +315,11 @@ TEST_F(BoardTest, SameColourInTwoTubesIsNoWinNorIsASolvedStartBeforeAPour) {
   EXPECT_EQ(finished, 0);  // two tubes of red
 
   SetUp();
-  LadderScriptController::LadderFinished.Subscribe([&] { ++finished; });
+  Board::LevelFinished.Subscribe([&] { ++finished; });
   Build({{R, R, R, R}, {B, B}, {}});
   Step(120);
   EXPECT_EQ(finished, 0);
-  EXPECT_EQ(board->facedZhuangtai(), SportingZhuangtai::Playing);
+  EXPECT_EQ(board->State(), BoardState::Playing);
   Tap(1);
   Tap(2);
   Settle();
@@ -329,30 +329,30 @@ TEST_F(BoardTest, SameColourInTwoTubesIsNoWinNorIsASolvedStartBeforeAPour) {
 
 TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Build({{R, R}, {B}, {G, G}, {R}});
-  const float size = board->C_camera->orthographicSize;
-  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Pos(Tube(i)).y, Pos(Tube(0)).y);
+  const float size = board->camera->orthographicSize;
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Pos(TubeAt(i)).y, Pos(TubeAt(0)).y);
   Tap(2);  // still rising when the board is laid out again
-  board->AddMaskOjb();
+  board->AddTube();
   Step(20);
-  EXPECT_TRUE(Tube(2)->IsWaiting());
+  EXPECT_TRUE(TubeAt(2)->IsLifted());
   Tap(2);
-  ASSERT_EQ(board->MaskOjbs().size(), 5u);
+  ASSERT_EQ(board->Tubes().size(), 5u);
   float width = 0;
-  const auto expected = board->PositionsForMaksOjb(5, width);
+  const auto expected = board->TubePositions(5, width);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(Pos(Tube(i)), expected[i]) << i;
-    EXPECT_EQ(Tube(i)->OriginSite(), engine::Vec3(expected[i]));
-    EXPECT_EQ(Tube(i)->WaitingSite(), (expected[i] + engine::Vec2{0.0f, 0.5f}));
+    EXPECT_EQ(Pos(TubeAt(i)), expected[i]) << i;
+    EXPECT_EQ(TubeAt(i)->HomePosition(), engine::Vec3(expected[i]));
+    EXPECT_EQ(TubeAt(i)->LiftedPosition(), (expected[i] + engine::Vec2{0.0f, 0.5f}));
   }
   EXPECT_EQ(LayoutRowSizes(5, 540.0f / 960.0f), (std::vector<int>{3, 2}));
-  EXPECT_FLOAT_EQ(board->C_camera->orthographicSize, size);
-  EXPECT_TRUE(Tube(4)->WaterMasks().empty());
-  EXPECT_FALSE(Tube(4)->Initialized());
+  EXPECT_FLOAT_EQ(board->camera->orthographicSize, size);
+  EXPECT_TRUE(TubeAt(4)->Layers().empty());
+  EXPECT_FALSE(TubeAt(4)->Initialized());
   Tap(1);
   Tap(4);
   Settle();
-  EXPECT_EQ(Contents(Tube(4)), (Stack{{B, 1.0f}}));
-  EXPECT_EQ(Pos(Tube(1)), expected[1]);  // came home to its new place
+  EXPECT_EQ(Contents(TubeAt(4)), (Stack{{B, 1.0f}}));
+  EXPECT_EQ(Pos(TubeAt(1)), expected[1]);  // came home to its new place
 }
 
 TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
@@ -360,27 +360,27 @@ TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
   {
     ErrorLines errors;
     BoardTuning tuning = LoadBoardTuning();
-    tuning.clips.soundUp = "no-such-sound";
-    GameConsoleController::LoadLevels = decant::LoadLevels{GameDifficulty::Easy, MakeLadder({{R}, {B}, {}, {}, {}})};
+    tuning.clips.soundLift = "no-such-sound";
+    PlayerData::levelToPlay = decant::LevelToPlay{GameDifficulty::Easy, MakeLevelRecord({{R}, {B}, {}, {}, {}})};
     board = BuildBoard(tuning);
     Step();
-    board->AddMaskOjb();
+    board->AddTube();
     errorCount = errors.lines().size();
   }
-  ASSERT_EQ(board->MaskOjbs().size(), 6u);
+  ASSERT_EQ(board->Tubes().size(), 6u);
   EXPECT_EQ(errorCount, 1u);
-  EXPECT_FALSE(Tube(5)->_soundUp);
-  EXPECT_TRUE(Tube(5)->_soundDown);
+  EXPECT_FALSE(TubeAt(5)->_soundLift);
+  EXPECT_TRUE(TubeAt(5)->_soundDrop);
   Tap(0);
-  EXPECT_TRUE(Tube(0)->IsWaiting());
+  EXPECT_TRUE(TubeAt(0)->IsLifted());
 }
 
 TEST_F(BoardTest, CameraSizeFollowsTheStartingTubeCountOnly) {
   Columns ten(10, std::vector<int>{R});
   Build(ten);
-  EXPECT_FLOAT_EQ(board->C_camera->orthographicSize, 9.9f);
-  board->AddMaskOjb();
-  EXPECT_FLOAT_EQ(board->C_camera->orthographicSize, 9.9f);
+  EXPECT_FLOAT_EQ(board->camera->orthographicSize, 9.9f);
+  board->AddTube();
+  EXPECT_FLOAT_EQ(board->camera->orthographicSize, 9.9f);
 }
 
 // Random taps by a fast player, many pours overlapping, occasional undos at rest:
@@ -400,9 +400,9 @@ TEST_F(BoardTest, LiquidIsConservedAcrossRandomOverlappingPours) {
       const unsigned roll = rng() % 100;
       if (roll < 25) {
         Tap(rng() % columns.size());
-        if (board->checkMaskOjb()) ++pours;
-      } else if (roll == 99 && !board->checkMaskOjb()) {
-        board->DangPressRetractHistory();
+        if (board->AnyPourRunning()) ++pours;
+      } else if (roll == 99 && !board->AnyPourRunning()) {
+        board->Undo();
       } else {
         Step();
       }
@@ -410,13 +410,13 @@ TEST_F(BoardTest, LiquidIsConservedAcrossRandomOverlappingPours) {
     Settle();
     EXPECT_GT(pours, 50);
     EXPECT_EQ(ColourTotals(), start);
-    for (auto* t : board->MaskOjbs()) {
-      EXPECT_LE(t->CurrentNumber(), static_cast<float>(t->MaximumValue()));
-      EXPECT_EQ(t->lockNum, 0);
+    for (auto* t : board->Tubes()) {
+      EXPECT_LE(t->TotalAmount(), static_cast<float>(t->Capacity()));
+      EXPECT_EQ(t->lockCount, 0);
       EXPECT_FALSE(t->isLocked);
-      for (auto* s : t->WaterMasks()) EXPECT_EQ(s->Value(), std::round(s->Value()));
-      for (std::size_t i = 1; i < t->WaterMasks().size(); ++i)
-        EXPECT_NE(t->WaterMasks()[i]->WaterId(), t->WaterMasks()[i - 1]->WaterId());
+      for (auto* s : t->Layers()) EXPECT_EQ(s->Value(), std::round(s->Value()));
+      for (std::size_t i = 1; i < t->Layers().size(); ++i)
+        EXPECT_NE(t->Layers()[i]->ColorId(), t->Layers()[i - 1]->ColorId());
     }
   }
 }

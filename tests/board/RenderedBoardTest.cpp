@@ -15,17 +15,17 @@ class RenderedBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Prefs::UseInMemoryForTests();
-    PlayerData::IsPause = false;
+    PlayerData::IsPaused = false;
   }
-  LadderScriptController* Open(engine::HeadlessDriver& driver, const Columns& columns,
+  Board* Open(engine::HeadlessDriver& driver, const Columns& columns,
                                std::function<void()> extra = {}) {
-    GameConsoleController::LoadLevels = decant::LoadLevels{GameDifficulty::Easy, MakeLadder(columns)};
+    PlayerData::levelToPlay = decant::LevelToPlay{GameDifficulty::Easy, MakeLevelRecord(columns)};
     driver.BuildScene([extra] {
       BuildBoard();
       if (extra) extra();
     });
     driver.Step();
-    return LadderScriptController::Instance;
+    return Board::Instance;
   }
   static engine::Vec2 Screen(engine::Vec2 world) {
     const engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0.0f});
@@ -39,14 +39,14 @@ class RenderedBoardTest : public ::testing::Test {
 
 TEST_F(RenderedBoardTest, StreamOfTheLiquidsColourJoinsTheTubesWhileItFlows) {
   engine::HeadlessDriver driver;
-  LadderScriptController* board = Open(driver, {{1, 1, 1}, {}, {2}});
+  Board* board = Open(driver, {{1, 1, 1}, {}, {2}});
   driver.PressAtWorld(board->TapPoint(0));
   driver.PressAtWorld(board->TapPoint(1));
-  MaskScriptController* target = board->MaskOjbs()[1];
-  MaskScriptController* source = board->MaskOjbs()[0];
-  for (int i = 0; i < 120 && !source->_waterLine->gameObject()->activeSelf(); ++i) driver.Step();
+  Tube* target = board->Tubes()[1];
+  Tube* source = board->Tubes()[0];
+  for (int i = 0; i < 120 && !source->_stream->gameObject()->activeSelf(); ++i) driver.Step();
   driver.Step(6);  // a little liquid has arrived
-  const engine::Color liquid = source->TopWaterMask()->WaterRender()->color;
+  const engine::Color liquid = source->TopLayer()->Body()->color;
   const engine::Image frame = driver.ReadPixels();
   // Half-way between the lip and the target's mouth the stream falls straight down.
   const engine::Vec3 t = target->gameObject()->position();
@@ -60,7 +60,7 @@ TEST_F(RenderedBoardTest, StreamOfTheLiquidsColourJoinsTheTubesWhileItFlows) {
 TEST_F(RenderedBoardTest, APressOnAControlDoesNotReachTheTubeBelow) {
   engine::HeadlessDriver driver;
   int clicks = 0;
-  LadderScriptController* board = Open(driver, {{1, 1}, {2}}, [&clicks] {
+  Board* board = Open(driver, {{1, 1}, {2}}, [&clicks] {
     auto* canvas = engine::CreateGameObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* panel = engine::CreateGameObject("Cover", canvas);
@@ -70,7 +70,7 @@ TEST_F(RenderedBoardTest, APressOnAControlDoesNotReachTheTubeBelow) {
   });
   driver.PressAtWorld(board->TapPoint(0));
   EXPECT_EQ(clicks, 1);
-  EXPECT_FALSE(board->MaskOjbs()[0]->IsWaiting());
+  EXPECT_FALSE(board->Tubes()[0]->IsLifted());
 }
 
 }  // namespace

@@ -43,17 +43,17 @@ TEST(BoardTuning, ShippedFileReadsAndOverridesDefaults) {
   std::stringstream text;
   text << in.rdbuf();
   const BoardTuning t = ParseBoardTuning(text.str());
-  EXPECT_GT(t.leastXInTwoMask, 0.0f);
-  EXPECT_EQ(t.tube.maximumValue, 4);
+  EXPECT_GT(t.minTubeSpacing, 0.0f);
+  EXPECT_EQ(t.tube.capacity, 4);
   const CameraSizeTable table(t.cameraSizes);
   EXPECT_FLOAT_EQ(table.SizeFor(4), 7.9f);
   EXPECT_FLOAT_EQ(table.SizeFor(15), 11.5f);
   EXPECT_FLOAT_EQ(table.SizeFor(100), 11.5f);
 
-  const BoardTuning partial = ParseBoardTuning(R"({"_leastXInTwoMask": 2, "tube": {"_movmentOffset": [1, 3]}})");
-  EXPECT_FLOAT_EQ(partial.leastXInTwoMask, 2.0f);
-  EXPECT_FLOAT_EQ(partial.tube.movmentOffset.y, 3.0f);
-  EXPECT_EQ(partial.tube.maximumValue, BoardTuning{}.tube.maximumValue);
+  const BoardTuning partial = ParseBoardTuning(R"({"minTubeSpacing": 2, "tube": {"pourOffset": [1, 3]}})");
+  EXPECT_FLOAT_EQ(partial.minTubeSpacing, 2.0f);
+  EXPECT_FLOAT_EQ(partial.tube.pourOffset.y, 3.0f);
+  EXPECT_EQ(partial.tube.capacity, BoardTuning{}.tube.capacity);
   // The built-in values are the shipped ones: a damaged file gives the same board.
   EXPECT_TRUE(t == BoardTuning{}) << "the board tuning's defaults differ from assets/tuning/board.json";
 }
@@ -62,10 +62,10 @@ TEST(BoardTuning, BadDataIsRefusedWithAReason) {
   const char* bad[] = {
       "not json",
       "[1, 2]",
-      R"({"_leastXInTwoMask": "wide"})",
-      R"({"_leastXInTwoMask": 0})",
-      R"({"tube": {"_maximumValue": 0}})",
-      R"({"tube": {"_leftLinePoint": [1]}})",
+      R"({"minTubeSpacing": "wide"})",
+      R"({"minTubeSpacing": 0})",
+      R"({"tube": {"capacity": 0}})",
+      R"({"tube": {"leftLip": [1]}})",
       R"({"cameraSizes": [{"maxTubes": 8, "size": 1}, {"maxTubes": 4, "size": 2}]})",
   };
   for (const char* text : bad) EXPECT_THROW(ParseBoardTuning(text), std::invalid_argument) << text;

@@ -23,45 +23,45 @@ class TubeTest : public BoardFixture {
     cam->AddComponent<engine::Camera>()->orthographicSize = 8.0f;
     prefab = MakeTubePrefab(tuning, LoadLiquidColors(tuning));
   }
-  MaskScriptController* MakeTube(std::vector<WaterData> runs, engine::Vec3 at = {1.0f, -2.0f, 0.0f}) {
+  Tube* MakeTube(std::vector<LiquidRun> runs, engine::Vec3 at = {1.0f, -2.0f, 0.0f}) {
     auto* obj = engine::Instantiate(prefab, at, engine::Quat::Identity());
-    auto* t = obj->GetComponent<MaskScriptController>();
+    auto* t = obj->GetComponent<Tube>();
     t->Init(runs);
     return t;
   }
   // Height of one layer in world units.
-  float Layer() const { return tuning.segment.aSpriteSize * WaterScript::kScaleToTubeUnits * tuning.tube.scale; }
+  float Layer() const { return tuning.segment.spriteSize * LiquidLayer::kScaleToTubeUnits * tuning.tube.scale; }
 
   BoardTuning tuning;
   engine::Prefab prefab;
 };
 
 TEST_F(TubeTest, InitFillsOnceBottomFirstAndFixesBothSites) {
-  MaskScriptController* t = MakeTube({{2, 2.0f}, {5, 1.0f}});
-  ASSERT_EQ(t->WaterMasks().size(), 2u);
+  Tube* t = MakeTube({{2, 2.0f}, {5, 1.0f}});
+  ASSERT_EQ(t->Layers().size(), 2u);
   EXPECT_EQ(Contents(t), (Stack{{2, 2.0f}, {5, 1.0f}}));
-  EXPECT_TRUE(t->WaterMasks()[0]->IsWaterFloor());
-  EXPECT_FALSE(t->WaterMasks()[1]->IsWaterFloor());
-  EXPECT_EQ(t->TopWaterMask(), t->WaterMasks()[1]);
-  EXPECT_FLOAT_EQ(t->CurrentNumber(), 3.0f);
+  EXPECT_TRUE(t->Layers()[0]->IsBottom());
+  EXPECT_FALSE(t->Layers()[1]->IsBottom());
+  EXPECT_EQ(t->TopLayer(), t->Layers()[1]);
+  EXPECT_FLOAT_EQ(t->TotalAmount(), 3.0f);
   EXPECT_FALSE(t->IsFilled());
   EXPECT_TRUE(t->Initialized());
-  EXPECT_EQ(t->WaitingSite(), (engine::Vec2{1.0f, -1.5f}));
-  EXPECT_EQ(t->OriginSite(), (engine::Vec3{1.0f, -2.0f, 0.0f}));
+  EXPECT_EQ(t->LiftedPosition(), (engine::Vec2{1.0f, -1.5f}));
+  EXPECT_EQ(t->HomePosition(), (engine::Vec3{1.0f, -2.0f, 0.0f}));
   // The second segment starts where the first one's liquid ends.
-  const engine::Vec3 second = t->WaterMasks()[1]->gameObject()->position();
+  const engine::Vec3 second = t->Layers()[1]->gameObject()->position();
   EXPECT_NEAR(second.y, -2.0f + 2.0f * Layer(), 1e-5f);
 
-  t->Init(std::vector<WaterData>{{1, 1.0f}});
-  EXPECT_EQ(t->WaterMasks().size(), 2u);
+  t->Init(std::vector<LiquidRun>{{1, 1.0f}});
+  EXPECT_EQ(t->Layers().size(), 2u);
 
-  MaskScriptController* empty = MakeTube({}, {0.0f, 3.0f, 0.0f});
+  Tube* empty = MakeTube({}, {0.0f, 3.0f, 0.0f});
   EXPECT_TRUE(empty->Initialized());
-  EXPECT_EQ(empty->TopWaterMask(), nullptr);
-  EXPECT_EQ(empty->CurrentNumber(), 0.0f);
-  EXPECT_EQ(empty->WaitingSite(), (engine::Vec2{0.0f, 3.5f}));
-  empty->Init(std::vector<WaterData>{{1, 1.0f}});
-  EXPECT_EQ(empty->TopWaterMask(), nullptr);
+  EXPECT_EQ(empty->TopLayer(), nullptr);
+  EXPECT_EQ(empty->TotalAmount(), 0.0f);
+  EXPECT_EQ(empty->LiftedPosition(), (engine::Vec2{0.0f, 3.5f}));
+  empty->Init(std::vector<LiquidRun>{{1, 1.0f}});
+  EXPECT_EQ(empty->TopLayer(), nullptr);
 }
 
 TEST_F(TubeTest, TakingOffAndPouringBackOnTheTop) {
@@ -72,27 +72,27 @@ TEST_F(TubeTest, TakingOffAndPouringBackOnTheTop) {
   const Case cases[] = {{3.0f, 2.0f, {{1, 1.0f}}}, {2.0f, 2.0f, {}}, {2.5f, 2.0f, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    MaskScriptController* t = MakeTube({{1, c.start}});
-    t->removeTopWaterOjb(c.removed);
+    Tube* t = MakeTube({{1, c.start}});
+    t->RemoveFromTop(c.removed);
     EXPECT_EQ(Contents(t), c.after);
   }
-  MaskScriptController* t = MakeTube({{0, 1.0f}, {3, 2.0f}});
-  t->ComeBackWaterOjb(t, 3, 1.0f);
+  Tube* t = MakeTube({{0, 1.0f}, {3, 2.0f}});
+  t->PourBackInto(t, 3, 1.0f);
   EXPECT_EQ(Contents(t), (Stack{{0, 1.0f}, {3, 3.0f}}));
-  t->AddWaterOjb(4, 1.0f);
-  EXPECT_FALSE(t->TopWaterMask()->IsWaterFloor());
+  t->AddLayer(4, 1.0f);
+  EXPECT_FALSE(t->TopLayer()->IsBottom());
 
-  MaskScriptController* empty = MakeTube({});
-  EXPECT_THROW(empty->removeTopWaterOjb(1.0f), engine::InvalidOperationError);
-  EXPECT_THROW(empty->ComeBackWaterOjb(empty, 1, 1.0f), engine::InvalidOperationError);
+  Tube* empty = MakeTube({});
+  EXPECT_THROW(empty->RemoveFromTop(1.0f), engine::InvalidOperationError);
+  EXPECT_THROW(empty->PourBackInto(empty, 1, 1.0f), engine::InvalidOperationError);
   // A colour outside the table is refused and leaves no segment behind.
-  EXPECT_THROW(empty->AddWaterOjb(1000, 1.0f), std::out_of_range);
-  EXPECT_EQ(empty->TopWaterMask(), nullptr);
+  EXPECT_THROW(empty->AddLayer(1000, 1.0f), std::out_of_range);
+  EXPECT_EQ(empty->TopLayer(), nullptr);
 }
 
 TEST_F(TubeTest, FullMeansTheRoundedSumReachesCapacity) {
   struct Case {
-    std::vector<WaterData> runs;
+    std::vector<LiquidRun> runs;
     bool full;
   };
   const Case cases[] = {
@@ -104,19 +104,19 @@ TEST_F(TubeTest, FullMeansTheRoundedSumReachesCapacity) {
       {{}, false},
   };
   for (const Case& c : cases) {
-    MaskScriptController* t = MakeTube(c.runs);
-    EXPECT_EQ(t->IsFilled(), c.full) << t->CurrentNumber();
+    Tube* t = MakeTube(c.runs);
+    EXPECT_EQ(t->IsFilled(), c.full) << t->TotalAmount();
   }
 }
 
 TEST_F(TubeTest, SegmentLaysOutBodyAndFloorForItsAmount) {
-  MaskScriptController* t = MakeTube({{0, 2.0f}, {1, 0.0f}});
-  WaterScript* floorSeg = t->WaterMasks()[0];
-  WaterScript* top = t->WaterMasks()[1];
-  const float A = tuning.segment.aSpriteSize;
-  const float F = tuning.segment.waterFloorRenderSize;
-  auto body = [](WaterScript* w) { return w->WaterRender()->gameObject(); };
-  auto floorShown = [](WaterScript* w) { return w->_waterFloorRender->gameObject()->activeSelf(); };
+  Tube* t = MakeTube({{0, 2.0f}, {1, 0.0f}});
+  LiquidLayer* floorSeg = t->Layers()[0];
+  LiquidLayer* top = t->Layers()[1];
+  const float A = tuning.segment.spriteSize;
+  const float F = tuning.segment.floorSize;
+  auto body = [](LiquidLayer* w) { return w->Body()->gameObject(); };
+  auto floorShown = [](LiquidLayer* w) { return w->_floor->gameObject()->activeSelf(); };
 
   // Non-floor segment at 0.
   EXPECT_FALSE(floorShown(top));
@@ -131,34 +131,34 @@ TEST_F(TubeTest, SegmentLaysOutBodyAndFloorForItsAmount) {
   EXPECT_FLOAT_EQ(body(floorSeg)->localScale().y, -F);
   // Switching the flag relays the sprites without a new amount.
   top->SetValue(2.0f);
-  top->SetIsWaterFloor(true);
+  top->SetIsBottom(true);
   EXPECT_FLOAT_EQ(body(top)->localPosition().y, F);
   EXPECT_FLOAT_EQ(body(top)->localScale().y, 2 * A - F);
-  top->SetIsWaterFloor(false);
+  top->SetIsBottom(false);
   EXPECT_EQ(body(top)->localPosition(), (engine::Vec3{0, 0, 0}));
   EXPECT_FLOAT_EQ(body(top)->localScale().y, 2 * A);
   top->SetValue(3.0f);
-  EXPECT_FLOAT_EQ(top->Scale(), 3 * A * WaterScript::kScaleToTubeUnits);
-  top->SetIsWaterFloor(true);
-  EXPECT_FLOAT_EQ(top->Scale(), 3 * A * WaterScript::kScaleToTubeUnits);
+  EXPECT_FLOAT_EQ(top->Scale(), 3 * A * LiquidLayer::kScaleToTubeUnits);
+  top->SetIsBottom(true);
+  EXPECT_FLOAT_EQ(top->Scale(), 3 * A * LiquidLayer::kScaleToTubeUnits);
 
   // Colouring reaches the hidden floor sprite too; a bad id changes nothing.
-  top->SetIsWaterFloor(false);
-  top->SetWaterId(2);
-  EXPECT_EQ(top->_waterFloorRender->color, top->_groupColors[2]);
-  EXPECT_EQ(top->WaterRender()->color, top->_groupColors[2]);
-  EXPECT_THROW(top->SetWaterId(-1), std::out_of_range);
-  EXPECT_THROW(top->SetWaterId(static_cast<int>(top->_groupColors.size())), std::out_of_range);
-  EXPECT_EQ(top->WaterId(), 2);
-  EXPECT_EQ(top->WaterRender()->color, top->_groupColors[2]);
+  top->SetIsBottom(false);
+  top->SetColorId(2);
+  EXPECT_EQ(top->_floor->color, top->_colors[2]);
+  EXPECT_EQ(top->Body()->color, top->_colors[2]);
+  EXPECT_THROW(top->SetColorId(-1), std::out_of_range);
+  EXPECT_THROW(top->SetColorId(static_cast<int>(top->_colors.size())), std::out_of_range);
+  EXPECT_EQ(top->ColorId(), 2);
+  EXPECT_EQ(top->Body()->color, top->_colors[2]);
 }
 
 TEST_F(TubeTest, SurfacePointFollowsTheLiquid) {
-  MaskScriptController* empty = MakeTube({});
-  EXPECT_EQ(empty->HoldTopPos(), (engine::Vec2{1.0f, -2.0f}));
-  MaskScriptController* t = MakeTube({{0, 2.0f}, {1, 1.0f}}, {-1.0f, 0.0f, 0.0f});
+  Tube* empty = MakeTube({});
+  EXPECT_EQ(empty->LiquidTopPoint(), (engine::Vec2{1.0f, -2.0f}));
+  Tube* t = MakeTube({{0, 2.0f}, {1, 1.0f}}, {-1.0f, 0.0f, 0.0f});
   t->gameObject()->SetRotation(engine::Quat::FromAngleZ(90.0f));
-  const engine::Vec2 p = t->HoldTopPos();
+  const engine::Vec2 p = t->LiquidTopPoint();
   EXPECT_NEAR(p.x, -1.0f - 3 * Layer(), 1e-5f);  // the tube's up axis now points left
   EXPECT_NEAR(p.y, 0.0f, 1e-5f);
 }
@@ -171,69 +171,69 @@ TEST_F(TubeTest, ApproachSideAndPouringLip) {
   const Case sides[] = {{2.5f, 0.0f, true},   {2.5f, 2.0f, false}, {-2.5f, -2.0f, true},
                         {-1.0f, 0.5f, false}, {0.5f, 0.5f, false}, {-2.0f, -1.0f, false}};
   for (const Case& c : sides) {
-    EXPECT_EQ(MaskScriptController::ApproachesFromRight(c.sx, c.tx), c.rightSide) << c.sx << " " << c.tx;
+    EXPECT_EQ(Tube::ApproachesFromRight(c.sx, c.tx), c.rightSide) << c.sx << " " << c.tx;
     // Standing on the chosen side, the tube leans over the target with the lip
     // that faces it: from the left side the right lip, from the right side the left.
     const float ox = 1.25f;
     const float standX = c.tx + (c.rightSide ? ox : -ox);
-    EXPECT_EQ(MaskScriptController::PoursFromRightLip(standX, c.tx), !c.rightSide) << c.sx << " " << c.tx;
+    EXPECT_EQ(Tube::PoursFromRightLip(standX, c.tx), !c.rightSide) << c.sx << " " << c.tx;
   }
   // Level with the target counts as right of it, except far right.
-  EXPECT_FALSE(MaskScriptController::PoursFromRightLip(0.5f, 0.5f));
-  EXPECT_TRUE(MaskScriptController::PoursFromRightLip(2.0f, 2.0f));
+  EXPECT_FALSE(Tube::PoursFromRightLip(0.5f, 0.5f));
+  EXPECT_TRUE(Tube::PoursFromRightLip(2.0f, 2.0f));
 
-  EXPECT_FLOAT_EQ(MaskScriptController::SpeedAndDistance(1.0f), 5.0f);
-  EXPECT_FLOAT_EQ(MaskScriptController::SpeedAndDistance(2.0f), 2.5f);
-  EXPECT_TRUE(std::isinf(MaskScriptController::SpeedAndDistance(0.0f)));
+  EXPECT_FLOAT_EQ(Tube::MoveRateFor(1.0f), 5.0f);
+  EXPECT_FLOAT_EQ(Tube::MoveRateFor(2.0f), 2.5f);
+  EXPECT_TRUE(std::isinf(Tube::MoveRateFor(0.0f)));
 }
 
 TEST_F(TubeTest, LiftAndDropTakeTwelveFramesAndADropInterruptsALift) {
-  MaskScriptController* t = MakeTube({{0, 1.0f}});
+  Tube* t = MakeTube({{0, 1.0f}});
   const int before = engine::Audio::playCount();
-  t->StartWaiting();  // first step at once
-  EXPECT_TRUE(t->IsWaiting());
-  EXPECT_TRUE(t->IsFacaed());
+  t->Lift();  // first step at once
+  EXPECT_TRUE(t->IsLifted());
+  EXPECT_TRUE(t->IsInFront());
   EXPECT_EQ(engine::Audio::playCount(), before + 1);
   Step(10);
   EXPECT_TRUE(t->IsOwnMoveRunning());
   EXPECT_LT(Pos(t).y, -1.5f);
   Step(1);
   EXPECT_EQ(t->gameObject()->position(), (engine::Vec3{1.0f, -1.5f, 0.0f}));
-  EXPECT_THROW(t->StartWaiting(), engine::InvalidOperationError);
+  EXPECT_THROW(t->Lift(), engine::InvalidOperationError);
 
-  t->RemoveWaiting();
+  t->Drop();
   Step(4);
-  t->StartWaiting();  // back up from half-way
+  t->Lift();  // back up from half-way
   const float from = Pos(t).y;
   EXPECT_GT(from, -2.0f);
   Step(11);
   EXPECT_EQ(t->gameObject()->position(), (engine::Vec3{1.0f, -1.5f, 0.0f}));
 
   // A tube in a pour neither lifts nor drops.
-  t->lockNum = 1;
-  t->RemoveWaiting();
-  EXPECT_TRUE(t->IsWaiting());
-  t->lockNum = 0;
+  t->lockCount = 1;
+  t->Drop();
+  EXPECT_TRUE(t->IsLifted());
+  t->lockCount = 0;
 }
 
 TEST_F(TubeTest, DropSoundOnlyWithSoundOnAndFrontDrawingSparesTheStream) {
-  MaskScriptController* t = MakeTube({{0, 2.0f}, {1, 1.0f}});
+  Tube* t = MakeTube({{0, 2.0f}, {1, 1.0f}});
   int count = engine::Audio::playCount();
-  t->RemoveWaiting();  // a resting tube still "drops" with its sound
+  t->Drop();  // a resting tube still "drops" with its sound
   EXPECT_EQ(engine::Audio::playCount(), ++count);
-  AudioScriptForGame::SetIsAudioMute(false);
-  t->StartWaiting();
-  t->RemoveWaiting();
+  SoundSetting::SetSoundOn(false);
+  t->Lift();
+  t->Drop();
   EXPECT_EQ(engine::Audio::playCount(), count);
-  AudioScriptForGame::SetIsAudioMute(true);
+  SoundSetting::SetSoundOn(true);
 
-  engine::SpriteRenderer* hiddenFloor = t->WaterMasks()[1]->_waterFloorRender;
+  engine::SpriteRenderer* hiddenFloor = t->Layers()[1]->_floor;
   hiddenFloor->sortingLayerName = "Custom";
-  t->WaterMasks()[0]->WaterRender()->sortingLayerName = "Custom";
-  t->SetIsFacaed(true);
-  t->SetIsFacaed(false);
+  t->Layers()[0]->Body()->sortingLayerName = "Custom";
+  t->SetInFront(true);
+  t->SetInFront(false);
   for (auto* r : t->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
-    if (r == t->_waterLine) {
+    if (r == t->_stream) {
       EXPECT_EQ(r->sortingLayerName, "Front");
     } else if (r == hiddenFloor) {
       EXPECT_EQ(r->sortingLayerName, "Custom");

@@ -8,7 +8,7 @@
 
 #include "decant/build_settings.h"
 #include "game/data/Base64.h"
-#include "game/data/QuanJuMM.h"
+#include "game/data/LevelCipher.h"
 #include "game/data/Utf8.h"
 
 namespace decant {
@@ -23,80 +23,80 @@ Bytes RandomBytes(std::mt19937& rng, std::size_t n) {
 
 Bytes FromText(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-TEST(QuanJuMM, RoundTripsEveryLengthUnderKeysOfEveryFittingKind) {
+TEST(LevelCipher, RoundTripsEveryLengthUnderKeysOfEveryFittingKind) {
   std::mt19937 rng(1234);
   for (std::size_t keyLength : {0u, 11u, 16u, 20u}) {
     const Bytes key = RandomBytes(rng, keyLength);
     for (std::size_t length = 1; length <= 4100; length += (length < 80 ? 1 : 97)) {
       const Bytes plain = RandomBytes(rng, length);
-      const Bytes cipher = QuanJuMM::Encrypt(plain, key);
+      const Bytes cipher = LevelCipher::Encrypt(plain, key);
       ASSERT_EQ(cipher.size(), 4 * ((length + 3) / 4 + 1)) << "length " << length;
-      const std::optional<Bytes> back = QuanJuMM::Decrypt(cipher, key);
+      const std::optional<Bytes> back = LevelCipher::Decrypt(cipher, key);
       ASSERT_TRUE(back.has_value()) << "key " << keyLength << " length " << length;
       ASSERT_EQ(*back, plain) << "key " << keyLength << " length " << length;
     }
   }
 }
 
-TEST(QuanJuMM, InteroperatesWithOtherXxteaImplementationsOfTheSameFraming) {
+TEST(LevelCipher, InteroperatesWithOtherXxteaImplementationsOfTheSameFraming) {
   // Produced by a general-purpose XXTEA library that appends the length word and
   // fits the key to 16 bytes the same way.
   const std::string text = "Hello World! \xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\xAD\xE5\x9B\xBD"
                            "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3\xEF\xBC\x81";
   const std::string cipher = "D4t0rVXUDl3bnWdERhqJmFIanfn/6zAxAY9jD6n9MSMQNoD8TOS4rHHcGuE=";
-  EXPECT_EQ(QuanJuMM::EncryptToBase64String(text, "1234567890"), cipher);
-  EXPECT_EQ(QuanJuMM::DecryptBase64StringToString(cipher, "1234567890"), text);
+  EXPECT_EQ(LevelCipher::EncryptToBase64String(text, "1234567890"), cipher);
+  EXPECT_EQ(LevelCipher::DecryptBase64StringToString(cipher, "1234567890"), text);
   // All four enciphering forms agree.
   const Bytes textBytes = FromText(text);
   const Bytes keyBytes = FromText("1234567890");
-  EXPECT_EQ(QuanJuMM::EncryptToBase64String(textBytes, keyBytes), cipher);
-  EXPECT_EQ(QuanJuMM::EncryptToBase64String(textBytes, "1234567890"), cipher);
-  EXPECT_EQ(QuanJuMM::EncryptToBase64String(text, keyBytes), cipher);
-  EXPECT_EQ(QuanJuMM::DecryptBase64StringToString(cipher, keyBytes), text);
-  EXPECT_EQ(QuanJuMM::DecryptToString(Base64Decode(cipher), keyBytes), text);
+  EXPECT_EQ(LevelCipher::EncryptToBase64String(textBytes, keyBytes), cipher);
+  EXPECT_EQ(LevelCipher::EncryptToBase64String(textBytes, "1234567890"), cipher);
+  EXPECT_EQ(LevelCipher::EncryptToBase64String(text, keyBytes), cipher);
+  EXPECT_EQ(LevelCipher::DecryptBase64StringToString(cipher, keyBytes), text);
+  EXPECT_EQ(LevelCipher::DecryptToString(Base64Decode(cipher), keyBytes), text);
 }
 
-TEST(QuanJuMM, CipherLengthIsOneWordMoreThanTheData) {
+TEST(LevelCipher, CipherLengthIsOneWordMoreThanTheData) {
   const Bytes key = FromText(build::kLevelKey);
   for (auto [plain, cipher] : {std::pair{1u, 8u}, {3u, 8u}, {4u, 8u}, {5u, 12u}, {8u, 12u}, {100u, 104u}}) {
-    EXPECT_EQ(QuanJuMM::Encrypt(Bytes(plain, 0x41), key).size(), cipher) << plain;
+    EXPECT_EQ(LevelCipher::Encrypt(Bytes(plain, 0x41), key).size(), cipher) << plain;
   }
   // Five bytes: three words, twelve cipher bytes, sixteen Base64 characters.
-  EXPECT_EQ(QuanJuMM::EncryptToBase64String(std::string_view("abcde"), key).size(), 16u);
+  EXPECT_EQ(LevelCipher::EncryptToBase64String(std::string_view("abcde"), key).size(), 16u);
 }
 
-TEST(QuanJuMM, EmptyIsKeptEmptyAndIsNotNoResult) {
-  EXPECT_TRUE(QuanJuMM::Encrypt(Bytes{}, Bytes{}).empty());
-  EXPECT_EQ(QuanJuMM::EncryptToBase64String(std::string_view(""), "k"), "");
-  const std::optional<Bytes> empty = QuanJuMM::Decrypt(Bytes{}, "k");
+TEST(LevelCipher, EmptyIsKeptEmptyAndIsNotNoResult) {
+  EXPECT_TRUE(LevelCipher::Encrypt(Bytes{}, Bytes{}).empty());
+  EXPECT_EQ(LevelCipher::EncryptToBase64String(std::string_view(""), "k"), "");
+  const std::optional<Bytes> empty = LevelCipher::Decrypt(Bytes{}, "k");
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->empty());
-  EXPECT_EQ(QuanJuMM::DecryptBase64StringToString("", "k"), "");
-  EXPECT_EQ(QuanJuMM::DecryptBase64StringToString(" \r\n", "k"), "");
+  EXPECT_EQ(LevelCipher::DecryptBase64StringToString("", "k"), "");
+  EXPECT_EQ(LevelCipher::DecryptBase64StringToString(" \r\n", "k"), "");
 }
 
-TEST(QuanJuMM, KeyIsFittedToSixteenBytes) {
+TEST(LevelCipher, KeyIsFittedToSixteenBytes) {
   const Bytes plain = FromText("{\"no\":1,\"map\":[]}");
   const Bytes k11 = FromText("elevenbytes");
   Bytes k11Padded = k11;
   k11Padded.resize(16, 0);
-  EXPECT_EQ(QuanJuMM::Encrypt(plain, k11), QuanJuMM::Encrypt(plain, k11Padded));
-  EXPECT_EQ(QuanJuMM::Encrypt(plain, k11), QuanJuMM::Encrypt(plain, "elevenbytes"));
-  EXPECT_EQ(QuanJuMM::Encrypt(plain, Bytes{}), QuanJuMM::Encrypt(plain, Bytes(16, 0)));
+  EXPECT_EQ(LevelCipher::Encrypt(plain, k11), LevelCipher::Encrypt(plain, k11Padded));
+  EXPECT_EQ(LevelCipher::Encrypt(plain, k11), LevelCipher::Encrypt(plain, "elevenbytes"));
+  EXPECT_EQ(LevelCipher::Encrypt(plain, Bytes{}), LevelCipher::Encrypt(plain, Bytes(16, 0)));
   const Bytes k20a = FromText("0123456789abcdefXXXX");
   const Bytes k20b = FromText("0123456789abcdefYYYY");
-  EXPECT_EQ(QuanJuMM::Encrypt(plain, k20a), QuanJuMM::Encrypt(plain, k20b));
-  EXPECT_NE(QuanJuMM::Encrypt(plain, k11), QuanJuMM::Encrypt(plain, k20a));
+  EXPECT_EQ(LevelCipher::Encrypt(plain, k20a), LevelCipher::Encrypt(plain, k20b));
+  EXPECT_NE(LevelCipher::Encrypt(plain, k11), LevelCipher::Encrypt(plain, k20a));
 }
 
-TEST(QuanJuMM, ShortInputIsReadAsItsOwnLengthWord) {
+TEST(LevelCipher, ShortInputIsReadAsItsOwnLengthWord) {
   // One word: no block step, the word itself is the length; only 0 is valid.
-  const std::optional<Bytes> zero = QuanJuMM::Decrypt(Bytes{0, 0, 0, 0}, "any key");
+  const std::optional<Bytes> zero = LevelCipher::Decrypt(Bytes{0, 0, 0, 0}, "any key");
   ASSERT_TRUE(zero.has_value());
   EXPECT_TRUE(zero->empty());
-  EXPECT_TRUE(QuanJuMM::Decrypt(Bytes{0}, "any key").has_value());  // zero-filled to one word
-  EXPECT_FALSE(QuanJuMM::Decrypt(Bytes{1}, "any key").has_value());
-  EXPECT_FALSE(QuanJuMM::Decrypt(Bytes{0, 0, 0, 0x80}, "any key").has_value());  // negative
+  EXPECT_TRUE(LevelCipher::Decrypt(Bytes{0}, "any key").has_value());  // zero-filled to one word
+  EXPECT_FALSE(LevelCipher::Decrypt(Bytes{1}, "any key").has_value());
+  EXPECT_FALSE(LevelCipher::Decrypt(Bytes{0, 0, 0, 0x80}, "any key").has_value());  // negative
 }
 
 // An independent block encipher in the classic reference form, checked below
@@ -122,7 +122,7 @@ Bytes ForgedCipher(std::vector<std::uint32_t> words, const std::uint32_t k[4]) {
   return out;
 }
 
-TEST(QuanJuMM, ReferenceBlockCipherMatchesKnownAnswers) {
+TEST(LevelCipher, ReferenceBlockCipherMatchesKnownAnswers) {
   const std::uint32_t zero[4] = {0, 0, 0, 0};
   std::vector<std::uint32_t> a = {0, 0};
   ReferenceBlockEncipher(a, zero);
@@ -132,14 +132,14 @@ TEST(QuanJuMM, ReferenceBlockCipherMatchesKnownAnswers) {
   EXPECT_EQ(b, (std::vector<std::uint32_t>{0xE6911910, 0x0C35DCDA}));
 }
 
-TEST(QuanJuMM, LengthWordMustEndInsideTheLastDataWord) {
+TEST(LevelCipher, LengthWordMustEndInsideTheLastDataWord) {
   const std::uint32_t k[4] = {0x76656C65, 0x79626E65, 0x00736574, 0};  // "elevenbytes"
   for (std::uint32_t n : {2u, 3u, 5u, 60u}) {
     std::vector<std::uint32_t> frame(n, 0x61626364);
     const std::uint32_t lo = 4 * n - 7, hi = 4 * n - 4;
     for (std::uint32_t m : {lo - 1, lo, hi, hi + 1, 0xFFFFFFFFu, 0x80000000u}) {
       frame.back() = m;
-      const std::optional<Bytes> plain = QuanJuMM::Decrypt(ForgedCipher(frame, k), "elevenbytes");
+      const std::optional<Bytes> plain = LevelCipher::Decrypt(ForgedCipher(frame, k), "elevenbytes");
       const bool valid = m >= lo && m <= hi;
       ASSERT_EQ(plain.has_value(), valid) << "n " << n << " length word " << m;
       if (valid) {
@@ -149,7 +149,7 @@ TEST(QuanJuMM, LengthWordMustEndInsideTheLastDataWord) {
   }
 }
 
-TEST(QuanJuMM, PartialLastWordIsZeroFilledBeforeTheCheck) {
+TEST(LevelCipher, PartialLastWordIsZeroFilledBeforeTheCheck) {
   // Find a cipher text whose last byte is zero: without that byte it must
   // decipher exactly as before, since the missing byte is filled with zero.
   const Bytes key = FromText("elevenbytes");
@@ -158,41 +158,41 @@ TEST(QuanJuMM, PartialLastWordIsZeroFilledBeforeTheCheck) {
     Bytes plain = FromText("level!");
     plain.push_back(static_cast<std::uint8_t>(seed));
     plain.push_back(static_cast<std::uint8_t>(seed >> 8));
-    const Bytes cipher = QuanJuMM::Encrypt(plain, key);
+    const Bytes cipher = LevelCipher::Encrypt(plain, key);
     if (cipher.back() != 0) continue;
     found = true;
     const Bytes trimmed(cipher.begin(), cipher.end() - 1);
-    EXPECT_EQ(QuanJuMM::Decrypt(trimmed, key), plain);
+    EXPECT_EQ(LevelCipher::Decrypt(trimmed, key), plain);
   }
   EXPECT_TRUE(found);
   // A partial single word is the length word itself.
-  EXPECT_TRUE(QuanJuMM::Decrypt(Bytes{0, 0, 0}, key).has_value());
-  EXPECT_FALSE(QuanJuMM::Decrypt(Bytes{0, 0, 1}, key).has_value());
+  EXPECT_TRUE(LevelCipher::Decrypt(Bytes{0, 0, 0}, key).has_value());
+  EXPECT_FALSE(LevelCipher::Decrypt(Bytes{0, 0, 1}, key).has_value());
 }
 
-TEST(QuanJuMM, WrongKeyGivesNoResultAndTheTextFormsThrow) {
+TEST(LevelCipher, WrongKeyGivesNoResultAndTheTextFormsThrow) {
   const std::string level = R"({"no":7,"map":[{"values":[0,0,1,2]},{"values":[2,1,1,0]},{"values":[]}]})";
   const std::string key = build::kLevelKey;
-  const std::string cipher = QuanJuMM::EncryptToBase64String(level, key);
-  EXPECT_EQ(QuanJuMM::DecryptBase64StringToString(cipher, key), level);
+  const std::string cipher = LevelCipher::EncryptToBase64String(level, key);
+  EXPECT_EQ(LevelCipher::DecryptBase64StringToString(cipher, key), level);
   std::string lastChanged = key, firstChanged = key;
   lastChanged.back() ^= 1;
   firstChanged.front() ^= 0x20;
   for (const std::string& wrong : {lastChanged, firstChanged, std::string(), key + "!"}) {
-    EXPECT_FALSE(QuanJuMM::DecryptBase64String(cipher, wrong).has_value()) << wrong;
-    EXPECT_THROW(QuanJuMM::DecryptBase64StringToString(cipher, wrong), std::runtime_error) << wrong;
-    EXPECT_THROW(QuanJuMM::DecryptToString(Base64Decode(cipher), wrong), std::runtime_error) << wrong;
+    EXPECT_FALSE(LevelCipher::DecryptBase64String(cipher, wrong).has_value()) << wrong;
+    EXPECT_THROW(LevelCipher::DecryptBase64StringToString(cipher, wrong), std::runtime_error) << wrong;
+    EXPECT_THROW(LevelCipher::DecryptToString(Base64Decode(cipher), wrong), std::runtime_error) << wrong;
   }
 }
 
-TEST(QuanJuMM, MalformedBase64ThrowsBeforeDeciphering) {
-  EXPECT_THROW(QuanJuMM::DecryptBase64String("abc*", "k"), std::invalid_argument);
-  EXPECT_THROW(QuanJuMM::DecryptBase64StringToString("abc", "k"), std::invalid_argument);
+TEST(LevelCipher, MalformedBase64ThrowsBeforeDeciphering) {
+  EXPECT_THROW(LevelCipher::DecryptBase64String("abc*", "k"), std::invalid_argument);
+  EXPECT_THROW(LevelCipher::DecryptBase64StringToString("abc", "k"), std::invalid_argument);
 }
 
-TEST(QuanJuMM, InvalidUtf8BecomesReplacementCharacters) {
+TEST(LevelCipher, InvalidUtf8BecomesReplacementCharacters) {
   const Bytes plain = {'o', 'k', 0xFF, 'x', 0xC3};  // a stray byte and a truncated pair
-  const std::string text = QuanJuMM::DecryptToString(QuanJuMM::Encrypt(plain, "k"), "k");
+  const std::string text = LevelCipher::DecryptToString(LevelCipher::Encrypt(plain, "k"), "k");
   EXPECT_EQ(text, "ok\xEF\xBF\xBDx\xEF\xBF\xBD");
 }
 

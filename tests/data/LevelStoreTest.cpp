@@ -7,9 +7,9 @@
 #include "decant/build_settings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
-#include "game/data/QuanJuMM.h"
-#include "game/data/ResourceManager.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/data/LevelCipher.h"
+#include "game/data/LevelStore.h"
+#include "game/ui/GameFlow.h"
 #include "tests/data/TempDir.h"
 
 namespace decant {
@@ -30,113 +30,113 @@ class LevelStoreTest : public ::testing::Test {
     std::filesystem::create_directories(assets.path() / "levels");
     for (int no = 1; no <= 12; ++no) WriteAsset("levels/level_" + std::to_string(no), Encipher(LevelJson(no)));
     WriteAsset("levels/level_1490.txt", Encipher(LevelJson(1490)));
-    GameConsoleController::LoadLevels = {};
+    PlayerData::levelToPlay = {};
   }
   void TearDown() override {
     engine::Resources::SetAssetRoot({});
     engine::Prefs::Close();
-    GameConsoleController::LoadLevels = {};
+    PlayerData::levelToPlay = {};
   }
-  static std::string Encipher(const std::string& json) { return QuanJuMM::EncryptToBase64String(json, build::kLevelKey); }
+  static std::string Encipher(const std::string& json) { return LevelCipher::EncryptToBase64String(json, build::kLevelKey); }
   void WriteAsset(const std::string& name, const std::string& text) {
     std::ofstream(assets.path() / name, std::ios::binary) << text;
   }
   static void SetProgress(int count) { engine::Prefs::SetInt("Easy_Level_Complete", count); }
-  static int Progress() { return ResourceManager::GetFinishedLadder(GameDifficulty::Easy); }
+  static int Progress() { return LevelStore::HighestFinished(GameDifficulty::Easy); }
 
   TempDir assets;
 };
 
 TEST_F(LevelStoreTest, LoadsALevelByNumberForAnyDifficulty) {
   for (GameDifficulty d : {GameDifficulty::Easy, GameDifficulty::Normal, GameDifficulty::Hard}) {
-    const Ladder ladder = ResourceManager::GetLadder(d, 7);
-    EXPECT_EQ(ladder.no, 7);
-    ASSERT_EQ(ladder.map->size(), 3u);
-    EXPECT_EQ((*ladder.map)[1].entries(), (std::vector<std::int32_t>{1, 0, 1, 0}));
+    const Level level = LevelStore::LoadLevel(d, 7);
+    EXPECT_EQ(level.no, 7);
+    ASSERT_EQ(level.map->size(), 3u);
+    EXPECT_EQ((*level.map)[1].entries(), (std::vector<std::int32_t>{1, 0, 1, 0}));
   }
-  EXPECT_EQ(ResourceManager::GetLadder(GameDifficulty::Easy, 1490).no, 1490);  // ".txt" form
-  EXPECT_NE(ResourceManager::GetLadder(GameDifficulty::Easy, 7).map, ResourceManager::GetLadder(GameDifficulty::Easy, 7).map);
+  EXPECT_EQ(LevelStore::LoadLevel(GameDifficulty::Easy, 1490).no, 1490);  // ".txt" form
+  EXPECT_NE(LevelStore::LoadLevel(GameDifficulty::Easy, 7).map, LevelStore::LoadLevel(GameDifficulty::Easy, 7).map);
 }
 
 TEST_F(LevelStoreTest, FirstLaunchStartsAtLevelOne) {
   EXPECT_EQ(Progress(), 0);
-  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), 0);
-  EXPECT_EQ(ResourceManager::GetLevel(GameDifficulty::Easy).no, 1);
-  EXPECT_EQ(GameConsoleController::LoadLevels.GameDifficulty, GameDifficulty::Easy);
-  EXPECT_EQ(GameConsoleController::LoadLevels.Ladder.map, nullptr);
+  EXPECT_EQ(GameFlow::FinishedLevelCount(), 0);
+  EXPECT_EQ(LevelStore::LoadNextUnfinished(GameDifficulty::Easy).no, 1);
+  EXPECT_EQ(PlayerData::levelToPlay.difficulty, GameDifficulty::Easy);
+  EXPECT_EQ(PlayerData::levelToPlay.level.map, nullptr);
 }
 
 TEST_F(LevelStoreTest, FinishingRaisesProgressButNeverLowersIt) {
   const std::pair<int, int> steps[] = {{5, 5}, {3, 4}, {9, 9}, {4, 4}};  // from a count of 4
   for (auto [won, expected] : steps) {
     SetProgress(4);
-    ResourceManager::FinishLadder(GameDifficulty::Easy, won);
+    LevelStore::RecordFinished(GameDifficulty::Easy, won);
     EXPECT_EQ(Progress(), expected) << "won " << won;
   }
   SetProgress(0);
-  for (int no = 1; no <= 3; ++no) ResourceManager::FinishLadder(GameDifficulty::Easy, no);
+  for (int no = 1; no <= 3; ++no) LevelStore::RecordFinished(GameDifficulty::Easy, no);
   EXPECT_EQ(Progress(), 3);
-  ResourceManager::FinishLadder(GameDifficulty::Easy, 2);
+  LevelStore::RecordFinished(GameDifficulty::Easy, 2);
   EXPECT_EQ(Progress(), 3);
 }
 
 TEST_F(LevelStoreTest, WinningWithEveryLevelFinishedRecordsNothingHigher) {
-  SetProgress(ResourceManager::totalLevelNumber);
-  EXPECT_NO_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, 1490));
-  EXPECT_NO_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, 3));
+  SetProgress(LevelStore::kLevelCount);
+  EXPECT_NO_THROW(LevelStore::RecordFinished(GameDifficulty::Easy, 1490));
+  EXPECT_NO_THROW(LevelStore::RecordFinished(GameDifficulty::Easy, 3));
   EXPECT_EQ(Progress(), 1490);
   SetProgress(11);
-  ResourceManager::FinishLadder(GameDifficulty::Easy, 1600);
+  LevelStore::RecordFinished(GameDifficulty::Easy, 1600);
   EXPECT_EQ(Progress(), 1490);
-  EXPECT_EQ(ResourceManager::totalLevelNumber, 1490);
+  EXPECT_EQ(LevelStore::kLevelCount, 1490);
 }
 
 TEST_F(LevelStoreTest, DifficultiesKeepSeparateCounts) {
-  EXPECT_EQ(ResourceManager::ProgressKey(GameDifficulty::Normal), "Normal_Level_Complete");
-  ResourceManager::FinishLadder(GameDifficulty::Normal, 1);
+  EXPECT_EQ(LevelStore::ProgressKey(GameDifficulty::Normal), "Normal_Level_Complete");
+  LevelStore::RecordFinished(GameDifficulty::Normal, 1);
   EXPECT_EQ(engine::Prefs::GetInt("Normal_Level_Complete"), 1);
   EXPECT_EQ(Progress(), 0);
   EXPECT_FALSE(engine::Prefs::HasKey("Easy_Level_Complete"));
 
-  GameConsoleController::LoadLevels.GameDifficulty = GameDifficulty::Normal;
-  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), 1);
-  GameConsoleController::LoadLevels.GameDifficulty = GameDifficulty::Easy;
-  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), 0);
+  PlayerData::levelToPlay.difficulty = GameDifficulty::Normal;
+  EXPECT_EQ(GameFlow::FinishedLevelCount(), 1);
+  PlayerData::levelToPlay.difficulty = GameDifficulty::Easy;
+  EXPECT_EQ(GameFlow::FinishedLevelCount(), 0);
 }
 
 TEST_F(LevelStoreTest, LockFollowsProgress) {
   SetProgress(4);
-  EXPECT_FALSE(ResourceManager::IsLadderLocked(GameDifficulty::Easy, 4));
-  EXPECT_TRUE(ResourceManager::IsLadderLocked(GameDifficulty::Easy, 5));
-  EXPECT_TRUE(ResourceManager::IsLadderLocked(GameDifficulty::Normal, 1));
+  EXPECT_FALSE(LevelStore::IsLevelLocked(GameDifficulty::Easy, 4));
+  EXPECT_TRUE(LevelStore::IsLevelLocked(GameDifficulty::Easy, 5));
+  EXPECT_TRUE(LevelStore::IsLevelLocked(GameDifficulty::Normal, 1));
 }
 
 TEST_F(LevelStoreTest, AllLevelsNumberIsAPreference) {
-  EXPECT_EQ(GameConsoleController::ALL_LEVELS_NUMBER(), 0);
-  GameConsoleController::SetALL_LEVELS_NUMBER(1490);
+  EXPECT_EQ(GameFlow::StoredLevelCount(), 0);
+  GameFlow::SetStoredLevelCount(1490);
   EXPECT_EQ(engine::Prefs::GetInt("ALL_LEVELS_NUMBER"), 1490);
-  EXPECT_EQ(GameConsoleController::ALL_LEVELS_NUMBER(), 1490);
+  EXPECT_EQ(GameFlow::StoredLevelCount(), 1490);
 }
 
 TEST_F(LevelStoreTest, BadLevelsAreErrorsNamingTheAsset) {
-  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 0), std::out_of_range);
-  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 1491), std::out_of_range);
-  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, -3), std::out_of_range);
+  EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, 0), std::out_of_range);
+  EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, 1491), std::out_of_range);
+  EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, -3), std::out_of_range);
 
   WriteAsset("levels/level_2", "not base64!");
-  WriteAsset("levels/level_3", QuanJuMM::EncryptToBase64String(LevelJson(3), "another key"));
+  WriteAsset("levels/level_3", LevelCipher::EncryptToBase64String(LevelJson(3), "another key"));
   WriteAsset("levels/level_4", Encipher("{\"no\":4}"));
   const auto message = [](int no) -> std::string {
     try {
-      ResourceManager::GetLadder(GameDifficulty::Easy, no);
+      LevelStore::LoadLevel(GameDifficulty::Easy, no);
     } catch (const std::exception& e) {
       return e.what();
     }
     return "no error";
   };
-  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 2), std::invalid_argument);
-  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 3), std::runtime_error);
-  EXPECT_THROW(ResourceManager::GetLadder(GameDifficulty::Easy, 4), std::invalid_argument);
+  EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, 2), std::invalid_argument);
+  EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, 3), std::runtime_error);
+  EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, 4), std::invalid_argument);
   for (int no : {2, 3, 4}) EXPECT_EQ(message(no).rfind("levels/level_" + std::to_string(no) + ": ", 0), 0u) << message(no);
   EXPECT_NE(message(4).find("\"map\""), std::string::npos);
 
@@ -159,7 +159,7 @@ TEST_F(LevelStoreTest, WinsAreRecordedWhenTheNextLevelCannotBeRead) {
   };
   for (const auto& c : cases) {
     SetProgress(c.progress);
-    EXPECT_NO_THROW(ResourceManager::FinishLadder(GameDifficulty::Easy, c.won)) << c.progress << " won " << c.won;
+    EXPECT_NO_THROW(LevelStore::RecordFinished(GameDifficulty::Easy, c.won)) << c.progress << " won " << c.won;
     EXPECT_EQ(Progress(), c.expected) << "from " << c.progress << " won " << c.won;
   }
 }

@@ -18,8 +18,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
-#include "game/data/ResourceManager.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/data/LevelStore.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/Scenes.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/host/SdkHost.h"
@@ -89,7 +89,7 @@ class CallbackExceptions : public decant::testing::ServicesFixture {
 
 TEST_F(CallbackExceptions, NeverStopTheGame) {
   RegisterGameScenes();
-  engine::SceneManager::Register(GameConsoleController::kGameScene, [] {
+  engine::SceneManager::Register(GameFlow::kGameScene, [] {
     BuildGameScene();
     engine::CreateGameObject("Troublemaker")->AddComponent<Troublemaker>();
   });
@@ -108,7 +108,7 @@ TEST_F(CallbackExceptions, NeverStopTheGame) {
   const std::string errors = ErrorLog();
 
   EXPECT_EQ(player.levelsWon(), 3) << lines.str() << errors;
-  EXPECT_EQ(ResourceManager::GetFinishedLadder(GameDifficulty::Easy), 3);
+  EXPECT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 3);
   EXPECT_GE(g_thrown, 9);  // three kinds, on each of three boards
   const std::string reports = Reports();
   for (const char* where : {"per-frame update", "routine", "delayed call"}) {

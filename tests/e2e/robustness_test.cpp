@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/prefs/Prefs.h"
-#include "game/data/ResourceManager.h"
+#include "game/data/LevelStore.h"
 #include "tests/e2e/Child.h"
 
 namespace decant::e2e {
@@ -59,7 +59,7 @@ void Write(const fs::path& file, const std::string& bytes) {
 int StoredProgress(const fs::path& dataDir) {
   const fs::path file = dataDir / engine::Prefs::kFileName;
   if (!fs::exists(file)) return 0;
-  return engine::PrefsStore::OpenFile(file)->GetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 0);
+  return engine::PrefsStore::OpenFile(file)->GetInt(LevelStore::ProgressKey(GameDifficulty::Easy), 0);
 }
 
 // The highest N of the "level N: won" lines printed.
@@ -192,7 +192,7 @@ TEST_P(DamagedLevel, AtStartUpLeadsToTheMenu) {
   Damage damage("levels/level_3", GetParam().how);
   TempFolder data("level-start");
   engine::PrefsStore::OpenFile(data.path() / engine::Prefs::kFileName)
-      ->SetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 2);
+      ->SetInt(LevelStore::ProgressKey(GameDifficulty::Easy), 2);
   const ChildResult start = RunChild(Game({"--frames", "60", "--assets", Assets(), "--data-dir", data.str()}));
   EXPECT_TRUE(start.exited && start.code == 0) << start.err;
   const std::string line = "Level file levels/level_3 could not be loaded: ";
@@ -248,7 +248,7 @@ TEST_F(DamagedAssets, BoardAndScreenTuningFallBackAndPlayGoesOn) {
       TempFolder data("tuning");
       {
         auto store = engine::PrefsStore::OpenFile(data.path() / engine::Prefs::kFileName);
-        store->SetInt(ResourceManager::ProgressKey(GameDifficulty::Easy), 4);
+        store->SetInt(LevelStore::ProgressKey(GameDifficulty::Easy), 4);
       }
       const ChildResult r = RunChild(
           Game({"--autoplay", "5-5", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));

@@ -1,10 +1,10 @@
 // Panel animations: state hashes, normalised time, speed, restart and the animated properties.
 #include <gtest/gtest.h>
 
+#include "TestScene.h"
 #include "engine/media/Animator.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/UI.h"
-#include "TestScene.h"
 
 using namespace engine;
 

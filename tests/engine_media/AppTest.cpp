@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
+#include "TestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/media/App.h"
 #include "engine/media/Audio.h"
 #include "engine/media/Image.h"
 #include "engine/media/UI.h"
-#include "TestScene.h"
 
 using namespace engine;
 

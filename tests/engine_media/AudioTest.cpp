@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "TestScene.h"
 #include "engine/core/Log.h"
 #include "engine/media/Audio.h"
 #include "engine/media/HeadlessDriver.h"
-#include "TestScene.h"
 
 using namespace engine;
 

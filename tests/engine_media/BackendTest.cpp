@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "TestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/media/Backend.h"
-#include "TestScene.h"
 
 using namespace engine;
 

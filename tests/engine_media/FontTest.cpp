@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "TestScene.h"
 #include "engine/media/Font.h"
 #include "engine/media/Image.h"
 #include "engine/media/MediaAssets.h"
-#include "TestScene.h"
 
 using namespace engine;
 

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <vector>
 
+#include "TestScene.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/Image.h"
-#include "TestScene.h"
 
 using namespace engine;
 

@@ -1,12 +1,12 @@
 // World drawing: sprite colours, sorting, activity, transforms, offscreen capture, idle frames.
 #include <gtest/gtest.h>
 
+#include "TestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/media/Animator.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/Rendering.h"
 #include "engine/media/Shapes.h"
-#include "TestScene.h"
 
 using namespace engine;
 using mediatest::MakeCamera;

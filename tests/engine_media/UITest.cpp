@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
+#include "TestScene.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Input.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/UI.h"
-#include "TestScene.h"
 
 using namespace engine;
 using mediatest::MakeCamera;

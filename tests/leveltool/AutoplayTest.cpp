@@ -2,7 +2,7 @@
 // shipped levels: the solver's rules and tube order are the board's.
 #include <gtest/gtest.h>
 
-#include "game/data/ResourceManager.h"
+#include "game/data/LevelStore.h"
 #include "game/solver/Solver.h"
 #include "tests/board/BoardFixture.h"
 #include "tools/decant-levels/Pack.h"
@@ -16,7 +16,7 @@ class AutoplayTest : public BoardFixture {
   // waits out the delayed win handling. True when the board was won.
   bool Play(const std::vector<solver::Move>& moves) {
     bool finished = false;
-    LadderScriptController::LadderFinished.Subscribe([&] { finished = true; });
+    Board::LevelFinished.Subscribe([&] { finished = true; });
     for (const solver::Move& m : moves) {
       Tap(static_cast<std::size_t>(m.from));
       Tap(static_cast<std::size_t>(m.to));
@@ -24,13 +24,13 @@ class AutoplayTest : public BoardFixture {
       if (HasFailure()) return false;
     }
     Step(60);
-    return finished && board->facedZhuangtai() == SportingZhuangtai::Over;
+    return finished && board->State() == BoardState::Over;
   }
 
   static Columns ShippedLevel(int no) {
-    const Ladder ladder = levels::ReadLevelFile(std::filesystem::path(build::kSourceAssetDir) / "levels" /
+    const Level level = levels::ReadLevelFile(std::filesystem::path(build::kSourceAssetDir) / "levels" /
                                                 levels::LevelFileName(no));
-    return levels::ToBoard(ladder).tubes;
+    return levels::ToBoard(level).tubes;
   }
 };
 
@@ -49,7 +49,7 @@ TEST_F(AutoplayTest, ShortestSolutionsWinShippedLevels) {
 TEST_F(AutoplayTest, SolvingWithTheExtraTubeFromTheBoardAsItStands) {
   Columns columns = ShippedLevel(1200);
   Build(columns);
-  board->AddMaskOjb();
+  board->AddTube();
   Settle();
   columns.emplace_back();  // the extra tube comes last in board order
   solver::Options fast;

@@ -10,8 +10,8 @@
 
 #include "decant/build_settings.h"
 #include "engine/resources/Resources.h"
-#include "game/data/QuanJuMM.h"
-#include "game/data/ResourceManager.h"
+#include "game/data/LevelCipher.h"
+#include "game/data/LevelStore.h"
 #include "tools/decant-levels/Generator.h"
 #include "tools/decant-levels/Pack.h"
 
@@ -39,7 +39,7 @@ class ScratchAssets {
   fs::path root_;
 };
 
-std::vector<std::vector<std::int32_t>> BoardOf(const decant::Ladder& ladder) { return levels::ToBoard(ladder).tubes; }
+std::vector<std::vector<std::int32_t>> BoardOf(const decant::Level& level) { return levels::ToBoard(level).tubes; }
 
 TEST(PackCurve, StartsGentleGrowsToTheLargestBoardWithBreathers) {
   const levels::LevelPlan first = levels::PlanFor(1);
@@ -109,12 +109,12 @@ TEST(PackFiles, ManifestRoundTripsAndNamesBadLines) {
 
 TEST(PackFiles, LevelFileRoundTripsAndRefusesForeignText) {
   const Level board{{{0, 1, 1, 0}, {1, 0, 0, 1}, {}}};
-  const std::string text = levels::EncipherLevel(levels::ToLadder(9, board));
-  const decant::Ladder back = levels::DecipherLevel(text, "level_9");
+  const std::string text = levels::EncipherLevel(levels::ToLevel(9, board));
+  const decant::Level back = levels::DecipherLevel(text, "level_9");
   EXPECT_EQ(back.no, 9);
   EXPECT_EQ(BoardOf(back), board.tubes);
   EXPECT_THROW(levels::DecipherLevel("not base64 at all!", "level_9"), std::runtime_error);
-  const std::string foreign = decant::QuanJuMM::EncryptToBase64String(std::string_view("{\"no\":9,\"map\":[]}"), std::string_view("another key"));
+  const std::string foreign = decant::LevelCipher::EncryptToBase64String(std::string_view("{\"no\":9,\"map\":[]}"), std::string_view("another key"));
   EXPECT_ANY_THROW(levels::DecipherLevel(foreign, "level_9"));
 }
 
@@ -152,7 +152,7 @@ class PackVerify : public ::testing::Test {
   }
 
   static void Rewrite(const fs::path& dir, int no, const Level& board, int number) {
-    levels::WriteFile(dir / levels::LevelFileName(no), levels::EncipherLevel(levels::ToLadder(number, board)));
+    levels::WriteFile(dir / levels::LevelFileName(no), levels::EncipherLevel(levels::ToLevel(number, board)));
   }
 
   static ScratchAssets* assets_;
@@ -165,10 +165,10 @@ std::vector<levels::MadeLevel>* PackVerify::made_ = nullptr;
 TEST_F(PackVerify, FreshPackLoadsThroughTheLevelStore) {
   ASSERT_TRUE(Verify(assets_->Levels()).errors.empty());
   engine::Resources::SetAssetRoot(assets_->Levels().parent_path());
-  for (const levels::MadeLevel& level : *made_) {
-    const decant::Ladder ladder = decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, level.no);
-    EXPECT_EQ(ladder.no, level.no);
-    EXPECT_EQ(BoardOf(ladder), level.board.tubes) << "level " << level.no;
+  for (const levels::MadeLevel& made : *made_) {
+    const decant::Level level = decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, made.no);
+    EXPECT_EQ(level.no, made.no);
+    EXPECT_EQ(BoardOf(level), made.board.tubes) << "level " << made.no;
   }
   engine::Resources::SetAssetRoot({});
 }
@@ -261,7 +261,7 @@ TEST(CommittedPack, MatchesTheGeneratorAndTheManifest) {
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(levels::kPackSize));
   for (int no : {1, 2, 17, 333, 481, 1490}) {
     const levels::MadeLevel made = levels::MakeLevel(levels::kPackSeed, no);
-    const decant::Ladder shipped = levels::ReadLevelFile(dir / levels::LevelFileName(no));
+    const decant::Level shipped = levels::ReadLevelFile(dir / levels::LevelFileName(no));
     EXPECT_EQ(BoardOf(shipped), made.board.tubes) << "level " << no;
     const levels::ManifestRow& row = rows[static_cast<std::size_t>(no - 1)];
     EXPECT_EQ(row.no, no);
@@ -299,10 +299,10 @@ TEST(CommittedPack, DifficultyGrowsOnAverage) {
 // filling one tube, not already won.
 TEST(CommittedPack, EveryLevelLoadsThroughTheLevelStore) {
   engine::Resources::SetAssetRoot(kAssets);
-  for (int no = 1; no <= decant::ResourceManager::totalLevelNumber; ++no) {
-    const decant::Ladder ladder = decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, no);
-    ASSERT_EQ(ladder.no, no);
-    const Level board = levels::ToBoard(ladder);
+  for (int no = 1; no <= decant::LevelStore::kLevelCount; ++no) {
+    const decant::Level level = decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, no);
+    ASSERT_EQ(level.no, no);
+    const Level board = levels::ToBoard(level);
     ASSERT_LE(board.tubes.size(), static_cast<std::size_t>(levels::kMaxStartTubes)) << "level " << no;
     std::map<std::int32_t, int> layers;
     for (const auto& tube : board.tubes) {
@@ -311,7 +311,7 @@ TEST(CommittedPack, EveryLevelLoadsThroughTheLevelStore) {
     for (const auto& [id, count] : layers) ASSERT_EQ(count, decant::solver::kCapacity) << "level " << no;
     ASSERT_FALSE(decant::solver::IsWon(board)) << "level " << no;
   }
-  EXPECT_THROW(decant::ResourceManager::GetLadder(decant::GameDifficulty::Easy, 1491), std::out_of_range);
+  EXPECT_THROW(decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, 1491), std::out_of_range);
   engine::Resources::SetAssetRoot({});
 }
 

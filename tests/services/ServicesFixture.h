@@ -21,10 +21,10 @@
 #include "engine/media/HeadlessDriver.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/ads/Ads.h"
+#include "sdk/host/SdkHost.h"
 #include "sdk/services/Analytics.h"
 #include "sdk/services/Crash.h"
 #include "sdk/services/Dependencies.h"
-#include "sdk/host/SdkHost.h"
 
 namespace decant::testing {
 

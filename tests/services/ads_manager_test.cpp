@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "game/services/AdsScriptManager.h"
+#include "game/services/AdManager.h"
 #include "game/services/MainThreadQueue.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -17,8 +17,8 @@ using sdk::ads::Format;
 
 class AdsManager : public testing::ServicesFixture {
 protected:
-    AdsScriptManager* MakeManager(const char* name = "Ads") {
-        return engine::CreateGameObject(name)->AddComponent<AdsScriptManager>();
+    AdManager* MakeManager(const char* name = "Ads") {
+        return engine::CreateGameObject(name)->AddComponent<AdManager>();
     }
 };
 
@@ -45,11 +45,11 @@ TEST_F(AdsManager, FilledStartUpLogsEachLoadedLineWithItsOwnPunctuation) {
     Seconds(2.2f);
     EXPECT_EQ(Info(), (std::vector<std::string>{"HandleAdLoaded event received.", "HandleInterstitialLoaded event received.",
                                                 "HandleRewardBasedVideoLoaded event received"}));
-    EXPECT_TRUE(m->CheckRewardedAds());
+    EXPECT_TRUE(m->IsRewardedVideoReady());
     ASSERT_TRUE(m->banner());
     EXPECT_EQ(m->banner()->position(), sdk::ads::AdPosition::Bottom);
     EXPECT_EQ(m->banner()->size(), sdk::ads::AdSize::PortraitAnchoredAdaptive(540));
-    EXPECT_EQ(m->banner()->unitId(), m->adsBannerID);
+    EXPECT_EQ(m->banner()->unitId(), m->bannerUnitId);
     EXPECT_TRUE(sdk::ads::PauseAppWhileFullScreen());
     m->HideBanner();
     EXPECT_TRUE(sdk::ads::VisibleBanners().empty());
@@ -90,8 +90,8 @@ TEST_F(AdsManager, ShowRewardedBeforeItLoadedRequestsAndSaysItIsNotReady) {
     sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("slow,load=60"));
     auto* m = MakeManager();
     Frames(1);
-    EXPECT_FALSE(m->CheckRewardedAds());
-    m->ShowRewardBasedVideo();
+    EXPECT_FALSE(m->IsRewardedVideoReady());
+    m->ShowRewardedVideo();
     EXPECT_EQ(Loads(Format::Rewarded), 1);
     EXPECT_EQ(CountInfo("Reward based video ad is not ready yet"), 1);
 }
@@ -99,12 +99,12 @@ TEST_F(AdsManager, ShowRewardedBeforeItLoadedRequestsAndSaysItIsNotReady) {
 TEST_F(AdsManager, ClosedRewardedRequestsTheNextVideoBeforeItsLine) {
     auto* m = MakeManager();
     Seconds(2.2f);
-    ASSERT_TRUE(m->CheckRewardedAds());
+    ASSERT_TRUE(m->IsRewardedVideoReady());
     long loadsWhenLogged = -1;
     engine::Log::SetSink([&](engine::LogLevel, const std::string& line) {
         if (line == "HandleRewardBasedVideoClosed event received") loadsWhenLogged = Loads(Format::Rewarded);
     });
-    m->ShowRewardBasedVideo();
+    m->ShowRewardedVideo();
     sdk::ads::CurrentFullScreen()->Close();
     Frames(2);
     EXPECT_EQ(loadsWhenLogged, 2);
@@ -112,7 +112,7 @@ TEST_F(AdsManager, ClosedRewardedRequestsTheNextVideoBeforeItsLine) {
 
 TEST_F(AdsManager, RewardLineWritesTheAmountInItsShortestForm) {
     auto* m = MakeManager();
-    m->HandleRewardBasedVideoRewarded(sdk::ads::Reward{"coins", 10.0});
+    m->HandleRewardedVideoRewarded(sdk::ads::Reward{"coins", 10.0});
     EXPECT_EQ(Info().back(), "HandleRewardBasedVideoRewarded event received for 10 coins");
     for (const auto& [amount, text] : {std::pair{2.5, "2.5"}, std::pair{0.1, "0.1"}, std::pair{-3.0, "-3"}})
         EXPECT_EQ(FormatRewardAmount(amount), text);
@@ -120,21 +120,21 @@ TEST_F(AdsManager, RewardLineWritesTheAmountInItsShortestForm) {
 
 TEST_F(AdsManager, ASecondManagerInALaterSceneRemovesItselfAndTheFirstKeepsServing) {
     engine::SceneManager::Register("ads-a", [] {
-        engine::CreateGameObject("Ads")->AddComponent<AdsScriptManager>();
+        engine::CreateGameObject("Ads")->AddComponent<AdManager>();
     });
     engine::SceneManager::Register("ads-b", [] {
-        engine::CreateGameObject("Ads")->AddComponent<AdsScriptManager>();
+        engine::CreateGameObject("Ads")->AddComponent<AdManager>();
     });
     driver->LoadScene("ads-a");
     Seconds(0.5f);
-    AdsScriptManager* first = AdsScriptManager::instance.get();
+    AdManager* first = AdManager::instance.get();
     ASSERT_TRUE(first);
     const auto banner = first->banner();
     engine::SceneManager::LoadScene("ads-b");
     Seconds(3.0f);
-    EXPECT_EQ(AdsScriptManager::instance.get(), first);
+    EXPECT_EQ(AdManager::instance.get(), first);
     EXPECT_EQ(first->banner(), banner);
-    EXPECT_EQ(engine::FindObjectsOfType<AdsScriptManager>().size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<AdManager>().size(), 1u);
     EXPECT_EQ(Loads(Format::Banner), 1) << "the copy never started";
     EXPECT_EQ(Loads(Format::Interstitial), 1);
 }
@@ -144,11 +144,11 @@ TEST_F(AdsManager, EventsFromTheSdkThreadRunOnTheMainThreadInArrivalOrder) {
     Frames(2);  // the start-up banner's line is out of the way
     const auto before = Info().size();
     m->RequestInterstitial();
-    m->RequestRewardBasedVideo();
+    m->RequestRewardedVideo();
     m->RequestBanner();
     sdk::ads::WaitForCallbacks();
     // All three loads have been raised on the SDK thread; nothing of the game has run yet.
-    EXPECT_TRUE(m->CheckRewardedAds());
+    EXPECT_TRUE(m->IsRewardedVideoReady());
     EXPECT_EQ(Info().size(), before);
     std::thread::id ranOn;
     MainThreadQueue::Post(m->LifeToken(), [&] { ranOn = std::this_thread::get_id(); });

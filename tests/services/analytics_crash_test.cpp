@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/data/PlayerData.h"
-#include "game/services/AdsScriptManager.h"
+#include "game/services/AdManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/CrashReportManager.h"
 #include "sdk/host/SdkHost.h"
@@ -45,7 +45,7 @@ TEST_F(Services, MilestonesFollowTheClosedRanges) {
     ReadyAnalytics();
     std::size_t expectedLines = 0;
     for (const Case& c : cases) {
-        AnalyticsManager::LogShowInter(c.n);
+        AnalyticsManager::LogInterstitialShown(c.n);
         const auto lines = AnalyticsLines();
         if (!c.event) {
             EXPECT_EQ(lines.size(), expectedLines) << c.n;
@@ -58,13 +58,13 @@ TEST_F(Services, MilestonesFollowTheClosedRanges) {
 }
 
 TEST_F(Services, MilestoneCallsAreSkippedWithoutAReadyManager) {
-    AnalyticsManager::LogShowInter(36);  // none registered
+    AnalyticsManager::LogInterstitialShown(36);  // none registered
     sdk::SetDependencyCheck(sdk::ParseDependencyCheck("never"));
     auto* a = engine::CreateGameObject("Analytics")->AddComponent<AnalyticsManager>();
     Seconds(1.0f);
     EXPECT_FALSE(a->hasInitialized.load());
     EXPECT_EQ(a->app.load(), nullptr);
-    AnalyticsManager::LogShowInter(36);
+    AnalyticsManager::LogInterstitialShown(36);
     EXPECT_TRUE(AnalyticsLines().empty());
     AnalyticsManager::LogTutorialComplete();  // no readiness test
     ASSERT_EQ(AnalyticsLines().size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(Services, AdManagerSendsTheRunsMilestoneOnlyWhenAnalyticsIsReadyByItsFirs
         PlayerData::SetInt("Easy_Level_Complete", 36);
         sdk::SetDependencyCheck(sdk::ParseDependencyCheck(check));
         engine::CreateGameObject("Analytics")->AddComponent<AnalyticsManager>();
-        engine::CreateGameObject("Ads")->AddComponent<AdsScriptManager>();
+        engine::CreateGameObject("Ads")->AddComponent<AdManager>();
         Seconds(0.9f);
         EXPECT_TRUE(AnalyticsLines().empty());
         Seconds(0.3f);
@@ -98,7 +98,7 @@ TEST_F(Services, AFailedCheckLogsOneLinePerServiceAndTheGamePlaysOn) {
     sdk::SetDependencyCheck(sdk::ParseDependencyCheck("outdated,delay=0"));
     auto* analytics = engine::CreateGameObject("Analytics")->AddComponent<AnalyticsManager>();
     engine::CreateGameObject("Crash")->AddComponent<CrashReportManager>();
-    engine::CreateGameObject("Ads")->AddComponent<AdsScriptManager>();
+    engine::CreateGameObject("Ads")->AddComponent<AdManager>();
     PlayerData::SetInt("Easy_Level_Complete", 40);
     Seconds(3.0f);
     const auto errors = Errors();

@@ -6,15 +6,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/ToastQueue.h"
-#include "game/board/LadderScriptController.h"
-#include "game/board/MaskScriptController.h"
-#include "game/services/RewardedVideoScriptForButton.h"
+#include "game/board/Board.h"
+#include "game/board/Tube.h"
+#include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/data/ResourceManager.h"
-#include "game/services/AdsScriptManager.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/services/AdManager.h"
+#include "game/services/RewardedVideoButton.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/Scenes.h"
-#include "game/ui/TopBarScript.h"
+#include "game/ui/TopBar.h"
 #include "sdk/host/SdkHost.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -26,11 +26,11 @@ protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         RegisterGameScenes();
-        GameConsoleController::LoadLevels.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 2);
-        driver->LoadScene(GameConsoleController::kGameScene);
+        PlayerData::levelToPlay.level = LevelStore::LoadLevel(GameDifficulty::Easy, 2);
+        driver->LoadScene(GameFlow::kGameScene);
         Frames(2);
-        ASSERT_NE(LadderScriptController::Instance, nullptr);
-        bar = engine::FindGameObject("TopBar")->GetComponent<TopBarScript>();
+        ASSERT_NE(Board::Instance, nullptr);
+        bar = engine::FindGameObject("TopBar")->GetComponent<TopBar>();
     }
     void Press(const char* name) {
         engine::GameObject* g = engine::FindGameObject(name);
@@ -44,20 +44,20 @@ protected:
         engine::GameObject* drawn = engine::FindGameObject(sdk::host::kFullScreenName);
         return s && s->kind() == kind && drawn && drawn->activeInHierarchy();
     }
-    TopBarScript* bar = nullptr;
+    TopBar* bar = nullptr;
 };
 
 TEST_F(GameScene, RestartAfterThirtyPlaysShowsTheInterstitial) {
-    ASSERT_TRUE(AdsScriptManager::instance);
-    PlayerData::SetPlayTimes(30);
+    ASSERT_TRUE(AdManager::instance);
+    PlayerData::SetPlayCount(30);
     Seconds(1.2f);
     Press("RestartButton");
     Frames(2);
     EXPECT_FALSE(sdk::ads::CurrentFullScreen()) << "30 plays: no interstitial";
 
-    PlayerData::SetPlayTimes(31);
+    PlayerData::SetPlayCount(31);
     Seconds(1.0f);
-    ASSERT_TRUE(AdsScriptManager::instance->interstitial->IsLoaded());
+    ASSERT_TRUE(AdManager::instance->interstitial->IsLoaded());
     Press("RestartButton");
     EXPECT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Interstitial));
     Press(sdk::host::kCloseButtonName);
@@ -67,7 +67,7 @@ TEST_F(GameScene, RestartAfterThirtyPlaysShowsTheInterstitial) {
 
 TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
     Seconds(2.2f);
-    LadderScriptController::Instance->_retractHistory.push_back(MoveHistory{});
+    Board::Instance->_undoHistory.push_back(UndoRecord{});
     bar->SetUndoCount(0);
     Press("UndoButton");
     ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
@@ -81,7 +81,7 @@ TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
 TEST_F(GameScene, UndoWithNoneLeftAndNoVideoTellsThePlayerToWait) {
     sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("offline,load=0"));
     Seconds(2.2f);
-    LadderScriptController::Instance->_retractHistory.push_back(MoveHistory{});
+    Board::Instance->_undoHistory.push_back(UndoRecord{});
     bar->SetUndoCount(0);
     Press("UndoButton");
     EXPECT_FALSE(sdk::ads::CurrentFullScreen());
@@ -93,19 +93,19 @@ TEST_F(GameScene, UndoWithNoneLeftAndNoVideoTellsThePlayerToWait) {
 
 TEST_F(GameScene, AVideoClickWhileAPourRunsDoesNothing) {
     Seconds(2.2f);
-    LadderScriptController* board = LadderScriptController::Instance;
-    const auto& tubes = board->MaskOjbs();
+    Board* board = Board::Instance;
+    const auto& tubes = board->Tubes();
     std::size_t from = tubes.size(), to = tubes.size();
     for (std::size_t i = 0; i < tubes.size(); ++i) {
-        if (tubes[i]->CurrentNumber() > 0 && from == tubes.size()) from = i;
-        if (tubes[i]->CurrentNumber() == 0 && to == tubes.size()) to = i;
+        if (tubes[i]->TotalAmount() > 0 && from == tubes.size()) from = i;
+        if (tubes[i]->TotalAmount() == 0 && to == tubes.size()) to = i;
     }
     ASSERT_LT(from, tubes.size());
     ASSERT_LT(to, tubes.size());
     driver->PressAtWorld(board->TapPoint(from));
     Frames(15);
     driver->PressAtWorld(board->TapPoint(to));
-    ASSERT_TRUE(board->checkMaskOjb());
+    ASSERT_TRUE(board->AnyPourRunning());
 
     const auto loads = sdk::ads::LoadHistory().size();
     bar->buttonUndoRewarded->OnClick();

@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/ToastQueue.h"
-#include "game/services/AdsScriptManager.h"
-#include "game/services/RewardedVideoScriptForButton.h"
+#include "game/services/AdManager.h"
+#include "game/services/RewardedVideoButton.h"
 #include "tests/services/ServicesFixture.h"
 
 namespace decant {
@@ -19,11 +19,11 @@ using sdk::ads::Format;
 class RewardedButton : public testing::ServicesFixture {
 protected:
     void Build() {
-        manager = engine::CreateGameObject("Ads")->AddComponent<AdsScriptManager>();
+        manager = engine::CreateGameObject("Ads")->AddComponent<AdManager>();
         engine::GameObject* canvas = engine::CreateGameObject("Canvas");
         canvas->AddComponent<engine::Canvas>();
         toast = engine::CreateGameObject("Toast", canvas)->AddComponent<engine::ToastQueue>();
-        button = engine::CreateGameObject("UndoRewarded")->AddComponent<RewardedVideoScriptForButton>();
+        button = engine::CreateGameObject("UndoRewarded")->AddComponent<RewardedVideoButton>();
         button->onRewarded.push_back([this] {
             ++rewards;
             rewardThread = std::this_thread::get_id();
@@ -35,9 +35,9 @@ protected:
         session->Tick(session->remainingSeconds() + 0.1);
     }
 
-    AdsScriptManager* manager = nullptr;
+    AdManager* manager = nullptr;
     engine::ToastQueue* toast = nullptr;
-    RewardedVideoScriptForButton* button = nullptr;
+    RewardedVideoButton* button = nullptr;
     int rewards = 0;
     std::thread::id rewardThread;
 };
@@ -49,7 +49,7 @@ TEST_F(RewardedButton, ThreeClicksWithNoVideoQueueThreeToastsAndThreeReplacingRe
     std::vector<std::shared_ptr<sdk::ads::RewardedAd>> seen;
     for (int i = 0; i < 3; ++i) {
         button->OnClick();
-        seen.push_back(manager->rewardBasedVideo);
+        seen.push_back(manager->rewardedVideo);
     }
     EXPECT_EQ(Loads(Format::Rewarded), 3);
     EXPECT_NE(seen[0], seen[1]);
@@ -57,7 +57,7 @@ TEST_F(RewardedButton, ThreeClicksWithNoVideoQueueThreeToastsAndThreeReplacingRe
     EXPECT_FALSE(button->subscribedAd());
 
     // One at a time: 1.5 s shown, 1 s hiding, then the next.
-    EXPECT_EQ(toast->queue().currentText(), RewardedVideoScriptForButton::kNotAvailableText);
+    EXPECT_EQ(toast->queue().currentText(), RewardedVideoButton::kNotAvailableText);
     EXPECT_EQ(toast->queue().waitingCount(), 2u);
     Seconds(1.4f);
     EXPECT_EQ(toast->queue().phase(), engine::ToastQueueModel::Phase::Showing);
@@ -73,10 +73,10 @@ TEST_F(RewardedButton, ThreeClicksWithNoVideoQueueThreeToastsAndThreeReplacingRe
 TEST_F(RewardedButton, EachFullWatchRewardsOnceOnTheMainThreadAndAnEarlyCloseRewardsNothing) {
     Build();
     Seconds(2.2f);
-    ASSERT_TRUE(manager->CheckRewardedAds());
+    ASSERT_TRUE(manager->IsRewardedVideoReady());
 
     button->OnClick();
-    EXPECT_EQ(button->subscribedAd(), manager->rewardBasedVideo);
+    EXPECT_EQ(button->subscribedAd(), manager->rewardedVideo);
     WatchToTheEnd();
     sdk::ads::WaitForCallbacks();
     EXPECT_EQ(rewards, 0) << "the SDK thread raised the reward; the game applies it next frame";
@@ -87,7 +87,7 @@ TEST_F(RewardedButton, EachFullWatchRewardsOnceOnTheMainThreadAndAnEarlyCloseRew
     EXPECT_EQ(CountInfo("HandleRewardBasedVideoRewarded event received for 10 coins"), 1);
 
     Frames(2);  // the replacement video loads
-    ASSERT_TRUE(manager->CheckRewardedAds());
+    ASSERT_TRUE(manager->IsRewardedVideoReady());
     button->OnClick();
     WatchToTheEnd();
     Frames(2);
@@ -120,7 +120,7 @@ TEST_F(RewardedButton, WithoutAManagerAClickDoesNothing) {
     engine::GameObject* canvas = engine::CreateGameObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* t = engine::CreateGameObject("Toast", canvas)->AddComponent<engine::ToastQueue>();
-    auto* b = engine::CreateGameObject("B")->AddComponent<RewardedVideoScriptForButton>();
+    auto* b = engine::CreateGameObject("B")->AddComponent<RewardedVideoButton>();
     b->OnClick();
     EXPECT_FALSE(t->queue().busy());
     EXPECT_TRUE(sdk::ads::LoadHistory().empty());

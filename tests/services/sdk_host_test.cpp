@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/ToastQueue.h"
-#include "game/services/AdsScriptManager.h"
-#include "game/services/RewardedVideoScriptForButton.h"
+#include "game/services/AdManager.h"
+#include "game/services/RewardedVideoButton.h"
 #include "sdk/host/SdkHost.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -17,7 +17,7 @@ class AdsOnScreen : public testing::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        manager = engine::CreateGameObject("Ads")->AddComponent<AdsScriptManager>();
+        manager = engine::CreateGameObject("Ads")->AddComponent<AdManager>();
     }
     static engine::GameObject* Part(const char* name) { return engine::FindGameObject(name); }
     static bool Shown(const char* name) {
@@ -30,7 +30,7 @@ protected:
         driver->PressAtScreen(r.center());
         Frames(1);
     }
-    AdsScriptManager* manager = nullptr;
+    AdManager* manager = nullptr;
 };
 
 TEST_F(AdsOnScreen, TheLoadedBannerIsDrawnAlongTheBottomAndItsLandingScreenCloses) {
@@ -68,7 +68,7 @@ TEST_F(AdsOnScreen, AFullScreenAdTakesEveryTapUntilItsCloseControlIsUsed) {
 }
 
 TEST_F(AdsOnScreen, TheRewardedVideoCountsDownEarnsAndClosesByItself) {
-    auto* button = engine::CreateGameObject("Undo")->AddComponent<RewardedVideoScriptForButton>();
+    auto* button = engine::CreateGameObject("Undo")->AddComponent<RewardedVideoButton>();
     int rewards = 0;
     button->onRewarded.push_back([&] { ++rewards; });
     Seconds(2.2f);

@@ -20,7 +20,7 @@ namespace decant {
 namespace {
 
 namespace android = sdk::android;
-using services::UtilityScript;
+using services::StoreLinks;
 
 // A host activity whose package manager lists `packages`; records every call in order.
 class FakeBridge : public android::Bridge {
@@ -64,7 +64,7 @@ private:
     std::vector<std::string> packages_;
 };
 
-class StoreLinks : public testing::ServicesFixture {
+class StoreLinksTest : public testing::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
@@ -80,7 +80,7 @@ protected:
 
 const std::string kWebPrefix = std::string("https://") + build::kSocialHost + "/";
 
-TEST_F(StoreLinks, SocialLinkUsesTheAppWhenInstalledAndTheWebOtherwise) {
+TEST_F(StoreLinksTest, SocialLinkUsesTheAppWhenInstalledAndTheWebOtherwise) {
     struct Case {
         const char* name;
         engine::RuntimePlatform platform;
@@ -88,7 +88,7 @@ TEST_F(StoreLinks, SocialLinkUsesTheAppWhenInstalledAndTheWebOtherwise) {
         std::string expected;
     };
     const Case cases[] = {
-        {"android with app", engine::RuntimePlatform::Android, {"org.other", UtilityScript::kSocialAppPackage, "x.y"},
+        {"android with app", engine::RuntimePlatform::Android, {"org.other", StoreLinks::kSocialAppPackage, "x.y"},
          "fb://page/123"},
         {"android without app", engine::RuntimePlatform::Android, {"org.other", "x.y"}, kWebPrefix + "123"},
         {"ios", engine::RuntimePlatform::IPhone, {}, "fb://page/123"},
@@ -101,55 +101,55 @@ TEST_F(StoreLinks, SocialLinkUsesTheAppWhenInstalledAndTheWebOtherwise) {
         engine::Application::SetPlatformForTests(c.platform);
         FakeBridge bridge(c.installed);
         android::SetBridgeForTests(c.installed.empty() ? nullptr : &bridge);
-        EXPECT_FALSE(UtilityScript::IsLikedFbPage("123"));
-        UtilityScript::LikeFacebookPage("123");
+        EXPECT_FALSE(StoreLinks::IsSocialPageLiked("123"));
+        StoreLinks::LikeSocialPage("123");
         EXPECT_EQ(opened, std::vector<std::string>{c.expected});
-        EXPECT_TRUE(UtilityScript::IsLikedFbPage("123"));
+        EXPECT_TRUE(StoreLinks::IsSocialPageLiked("123"));
         EXPECT_EQ(PlayerData::GetInt("like_page_123", 0), 1);
-        EXPECT_FALSE(UtilityScript::IsLikedFbPage("456"));
+        EXPECT_FALSE(StoreLinks::IsSocialPageLiked("456"));
     }
 }
 
-TEST_F(StoreLinks, InstalledAppScanWalksTheBridgeInOrderAndStopsAtTheMatch) {
+TEST_F(StoreLinksTest, InstalledAppScanWalksTheBridgeInOrderAndStopsAtTheMatch) {
     engine::Application::SetPlatformForTests(engine::RuntimePlatform::Android);
-    FakeBridge bridge({"a.b", UtilityScript::kSocialAppPackage, "c.d"});
+    FakeBridge bridge({"a.b", StoreLinks::kSocialAppPackage, "c.d"});
     android::SetBridgeForTests(&bridge);
-    UtilityScript::LikeFacebookPage("7");
+    StoreLinks::LikeSocialPage("7");
     EXPECT_EQ(bridge.calls, (std::vector<std::string>{
                                 std::string("static ") + android::kHostActivityClass + ".currentActivity",
                                 "getPackageManager", "getInstalledPackages(0)", "size", "get(0)", "field packageName",
                                 "get(1)", "field packageName"}));
 }
 
-TEST_F(StoreLinks, AFailingBridgeRaisesAndNeitherOpensNorRecords) {
+TEST_F(StoreLinksTest, AFailingBridgeRaisesAndNeitherOpensNorRecords) {
     engine::Application::SetPlatformForTests(engine::RuntimePlatform::Android);
     for (const char* failOn : {"getInstalledPackages", "field", ""}) {
         SCOPED_TRACE(failOn);
         FakeBridge bridge({"a.b"});
         bridge.failOn = failOn;
         android::SetBridgeForTests(*failOn ? &bridge : nullptr);  // "": no bridge at all
-        EXPECT_THROW(UtilityScript::LikeFacebookPage("9"), android::BridgeError);
+        EXPECT_THROW(StoreLinks::LikeSocialPage("9"), android::BridgeError);
         EXPECT_TRUE(opened.empty());
         EXPECT_FALSE(PlayerData::HasKey("like_page_9"));
     }
 }
 
-TEST_F(StoreLinks, StorePagesAndTheRateLink) {
+TEST_F(StoreLinksTest, StorePagesAndTheRateLink) {
     const std::string page = std::string("https://") + build::kStoreHost + "/store/apps/details?id=";
-    UtilityScript::OpenStore();
-    UtilityScript::OpenStore("org.example.tubes");
-    RateOpenUrl::TurnOnUrl();
-    engine::CreateGameObject("Rate")->AddComponent<RateOpenUrl>()->OnClick();
+    StoreLinks::OpenStore();
+    StoreLinks::OpenStore("org.example.tubes");
+    StorePageButton::OpenRatingPage();
+    engine::CreateGameObject("Rate")->AddComponent<StorePageButton>()->OnClick();
     EXPECT_EQ(opened, (std::vector<std::string>{page, page + "org.example.tubes", page + build::kPackageId,
                                                 page + build::kPackageId}));
-    EXPECT_FALSE(UtilityScript::IsGameRated());
-    UtilityScript::SetRateGame();
-    EXPECT_TRUE(UtilityScript::IsGameRated());
+    EXPECT_FALSE(StoreLinks::IsGameRated());
+    StoreLinks::SetGameRated();
+    EXPECT_TRUE(StoreLinks::IsGameRated());
     PlayerData::SetInt("rate_game", 2);
-    EXPECT_FALSE(UtilityScript::IsGameRated()) << "only 1 counts as set";
+    EXPECT_FALSE(StoreLinks::IsGameRated()) << "only 1 counts as set";
 }
 
-TEST_F(StoreLinks, IdsAreEscapedSoTheyCannotLeaveTheirPartOfTheAddress) {
+TEST_F(StoreLinksTest, IdsAreEscapedSoTheyCannotLeaveTheirPartOfTheAddress) {
     EXPECT_EQ(links::SocialWebLink("a b/../c?x=1#y"), kWebPrefix + "a%20b%2F..%2Fc%3Fx%3D1%23y");
     EXPECT_EQ(links::SocialAppLink("12;rm -rf"), "fb://page/12%3Brm%20-rf");
     EXPECT_EQ(links::StorePage("x&id=evil"), std::string("https://") + build::kStoreHost +

@@ -6,25 +6,25 @@
 
 #include <gtest/gtest.h>
 
-#include "game/tools/ColorExtensions.h"
-#include "game/tools/PrimitiveExtensions.h"
-#include "game/tools/UtilityScriptTools.h"
-#include "game/tools/Vector3Expand.h"
+#include "game/tools/ColorHelpers.h"
+#include "game/tools/NumberHelpers.h"
+#include "game/tools/ScrollHelpers.h"
+#include "game/tools/VectorHelpers.h"
 
 namespace {
 
 using engine::Vec2;
 using engine::Vec2i;
 using engine::Vec3;
-namespace VE = decant::Vector3Expand;
-namespace US = decant::tools::UtilityScript;
+namespace VE = decant::VectorHelpers;
+namespace US = decant::tools::PreferenceHelpers;
 
 void ExpectNear(Vec2 actual, Vec2 expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-5f);
   EXPECT_NEAR(actual.y, expected.y, 1e-5f);
 }
 
-TEST(Vector3Expand, EditsReplaceOnlyTheNamedComponents) {
+TEST(VectorHelpers, EditsReplaceOnlyTheNamedComponents) {
   const Vec3 v{1, 2, 3};
   EXPECT_EQ(VE::WithX(v, 9), (Vec3{9, 2, 3}));
   EXPECT_EQ(VE::WithY(v, 9), (Vec3{1, 9, 3}));
@@ -35,33 +35,33 @@ TEST(Vector3Expand, EditsReplaceOnlyTheNamedComponents) {
   EXPECT_EQ(VE::WithXZ(v, 7, 8), (Vec3{7, 2, 8}));
   EXPECT_EQ(VE::WithYZ(v, 7, 8), (Vec3{1, 7, 8}));
   EXPECT_EQ(VE::ToXZ(v), (Vec2{1, 3}));
-  EXPECT_EQ(VE::ToXZtoXYZ(Vec2{1, 3}), (Vec3{1, 0, 3}));
-  EXPECT_EQ(VE::ToXZtoXYZ(Vec2{1, 3}, 5.0f), (Vec3{1, 5, 3}));
-  const engine::Color c = decant::ColorExtensions::WithAlpha({0.1f, 0.2f, 0.3f, 1.0f}, 0.25f);
+  EXPECT_EQ(VE::FromXZ(Vec2{1, 3}), (Vec3{1, 0, 3}));
+  EXPECT_EQ(VE::FromXZ(Vec2{1, 3}, 5.0f), (Vec3{1, 5, 3}));
+  const engine::Color c = decant::ColorHelpers::WithAlpha({0.1f, 0.2f, 0.3f, 1.0f}, 0.25f);
   EXPECT_EQ(c, (engine::Color{0.1f, 0.2f, 0.3f, 0.25f}));
 }
 
-TEST(Vector3Expand, RandomWithInOrdersItsBounds) {
+TEST(VectorHelpers, RandomWithinOrdersItsBounds) {
   engine::Random::Seed(7);
   bool sawLow = false;
   for (int i = 0; i < 2000; ++i) {
-    const float f = VE::RandomWithIn(Vec2{3.0f, -1.0f});
+    const float f = VE::RandomWithin(Vec2{3.0f, -1.0f});
     ASSERT_GE(f, -1.0f);
     ASSERT_LE(f, 3.0f);
-    const int n = VE::RandomWithIn(Vec2i{5, 2});  // 2, 3 or 4; never 5
+    const int n = VE::RandomWithin(Vec2i{5, 2});  // 2, 3 or 4; never 5
     ASSERT_GE(n, 2);
     ASSERT_LT(n, 5);
     sawLow = sawLow || n == 2;
   }
   EXPECT_TRUE(sawLow);
-  EXPECT_EQ(VE::RandomWithIn(Vec2i{4, 4}), 4);
+  EXPECT_EQ(VE::RandomWithin(Vec2i{4, 4}), 4);
 }
 
-TEST(Vector3Expand, LerbClampsItsFactorAndClampKeepsItsBoundsAsGiven) {
-  EXPECT_FLOAT_EQ(VE::Lerb(Vec2i{2, 4}, 0.5f), 3.0f);
-  EXPECT_FLOAT_EQ(VE::Lerb(Vec2i{2, 4}, 2.0f), 4.0f);
-  EXPECT_FLOAT_EQ(VE::Lerb(Vec2i{2, 4}, -1.0f), 2.0f);
-  EXPECT_FLOAT_EQ(VE::Lerb(Vec2i{4, 2}, 0.25f), 3.5f);
+TEST(VectorHelpers, LerpClampsItsFactorAndClampKeepsItsBoundsAsGiven) {
+  EXPECT_FLOAT_EQ(VE::Lerp(Vec2i{2, 4}, 0.5f), 3.0f);
+  EXPECT_FLOAT_EQ(VE::Lerp(Vec2i{2, 4}, 2.0f), 4.0f);
+  EXPECT_FLOAT_EQ(VE::Lerp(Vec2i{2, 4}, -1.0f), 2.0f);
+  EXPECT_FLOAT_EQ(VE::Lerp(Vec2i{4, 2}, 0.25f), 3.5f);
   EXPECT_FLOAT_EQ(VE::Clamp(Vec2{0, 10}, 12), 10);
   EXPECT_FLOAT_EQ(VE::Clamp(Vec2{0, 10}, -3), 0);
   EXPECT_FLOAT_EQ(VE::Clamp(Vec2{0, 10}, 4), 4);
@@ -76,7 +76,7 @@ struct NearestCase {
   bool endNearest;
 };
 
-TEST(Vector3Expand, NearestPointOnSegment) {
+TEST(VectorHelpers, NearestPointOnSegment) {
   const NearestCase cases[] = {
       {{4, 0}, {2, 3}, {2, 0}, 3.0f, false},               // foot of the perpendicular
       {{4, 0}, {-1, 1}, {0, 0}, std::sqrt(2.0f), true},    // behind the origin
@@ -100,7 +100,7 @@ TEST(Vector3Expand, NearestPointOnSegment) {
   }
 }
 
-TEST(PrimitiveExtensions, FloorToRoundsTowardsZero) {
+TEST(NumberHelpers, FloorToRoundsTowardsZero) {
   struct {
     int value, digit, expected;
   } const cases[] = {
@@ -109,12 +109,12 @@ TEST(PrimitiveExtensions, FloorToRoundsTowardsZero) {
       {123, 10, 0},    {INT_MIN, 0, INT_MIN},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decant::PrimitiveExtensions::FloorTo(c.value, c.digit), c.expected)
+    EXPECT_EQ(decant::NumberHelpers::FloorTo(c.value, c.digit), c.expected)
         << c.value << " to " << c.digit;
   }
 }
 
-TEST(UtilityScript, MiddlePointIsPushedLeftOfTheTravel) {
+TEST(PreferenceHelpers, MiddlePointIsPushedLeftOfTheTravel) {
   EXPECT_EQ(US::GetMiddlePoint({0, 0, 0}, {2, 0, 0}, 1), (Vec3{1, 1, 0}));
   EXPECT_EQ(US::GetMiddlePoint({0, 0, 0}, {2, 0, 0}, -2), (Vec3{1, -2, 0}));
   EXPECT_EQ(US::GetMiddlePoint({0, 0, 0}, {0, 4, 0}, 1), (Vec3{-1, 2, 0}));
@@ -122,7 +122,7 @@ TEST(UtilityScript, MiddlePointIsPushedLeftOfTheTravel) {
   EXPECT_EQ(US::GetMiddlePoint({1, 1, 0}, {1, 1, 4}, 3), (Vec3{1, 1, 2}));
 }
 
-TEST(UtilityScript, GetRandomArrayElement) {
+TEST(PreferenceHelpers, GetRandomArrayElement) {
   engine::Random::Seed(3);
   const std::vector<int> values{10, 20, 30};
   for (int i = 0; i < 50; ++i) {
@@ -157,7 +157,7 @@ class FakeScroll : public decant::tools::ScrollingView {
   decant::tools::ScrollContainer& content() override { return own; }
 };
 
-TEST(UtilityScript, ShowChildInScrollViewCentresTheChildWithinTheContent) {
+TEST(PreferenceHelpers, ShowChildInScrollViewCentresTheChildWithinTheContent) {
   FakeScroll view;  // view 100 x 200
   view.own.size = {300, 1000};
   view.own.children = {{0, 50}, {0, 300}, {0, 950}};
@@ -186,7 +186,7 @@ TEST(UtilityScript, ShowChildInScrollViewCentresTheChildWithinTheContent) {
   EXPECT_EQ(view.own.position, (Vec2{-200, 9}));
 }
 
-TEST(UtilityScript, ShowChildInScrollViewUsesAnotherContentOnlyToFindTheChild) {
+TEST(PreferenceHelpers, ShowChildInScrollViewUsesAnotherContentOnlyToFindTheChild) {
   FakeScroll view;
   view.own.size = {100, 1000};
   FakeContainer other;

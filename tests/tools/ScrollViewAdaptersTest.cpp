@@ -13,7 +13,7 @@
 namespace {
 
 using engine::Vec2;
-namespace US = decant::tools::UtilityScript;
+namespace US = decant::tools::PreferenceHelpers;
 
 class ScrollViewAdaptersTest : public testing::Test {
  protected:

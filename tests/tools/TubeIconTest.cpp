@@ -31,7 +31,7 @@ class TubeIconTest : public testing::Test {
 
   decant::TubeIconRequest Request(int tube) const {
     decant::TubeIconRequest r;
-    r.ladderJson = kLevel;
+    r.levelJson = kLevel;
     r.tube = tube;
     r.height = 256;
     r.outPath = out.string();

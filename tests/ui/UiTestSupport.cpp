@@ -10,13 +10,13 @@
 #include "engine/media/UI.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
-#include "game/board/LadderScriptController.h"
+#include "game/board/Board.h"
+#include "game/data/LevelCipher.h"
+#include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/data/QuanJuMM.h"
-#include "game/data/ResourceManager.h"
-#include "game/ui/AudioScriptForGame.h"
+#include "game/data/SoundSetting.h"
 #include "game/ui/CompletionFlow.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/SceneFlow.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
@@ -45,13 +45,13 @@ std::filesystem::path AssetDir() {
     }
     std::vector<int> numbers;
     for (int i = 1; i <= 25; ++i) numbers.push_back(i);
-    numbers.push_back(ResourceManager::totalLevelNumber - 1);
-    numbers.push_back(ResourceManager::totalLevelNumber);
+    numbers.push_back(LevelStore::kLevelCount - 1);
+    numbers.push_back(LevelStore::kLevelCount);
     WriteTestLevels(root, numbers);
     const std::string pingPong = "{\"no\":" + std::to_string(kPingPongLevel) +
                                  ",\"map\":[{\"values\":[0,1,0]},{\"values\":[]},{\"values\":[]}]}";
     std::ofstream(root / "levels" / ("level_" + std::to_string(kPingPongLevel)))
-        << QuanJuMM::EncryptToBase64String(pingPong, std::string_view(decant::build::kLevelKey));
+        << LevelCipher::EncryptToBase64String(pingPong, std::string_view(decant::build::kLevelKey));
     return root;
   }()};
   return dir.path;
@@ -65,21 +65,21 @@ void WriteTestLevels(const std::filesystem::path& dir, const std::vector<int>& n
     const std::string json = "{\"no\":" + std::to_string(n) +
                              ",\"map\":[{\"values\":[0,1,0,1]},{\"values\":[1,0,1,0]},{\"values\":[]}]}";
     std::ofstream out(dir / "levels" / ("level_" + std::to_string(n)));
-    out << QuanJuMM::EncryptToBase64String(json, std::string_view(decant::build::kLevelKey));
+    out << LevelCipher::EncryptToBase64String(json, std::string_view(decant::build::kLevelKey));
   }
 }
 
 void UiTest::SetUp() {
   engine::Prefs::UseInMemoryForTests();
   engine::Resources::SetAssetRoot(AssetDir());
-  PlayerData::IsPause = false;
-  GameConsoleController::LoadLevels = {};
+  PlayerData::IsPaused = false;
+  PlayerData::levelToPlay = {};
   // Engine resets drop objects without their handlers: forget what they held.
-  LadderScriptController::Instance = nullptr;
-  LadderScriptController::LadderFinished.Clear();
-  AudioScriptForGame::ChangedAudioZhuangtai.Clear();
-  LevelsUIController::Instance = nullptr;
-  GameUIController::Instance = nullptr;
+  Board::Instance = nullptr;
+  Board::LevelFinished.Clear();
+  SoundSetting::SoundChanged.Clear();
+  LevelListController::Instance = nullptr;
+  LevelCompleteController::Instance = nullptr;
   ui_services::ResetCallCounts();
   driver = std::make_unique<engine::HeadlessDriver>();
   engine::UI::Reset();
@@ -95,8 +95,8 @@ void UiTest::TearDown() {
   }
   driver->Step(1);
   driver.reset();
-  LadderScriptController::LadderFinished.Clear();
-  AudioScriptForGame::ChangedAudioZhuangtai.Clear();
+  Board::LevelFinished.Clear();
+  SoundSetting::SoundChanged.Clear();
   engine::Resources::SetAssetRoot({});
 }
 
@@ -122,15 +122,15 @@ void UiTest::PressObject(engine::GameObject* obj) {
 }
 
 void UiTest::OpenLevel(int no) {
-  GameConsoleController::LoadLevels.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, no);
-  driver->LoadScene(GameConsoleController::kGameScene);
+  PlayerData::levelToPlay.level = LevelStore::LoadLevel(GameDifficulty::Easy, no);
+  driver->LoadScene(GameFlow::kGameScene);
   driver->Step(2);
-  ASSERT_NE(LadderScriptController::Instance, nullptr);
-  ASSERT_EQ(LadderScriptController::Instance->facedZhuangtai(), SportingZhuangtai::Playing);
+  ASSERT_NE(Board::Instance, nullptr);
+  ASSERT_EQ(Board::Instance->State(), BoardState::Playing);
 }
 
 void UiTest::Pour(int from, int to) {
-  LadderScriptController* board = LadderScriptController::Instance;
+  Board* board = Board::Instance;
   driver->PressAtWorld(board->TapPoint(static_cast<std::size_t>(from)));
   driver->Step(15);  // the lift
   driver->PressAtWorld(board->TapPoint(static_cast<std::size_t>(to)));

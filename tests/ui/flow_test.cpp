@@ -14,17 +14,17 @@
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
-#include "game/board/LadderScriptController.h"
-#include "game/board/MaskScriptController.h"
+#include "game/board/Board.h"
+#include "game/board/Tube.h"
+#include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/data/ResourceManager.h"
 #include "game/ui/CompletionFlow.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
-#include "game/ui/TopBarScript.h"
-#include "game/ui/UIPopupController.h"
+#include "game/ui/TopBar.h"
 
 namespace decant {
 namespace {
@@ -38,18 +38,18 @@ class FlowTest : public test::UiTest {
     engine::GameObject* go = FindGameObject(name);
     return go != nullptr && go->activeInHierarchy();
   }
-  TopBarScript* TopBar() { return FindGameObject("TopBar")->GetComponent<TopBarScript>(); }
-  LadderScriptController* Board() { return LadderScriptController::Instance; }
+  TopBar* TheTopBar() { return FindGameObject("TopBar")->GetComponent<TopBar>(); }
+  Board* TheBoard() { return Board::Instance; }
   bool InScene(const char* name) {
     return SceneManager::activeSceneName() == name && !SceneManager::isLoadPending();
   }
   // Opens the menu and its level list, waiting for the panel to finish showing.
   engine::RecyclingScrollList* OpenLevelList() {
-    driver->LoadScene(GameConsoleController::kMenuScene);
+    driver->LoadScene(GameFlow::kMenuScene);
     driver->Step(2);
     Press("PlayButton");
-    auto* panel = LevelsUIController::Instance->GameModePanel();
-    EXPECT_TRUE(StepUntil([panel] { return panel->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }, 120));
+    auto* panel = LevelListController::Instance->ListPanel();
+    EXPECT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 120));
     return FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
   }
 };
@@ -70,24 +70,24 @@ TEST_F(FlowTest, StartupGoesToTheNextLevelOrToTheMenu) {
     SetFinished(c.finished);
     driver->LoadScene(kStartupScene);
     driver->Step(Frames(0.1f) - 1);
-    ASSERT_NE(UIPopupController::LoadPopup(), nullptr);
-    EXPECT_FALSE(UIPopupController::LoadPopup()->Xianshiing());  // still waiting the 0.1 s
+    ASSERT_NE(PopupHolder::GetLoadingPanel(), nullptr);
+    EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());  // still waiting the 0.1 s
     driver->Step(2);
-    EXPECT_TRUE(UIPopupController::LoadPopup()->Xianshiing());
-    EXPECT_FLOAT_EQ(UIPopupController::LoadPopup()->Speed(), c.speed);
+    EXPECT_TRUE(PopupHolder::GetLoadingPanel()->IsShown());
+    EXPECT_FLOAT_EQ(PopupHolder::GetLoadingPanel()->Speed(), c.speed);
     ASSERT_TRUE(StepUntil([&] { return InScene(c.scene); }, 300));
     if (c.level > 0) {
-      EXPECT_EQ(GameConsoleController::LoadLevels.Ladder.no, c.level);
+      EXPECT_EQ(PlayerData::levelToPlay.level.no, c.level);
     }
     // The loading panel hides over the new scene.
-    EXPECT_TRUE(StepUntil([] { return !UIPopupController::LoadPopup()->Xianshiing(); }, 300));
+    EXPECT_TRUE(StepUntil([] { return !PopupHolder::GetLoadingPanel()->IsShown(); }, 300));
   }
 }
 
 // Levels 26 to 29 have no file in the test assets.
 constexpr int kMissingLevel = 26;
 
-const std::string kNotLoaded = GameConsoleController::kLevelNotLoadedText;
+const std::string kNotLoaded = GameFlow::kLevelNotLoadedText;
 std::string ToastText() {
   engine::ToastQueue* toast = engine::ToastQueue::Current();
   return toast != nullptr && toast->queue().busy() ? toast->queue().currentText() : std::string();
@@ -98,22 +98,22 @@ TEST_F(FlowTest, StartupOnALevelThatCannotBeLoadedGoesToTheMenu) {
   SetFinished(kMissingLevel - 1);
   driver->LoadScene(kStartupScene);
   driver->Step(Frames(0.1f) + 1);
-  ASSERT_TRUE(UIPopupController::LoadPopup()->Xianshiing());
-  EXPECT_FLOAT_EQ(UIPopupController::LoadPopup()->Speed(), 5.0f);
+  ASSERT_TRUE(PopupHolder::GetLoadingPanel()->IsShown());
+  EXPECT_FLOAT_EQ(PopupHolder::GetLoadingPanel()->Speed(), 5.0f);
   ASSERT_TRUE(StepUntil([&] { return InScene("02menu"); }, 300));
   EXPECT_NE(errors.text().find("levels/level_" + std::to_string(kMissingLevel)), std::string::npos) << errors.text();
   EXPECT_EQ(std::count(errors.text().begin(), errors.text().end(), '\n'), 1) << errors.text();
-  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), kMissingLevel - 1);
+  EXPECT_EQ(GameFlow::FinishedLevelCount(), kMissingLevel - 1);
 }
 
 TEST_F(FlowTest, SceneChangeWhileLoadingIsUpFailsButKeepsTheHandOver) {
-  driver->LoadScene(GameConsoleController::kMenuScene);
-  GameConsoleController::GoToMenuScene("03game", true, 5.0f);
-  decant::LoadLevels other;
-  other.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 3);
-  EXPECT_THROW(GameConsoleController::GoToGameScene(other, true, 1.0f), engine::InvalidOperationError);
-  EXPECT_EQ(GameConsoleController::LoadLevels.Ladder.no, 3);
-  EXPECT_FLOAT_EQ(UIPopupController::LoadPopup()->Speed(), 1.0f);
+  driver->LoadScene(GameFlow::kMenuScene);
+  GameFlow::GoToMenuScene("03game", true, 5.0f);
+  decant::LevelToPlay other;
+  other.level = LevelStore::LoadLevel(GameDifficulty::Easy, 3);
+  EXPECT_THROW(GameFlow::GoToGameScene(other, true, 1.0f), engine::InvalidOperationError);
+  EXPECT_EQ(PlayerData::levelToPlay.level.no, 3);
+  EXPECT_FLOAT_EQ(PopupHolder::GetLoadingPanel()->Speed(), 1.0f);
 }
 
 // ---- level list ----
@@ -135,24 +135,24 @@ TEST_F(FlowTest, CellLooksAndTaps) {
   SetFinished(7);
   engine::RecyclingScrollList* list = OpenLevelList();
   auto looks = [&](int idx) {
-    auto* cell = list->CellForIndex(idx)->GetComponent<LadderBtn>();
+    auto* cell = list->CellForIndex(idx)->GetComponent<LevelCell>();
     EXPECT_EQ(cell->levelNumber, idx);
-    return std::string(cell->_finishedImg->activeSelf() ? "F" : "-") + (cell->_facedImg->activeSelf() ? "C" : "-") +
+    return std::string(cell->_finishedImg->activeSelf() ? "F" : "-") + (cell->_currentImg->activeSelf() ? "C" : "-") +
            (cell->_levelNumText->activeSelf() ? "N" : "-") + (cell->_lockedImg->activeSelf() ? "L" : "-");
   };
   EXPECT_EQ(looks(0), "F-N-");
   EXPECT_EQ(looks(6), "F-N-");
   EXPECT_EQ(looks(7), "-CN-");
   EXPECT_EQ(looks(8), "---L");
-  EXPECT_EQ(list->CellForIndex(7)->GetComponent<LadderBtn>()->_text->text, "8");
+  EXPECT_EQ(list->CellForIndex(7)->GetComponent<LevelCell>()->_text->text, "8");
 
   PressObject(list->CellForIndex(9));  // locked: nothing
   driver->Step(5);
-  EXPECT_FALSE(UIPopupController::LoadPopup()->Xianshiing());
+  EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());
 
   PressObject(list->CellForIndex(2));  // finished: replays level 3
   ASSERT_TRUE(StepUntil([&] { return InScene("03game"); }, 300));
-  EXPECT_EQ(GameConsoleController::LoadLevels.Ladder.no, 3);
+  EXPECT_EQ(PlayerData::levelToPlay.level.no, 3);
 }
 
 // The player is told, the error names the file, and the menu stays as it was.
@@ -164,7 +164,7 @@ TEST_F(FlowTest, CellOfALevelThatCannotBeLoadedShowsAToast) {
   driver->Step(5);
   EXPECT_EQ(ToastText(), kNotLoaded);
   EXPECT_NE(errors.text().find("levels/level_" + std::to_string(kMissingLevel)), std::string::npos) << errors.text();
-  EXPECT_FALSE(UIPopupController::LoadPopup()->Xianshiing());
+  EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());
   EXPECT_TRUE(InScene("02menu"));
 }
 
@@ -191,7 +191,7 @@ TEST_F(FlowTest, ListScrollsByWheelAndDragAndReusesCells) {
   driver->PointerUp({centre.x, centre.y - 400.0f});
   driver->Step(60);
   EXPECT_GT(list->contentOffset(), before + 300.0f);
-  EXPECT_FALSE(UIPopupController::LoadPopup()->Xianshiing());
+  EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());
   // Only the visible cells live, whatever the distance scrolled.
   EXPECT_LE(list->liveCells().size(), liveBefore + list->layout.Columns());
 }
@@ -200,16 +200,16 @@ TEST_F(FlowTest, ListScrollsByWheelAndDragAndReusesCells) {
 
 TEST_F(FlowTest, LevelLabelAndTutorialLine) {
   OpenLevel(1);
-  EXPECT_EQ(TopBar()->_ladderText->text, " Level 1");
+  EXPECT_EQ(TheTopBar()->_levelTitle->text, " Level 1");
   EXPECT_TRUE(Active("TutorialText"));
   OpenLevel(2);
-  EXPECT_EQ(TopBar()->_ladderText->text, " Level 2");
+  EXPECT_EQ(TheTopBar()->_levelTitle->text, " Level 2");
   EXPECT_FALSE(Active("TutorialText"));
 }
 
 TEST_F(FlowTest, FiveFreeUndosThenTheVideoRefill) {
   OpenLevel(test::kPingPongLevel);
-  TopBarScript* bar = TopBar();
+  TopBar* bar = TheTopBar();
   // Undo with no history does nothing, also with no free undo left.
   bar->SetUndoCount(0);
   Press("UndoButton");
@@ -224,18 +224,18 @@ TEST_F(FlowTest, FiveFreeUndosThenTheVideoRefill) {
     Pour(1, 2);
     Pour(2, 1);
   }
-  ASSERT_EQ(Board()->_retractHistory.size(), 7u);
+  ASSERT_EQ(TheBoard()->_undoHistory.size(), 7u);
   for (int i = 0; i < 5; ++i) {
     Press("UndoButton");
-    ASSERT_TRUE(StepUntil([&] { return Board()->IsAtRest(); }));
+    ASSERT_TRUE(StepUntil([&] { return TheBoard()->IsAtRest(); }));
   }
   EXPECT_EQ(bar->UndoCount(), 0);
-  EXPECT_EQ(Board()->_retractHistory.size(), 2u);
+  EXPECT_EQ(TheBoard()->_undoHistory.size(), 2u);
   EXPECT_FALSE(Active("UndoCount"));
   EXPECT_TRUE(Active("UndoVideo"));
 
   Press("UndoButton");  // offers a video instead of undoing
-  EXPECT_EQ(Board()->_retractHistory.size(), 2u);
+  EXPECT_EQ(TheBoard()->_undoHistory.size(), 2u);
   EXPECT_EQ(bar->UndoCount(), 0);
 
   for (auto& reward : bar->buttonUndoRewarded->onRewarded) reward();  // the video was watched
@@ -248,31 +248,31 @@ TEST_F(FlowTest, FiveFreeUndosThenTheVideoRefill) {
 TEST_F(FlowTest, ControlsWaitWhileAPourRuns) {
   OpenLevel(test::kPingPongLevel);
   Pour(0, 1);
-  const auto tubes = Board()->MaskOjbs().size();
-  driver->PressAtWorld(Board()->TapPoint(1));
+  const auto tubes = TheBoard()->Tubes().size();
+  driver->PressAtWorld(TheBoard()->TapPoint(1));
   driver->Step(15);
-  driver->PressAtWorld(Board()->TapPoint(2));
-  ASSERT_TRUE(Board()->checkMaskOjb());
+  driver->PressAtWorld(TheBoard()->TapPoint(2));
+  ASSERT_TRUE(TheBoard()->AnyPourRunning());
   Press("UndoButton");
   Press("AddTubeButton");
-  EXPECT_EQ(TopBar()->UndoCount(), 5);
-  EXPECT_EQ(Board()->MaskOjbs().size(), tubes);
-  ASSERT_TRUE(StepUntil([&] { return Board()->IsAtRest(); }));
-  EXPECT_EQ(Board()->_retractHistory.size(), 2u);
+  EXPECT_EQ(TheTopBar()->UndoCount(), 5);
+  EXPECT_EQ(TheBoard()->Tubes().size(), tubes);
+  ASSERT_TRUE(StepUntil([&] { return TheBoard()->IsAtRest(); }));
+  EXPECT_EQ(TheBoard()->_undoHistory.size(), 2u);
 }
 
 TEST_F(FlowTest, ExtraTubeOnceThenTheButtonIsGreyed) {
   OpenLevel(2);
-  const auto tubes = Board()->MaskOjbs().size();
+  const auto tubes = TheBoard()->Tubes().size();
   Press("AddTubeButton");
-  EXPECT_EQ(Board()->MaskOjbs().size(), tubes + 1);
+  EXPECT_EQ(TheBoard()->Tubes().size(), tubes + 1);
   engine::GameObject* add = FindGameObject("AddTubeButton");
   EXPECT_FALSE(add->GetComponent<engine::UIButton>()->IsInteractable());
   const engine::Color used{1.0f, 1.0f, 1.0f, 0.3f};
   EXPECT_EQ(add->GetComponent<engine::UIImage>()->color, used);
   EXPECT_EQ(add->GetChild(0)->GetComponent<engine::UIImage>()->color, used);
   Press("AddTubeButton");
-  EXPECT_EQ(Board()->MaskOjbs().size(), tubes + 1);
+  EXPECT_EQ(TheBoard()->Tubes().size(), tubes + 1);
 }
 
 TEST_F(FlowTest, RestartAsksForAnInterstitialAboveThirtyPlays) {
@@ -280,60 +280,60 @@ TEST_F(FlowTest, RestartAsksForAnInterstitialAboveThirtyPlays) {
     SCOPED_TRACE(plays);
     TearDown();
     SetUp();
-    PlayerData::SetPlayTimes(plays);
+    PlayerData::SetPlayCount(plays);
     OpenLevel(test::kPingPongLevel);
     Press("AddTubeButton");
     Pour(0, 1);
-    TopBar()->SetUndoCount(2);
+    TheTopBar()->SetUndoCount(2);
     Press("RestartButton");
     EXPECT_EQ(ui_services::ShowInterstitialCalls(), calls);
-    EXPECT_FALSE(UIPopupController::LoadPopup()->Xianshiing());  // no loading panel on restart
+    EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());  // no loading panel on restart
     driver->Step(3);
     ASSERT_TRUE(InScene("03game"));
-    EXPECT_EQ(Board()->Ladder().no, test::kPingPongLevel);
-    EXPECT_TRUE(Board()->_retractHistory.empty());
-    EXPECT_EQ(TopBar()->UndoCount(), 5);
+    EXPECT_EQ(TheBoard()->Level().no, test::kPingPongLevel);
+    EXPECT_TRUE(TheBoard()->_undoHistory.empty());
+    EXPECT_EQ(TheTopBar()->UndoCount(), 5);
     EXPECT_TRUE(FindGameObject("AddTubeButton")->GetComponent<engine::UIButton>()->IsInteractable());
-    EXPECT_EQ(PlayerData::PlayTimes(), plays);  // restarts do not count as plays
+    EXPECT_EQ(PlayerData::PlayCount(), plays);  // restarts do not count as plays
   }
 }
 
 TEST_F(FlowTest, PauseStopsTapsUntilContinue) {
   OpenLevel(2);
   Press("LevelsButton");
-  EXPECT_TRUE(PlayerData::IsPause);
-  PauseScript* pause = UIPopupController::PausePopup();
-  ASSERT_TRUE(StepUntil([pause] { return pause->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }));
+  EXPECT_TRUE(PlayerData::IsPaused);
+  PausePanel* pause = PopupHolder::GetPausePanel();
+  ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Show; }));
   // Another press of the levels button while the popup is up fails in the show.
-  EXPECT_THROW(TopBar()->OnPressButtonLadders(), engine::InvalidOperationError);
-  EXPECT_TRUE(PlayerData::IsPause);
+  EXPECT_THROW(TheTopBar()->OnPressPause(), engine::InvalidOperationError);
+  EXPECT_TRUE(PlayerData::IsPaused);
 
-  driver->PressAtWorld(Board()->TapPoint(0));
-  EXPECT_FALSE(Board()->MaskOjbs()[0]->IsWaiting());
+  driver->PressAtWorld(TheBoard()->TapPoint(0));
+  EXPECT_FALSE(TheBoard()->Tubes()[0]->IsLifted());
 
   Press("PauseContinueButton");
-  EXPECT_FALSE(PlayerData::IsPause);
-  ASSERT_TRUE(StepUntil([pause] { return !pause->Xianshiing(); }));
-  driver->PressAtWorld(Board()->TapPoint(0));
-  EXPECT_TRUE(Board()->MaskOjbs()[0]->IsWaiting());
+  EXPECT_FALSE(PlayerData::IsPaused);
+  ASSERT_TRUE(StepUntil([pause] { return !pause->IsShown(); }));
+  driver->PressAtWorld(TheBoard()->TapPoint(0));
+  EXPECT_TRUE(TheBoard()->Tubes()[0]->IsLifted());
 
   // The flag alone stops taps, with no popup in the way.
-  PlayerData::IsPause = true;
+  PlayerData::IsPaused = true;
   driver->Step(20);
-  driver->PressAtWorld(Board()->TapPoint(0));
-  EXPECT_TRUE(Board()->MaskOjbs()[0]->IsWaiting());
+  driver->PressAtWorld(TheBoard()->TapPoint(0));
+  EXPECT_TRUE(TheBoard()->Tubes()[0]->IsLifted());
 }
 
 TEST_F(FlowTest, PauseLevelListGoesToTheMenu) {
   OpenLevel(2);
   Press("LevelsButton");
-  PauseScript* pause = UIPopupController::PausePopup();
-  ASSERT_TRUE(StepUntil([pause] { return pause->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }));
+  PausePanel* pause = PopupHolder::GetPausePanel();
+  ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Show; }));
   Press("PauseLevelsButton");
-  EXPECT_FALSE(PlayerData::IsPause);
-  EXPECT_FLOAT_EQ(UIPopupController::LoadPopup()->Speed(), 5.0f);
+  EXPECT_FALSE(PlayerData::IsPaused);
+  EXPECT_FLOAT_EQ(PopupHolder::GetLoadingPanel()->Speed(), 5.0f);
   ASSERT_TRUE(StepUntil([&] { return InScene("02menu"); }, 300));
-  EXPECT_TRUE(StepUntil([pause] { return !pause->Xianshiing(); }));
+  EXPECT_TRUE(StepUntil([pause] { return !pause->IsShown(); }));
 }
 
 // ---- level completion ----
@@ -341,26 +341,26 @@ TEST_F(FlowTest, PauseLevelListGoesToTheMenu) {
 class CompletionTest : public FlowTest {
  protected:
   // Announces a solved board and runs until the level-complete popup has shown.
-  WinningScript* Win() {
-    LadderScriptController::LadderFinished.Raise();
-    WinningScript* popup = GameUIController::Instance->_ladderWinPopup;
-    EXPECT_TRUE(StepUntil([popup] { return popup->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }, 120));
+  WinPopup* Win() {
+    Board::LevelFinished.Raise();
+    WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+    EXPECT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 120));
     return popup;
   }
 };
 
 TEST_F(CompletionTest, PopupAfterAFifthOfASecondThenCountsThePlay) {
   OpenLevel(2);
-  WinningScript* popup = GameUIController::Instance->_ladderWinPopup;
-  LadderScriptController::LadderFinished.Raise();
+  WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+  Board::LevelFinished.Raise();
   driver->Step(Frames(0.2f) - 1);
-  EXPECT_FALSE(popup->Xianshiing());
+  EXPECT_FALSE(popup->IsShown());
   driver->Step(2);
-  EXPECT_EQ(popup->CurrentShoZhuangtai(), XianshiZhuangtai::ShowAnimation);
-  EXPECT_EQ(PlayerData::PlayTimes(), 0);  // counted once the popup has shown
+  EXPECT_EQ(popup->CurrentState(), PanelState::ShowAnimation);
+  EXPECT_EQ(PlayerData::PlayCount(), 0);  // counted once the popup has shown
   EXPECT_EQ(FindGameObject("FinishEffect"), nullptr);
-  ASSERT_TRUE(StepUntil([popup] { return popup->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }));
-  EXPECT_EQ(PlayerData::PlayTimes(), 1);
+  ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }));
+  EXPECT_EQ(PlayerData::PlayCount(), 1);
   EXPECT_NE(FindGameObject("FinishEffect"), nullptr);
   EXPECT_TRUE(Active("WinShineHolder"));  // the shine follows the popup
   driver->Step(Frames(4.0f) + 2);
@@ -384,7 +384,7 @@ TEST_F(CompletionTest, EffectSitsAtSevenTenthsUpTheScreen) {
 
 TEST_F(CompletionTest, ShineTurnsAgainstItsDirectionAtItsSpeed) {
   struct Case {
-    int direction;  // set before the shine first runs; randomDirect is off
+    int direction;  // set before the shine first runs; randomDirection is off
     float angleAfterHalfASecond;
   };
   for (const Case c : {Case{1, -45.0f}, Case{-1, 45.0f}}) {
@@ -394,8 +394,8 @@ TEST_F(CompletionTest, ShineTurnsAgainstItsDirectionAtItsSpeed) {
       engine::GameObject* obj = engine::CreateGameObject("Shine");
       obj->SetActive(false);
       shine = obj->AddComponent<RotateShine>();
-      shine->suDu = 90.0f;
-      shine->randomDirect = false;
+      shine->speed = 90.0f;
+      shine->randomDirection = false;
       shine->rotateDirection = c.direction;
       obj->SetActive(true);
     });
@@ -417,64 +417,64 @@ TEST_F(CompletionTest, InterstitialAndRateSchedules) {
     SCOPED_TRACE(c.before);
     TearDown();
     SetUp();
-    PlayerData::SetPlayTimes(c.before);
+    PlayerData::SetPlayCount(c.before);
     PlayerData::SetInt("hasRated", c.hasRated);
     OpenLevel(2);
     Win();
-    EXPECT_EQ(PlayerData::PlayTimes(), c.before + 1);
+    EXPECT_EQ(PlayerData::PlayCount(), c.before + 1);
     EXPECT_EQ(ui_services::ShowInterstitialCalls(), c.interstitials);
-    EXPECT_EQ(UIPopupController::RatePopup()->Xianshiing(), c.rate);
+    EXPECT_EQ(PopupHolder::GetRatePrompt()->IsShown(), c.rate);
   }
 }
 
 TEST_F(CompletionTest, TwoRefusalsEndThePrompting) {
   OpenLevel(2);
-  RateScript* rate = UIPopupController::RatePopup();
-  rate->Xianshi(false, {});
-  rate->ButtonLater();  // later is no refusal
-  EXPECT_EQ(PlayerData::Canneltimes(), 0);
-  ASSERT_TRUE(StepUntil([rate] { return !rate->Xianshiing(); }));
-  rate->UnRateGame();
-  EXPECT_EQ(PlayerData::HashasRated(), 0);
-  rate->UnRateGame();
-  EXPECT_EQ(PlayerData::Canneltimes(), 2);
-  EXPECT_EQ(PlayerData::HashasRated(), 1);
+  RatePrompt* rate = PopupHolder::GetRatePrompt();
+  rate->Show(false, {});
+  rate->OnPressLater();  // later is no refusal
+  EXPECT_EQ(PlayerData::RateRefusals(), 0);
+  ASSERT_TRUE(StepUntil([rate] { return !rate->IsShown(); }));
+  rate->RecordRefusal();
+  EXPECT_EQ(PlayerData::HasRated(), 0);
+  rate->RecordRefusal();
+  EXPECT_EQ(PlayerData::RateRefusals(), 2);
+  EXPECT_EQ(PlayerData::HasRated(), 1);
   // Rating stores the flag and opens the store page.
-  PlayerData::SetHashasRated(0);
-  rate->Xianshi(false, {});
-  rate->ButtonRate();
-  EXPECT_EQ(PlayerData::HashasRated(), 1);
+  PlayerData::SetHasRated(0);
+  rate->Show(false, {});
+  rate->OnPressRate();
+  EXPECT_EQ(PlayerData::HasRated(), 1);
   EXPECT_EQ(ui_services::OpenStorePageCalls(), 1);
-  EXPECT_EQ(rate->CurrentShoZhuangtai(), XianshiZhuangtai::HideAnimation);
+  EXPECT_EQ(rate->CurrentState(), PanelState::HideAnimation);
 }
 
 TEST_F(CompletionTest, NextLevelKeepsTheDifficultyAndStopsAfterTheLast) {
   OpenLevel(3);
   Win();
   Press("WinNextButton");
-  EXPECT_FLOAT_EQ(UIPopupController::LoadPopup()->Speed(), 1.0f);
-  ASSERT_TRUE(StepUntil([&] { return InScene("03game") && Board() && Board()->Ladder().no == 4; }, 300));
-  EXPECT_EQ(Board()->GameDifficulty(), GameDifficulty::Easy);
+  EXPECT_FLOAT_EQ(PopupHolder::GetLoadingPanel()->Speed(), 1.0f);
+  ASSERT_TRUE(StepUntil([&] { return InScene("03game") && TheBoard() && TheBoard()->Level().no == 4; }, 300));
+  EXPECT_EQ(TheBoard()->GameDifficulty(), GameDifficulty::Easy);
 
-  OpenLevel(ResourceManager::totalLevelNumber);
+  OpenLevel(LevelStore::kLevelCount);
   Win();
   Press("WinNextButton");
-  EXPECT_FLOAT_EQ(UIPopupController::LoadPopup()->Speed(), 5.0f);
+  EXPECT_FLOAT_EQ(PopupHolder::GetLoadingPanel()->Speed(), 5.0f);
   ASSERT_TRUE(StepUntil([&] { return InScene("02menu"); }, 300));
 }
 
 TEST_F(CompletionTest, NextLevelThatCannotBeLoadedShowsAToastAndStays) {
   OpenLevel(kMissingLevel - 1);
-  WinningScript* popup = Win();
+  WinPopup* popup = Win();
   test::ErrorLines errors;
   Press("WinNextButton");
   driver->Step(5);
   EXPECT_EQ(ToastText(), kNotLoaded);
   EXPECT_NE(errors.text().find("levels/level_" + std::to_string(kMissingLevel)), std::string::npos) << errors.text();
-  EXPECT_FALSE(UIPopupController::LoadPopup()->Xianshiing());
+  EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());
   EXPECT_TRUE(InScene("03game"));
-  EXPECT_EQ(Board()->Ladder().no, kMissingLevel - 1);
-  EXPECT_EQ(popup->CurrentShoZhuangtai(), XianshiZhuangtai::Show);
+  EXPECT_EQ(TheBoard()->Level().no, kMissingLevel - 1);
+  EXPECT_EQ(popup->CurrentState(), PanelState::Show);
 }
 
 }  // namespace

@@ -12,24 +12,24 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Animator.h"
 #include "engine/media/UI.h"
-#include "game/ui/ShowOrHide.h"
-#include "game/ui/Singleton.h"
-#include "game/ui/UIPopupController.h"
+#include "game/common/Singleton.h"
+#include "game/ui/Panel.h"
+#include "game/ui/PopupHolder.h"
 
 namespace decant {
 namespace {
 
-using State = XianshiZhuangtai;
+using State = PanelState;
 
 // Records the order of hooks and completions.
-class ProbePanel : public ShowOrHide {
+class ProbePanel : public Panel {
  public:
   std::vector<std::string>* log = nullptr;
-  void DangShowFinished() override {
-    ShowOrHide::DangShowFinished();
-    log->push_back("DangShowFinished");
+  void OnShowFinished() override {
+    Panel::OnShowFinished();
+    log->push_back("OnShowFinished");
   }
-  void DangHideFinished() override { log->push_back("DangHideFinished"); }
+  void OnHideFinished() override { log->push_back("OnHideFinished"); }
 };
 
 engine::AnimationClip Clip(const char* name) {
@@ -52,7 +52,7 @@ class PanelTest : public test::UiTest {
     dependant->SetActive(placedActive);
     auto* panel = obj->AddComponent<ProbePanel>();
     panel->log = &log;
-    panel->dependObjects = {dependant};
+    panel->dependentObjects = {dependant};
     if (animated) {
       auto* anim = obj->AddComponent<engine::Animator>();
       anim->AddState("Show", Clip("Show"));
@@ -72,113 +72,113 @@ class PanelTest : public test::UiTest {
 
 TEST_F(PanelTest, AnimatedShowWaitsForTheEndOfShow) {
   ProbePanel* panel = MakePanel(false);
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::Hide);
-  EXPECT_FALSE(panel->Xianshiing());
+  EXPECT_EQ(panel->CurrentState(), State::Hide);
+  EXPECT_FALSE(panel->IsShown());
 
   // Subscribers run after the dependants switched and before the state changes.
-  panel->ChangedShowZhuangtai.Subscribe([&](ShowOrHide* sender, bool visible) {
+  panel->ShownChanged.Subscribe([&](Panel* sender, bool visible) {
     log.push_back(std::string("event ") + (visible ? "on" : "off") + " dependant " +
                   (dependant->activeSelf() ? "on" : "off") + " state " +
-                  std::to_string(static_cast<int>(sender->CurrentShoZhuangtai())));
+                  std::to_string(static_cast<int>(sender->CurrentState())));
   });
-  panel->Xianshi(true, Done("completed"));
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::ShowAnimation);
-  EXPECT_TRUE(panel->Xianshiing());
+  panel->Show(true, Done("completed"));
+  EXPECT_EQ(panel->CurrentState(), State::ShowAnimation);
+  EXPECT_TRUE(panel->IsShown());
   ASSERT_EQ(log, (std::vector<std::string>{"event on dependant on state 3"}));
 
   driver->Step(13);  // normalised time still below 0.99
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::ShowAnimation);
+  EXPECT_EQ(panel->CurrentState(), State::ShowAnimation);
   EXPECT_EQ(log.size(), 1u);
   driver->Step(2);
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::Show);
-  EXPECT_EQ(log, (std::vector<std::string>{"event on dependant on state 3", "DangShowFinished", "completed"}));
+  EXPECT_EQ(panel->CurrentState(), State::Show);
+  EXPECT_EQ(log, (std::vector<std::string>{"event on dependant on state 3", "OnShowFinished", "completed"}));
 }
 
 TEST_F(PanelTest, PanelPlacedActiveCannotShowButHides) {
   ProbePanel* panel = MakePanel(true);
-  EXPECT_TRUE(panel->Xianshiing());
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::Hide);
-  EXPECT_THROW(panel->Xianshi(true, Done("show")), engine::InvalidOperationError);
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::Hide);
-  EXPECT_TRUE(panel->Xianshiing());
+  EXPECT_TRUE(panel->IsShown());
+  EXPECT_EQ(panel->CurrentState(), State::Hide);
+  EXPECT_THROW(panel->Show(true, Done("show")), engine::InvalidOperationError);
+  EXPECT_EQ(panel->CurrentState(), State::Hide);
+  EXPECT_TRUE(panel->IsShown());
 
-  panel->Yancang(true, Done("hidden"));
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::HideAnimation);
-  EXPECT_TRUE(StepUntil([&] { return panel->CurrentShoZhuangtai() == State::Hide; }, 30));
-  EXPECT_FALSE(panel->Xianshiing());
+  panel->Hide(true, Done("hidden"));
+  EXPECT_EQ(panel->CurrentState(), State::HideAnimation);
+  EXPECT_TRUE(StepUntil([&] { return panel->CurrentState() == State::Hide; }, 30));
+  EXPECT_FALSE(panel->IsShown());
   EXPECT_FALSE(dependant->activeSelf());
-  EXPECT_EQ(log, (std::vector<std::string>{"DangHideFinished", "hidden"}));
-  EXPECT_THROW(panel->Yancang(true, {}), engine::InvalidOperationError);
+  EXPECT_EQ(log, (std::vector<std::string>{"OnHideFinished", "hidden"}));
+  EXPECT_THROW(panel->Hide(true, {}), engine::InvalidOperationError);
 }
 
 TEST_F(PanelTest, SecondShowFailsAndTheFirstCompletes) {
   ProbePanel* panel = MakePanel(false);
-  panel->Xianshi(true, Done("first"));
+  panel->Show(true, Done("first"));
   driver->Step(3);
-  EXPECT_THROW(panel->Xianshi(true, Done("second")), engine::InvalidOperationError);
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::ShowAnimation);
-  EXPECT_TRUE(StepUntil([&] { return panel->CurrentShoZhuangtai() == State::Show; }, 30));
-  EXPECT_EQ(log, (std::vector<std::string>{"DangShowFinished", "first"}));
+  EXPECT_THROW(panel->Show(true, Done("second")), engine::InvalidOperationError);
+  EXPECT_EQ(panel->CurrentState(), State::ShowAnimation);
+  EXPECT_TRUE(StepUntil([&] { return panel->CurrentState() == State::Show; }, 30));
+  EXPECT_EQ(log, (std::vector<std::string>{"OnShowFinished", "first"}));
 }
 
 TEST_F(PanelTest, ShowDuringHideFailsAndThePanelEndsHidden) {
   ProbePanel* animated = MakePanel(false);
-  animated->Xianshi(true, {});
-  StepUntil([&] { return animated->CurrentShoZhuangtai() == State::Show; }, 30);
+  animated->Show(true, {});
+  StepUntil([&] { return animated->CurrentState() == State::Show; }, 30);
   log.clear();
-  animated->Yancang(true, Done("hidden"));
+  animated->Hide(true, Done("hidden"));
   driver->Step(4);
-  EXPECT_THROW(animated->Xianshi(true, Done("shown")), engine::InvalidOperationError);
-  EXPECT_TRUE(StepUntil([&] { return animated->CurrentShoZhuangtai() == State::Hide; }, 30));
-  EXPECT_FALSE(animated->Xianshiing());
-  EXPECT_EQ(log, (std::vector<std::string>{"DangHideFinished", "hidden"}));
+  EXPECT_THROW(animated->Show(true, Done("shown")), engine::InvalidOperationError);
+  EXPECT_TRUE(StepUntil([&] { return animated->CurrentState() == State::Hide; }, 30));
+  EXPECT_FALSE(animated->IsShown());
+  EXPECT_EQ(log, (std::vector<std::string>{"OnHideFinished", "hidden"}));
 }
 
 TEST_F(PanelTest, WaitsEndWithoutTheirActionWhenThePanelGoesOff) {
   // A hide during the show animation: the show's hook and action never run.
   ProbePanel* panel = MakePanel(false);
-  panel->Xianshi(true, Done("shown"));
+  panel->Show(true, Done("shown"));
   driver->Step(5);
-  panel->Yancang(true, Done("hidden"));
+  panel->Hide(true, Done("hidden"));
   driver->Step(40);
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::Hide);
-  EXPECT_EQ(log, (std::vector<std::string>{"DangHideFinished", "hidden"}));
+  EXPECT_EQ(panel->CurrentState(), State::Hide);
+  EXPECT_EQ(log, (std::vector<std::string>{"OnHideFinished", "hidden"}));
 
   // Two hides in a row: the first to finish switches off, the other never completes.
   log.clear();
-  panel->Xianshi(false, {});
+  panel->Show(false, {});
   log.clear();
-  panel->Yancang(true, Done("hide 1"));
+  panel->Hide(true, Done("hide 1"));
   driver->Step(5);
-  panel->Yancang(true, Done("hide 2"));
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::HideAnimation);
+  panel->Hide(true, Done("hide 2"));
+  EXPECT_EQ(panel->CurrentState(), State::HideAnimation);
   driver->Step(40);
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::Hide);
-  EXPECT_EQ(log, (std::vector<std::string>{"DangHideFinished", "hide 1"}));
+  EXPECT_EQ(panel->CurrentState(), State::Hide);
+  EXPECT_EQ(log, (std::vector<std::string>{"OnHideFinished", "hide 1"}));
 }
 
 TEST_F(PanelTest, ImmediateShowAndHideOrder) {
   ProbePanel* panel = MakePanel(false, /*animated=*/false);
   bool offWhenCompleted = false;
-  panel->Xianshi(true, Done("shown"));  // no animator: at once
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::Show);
-  panel->Yancang(true, [&] {
-    offWhenCompleted = !panel->Xianshiing() && !dependant->activeSelf();
+  panel->Show(true, Done("shown"));  // no animator: at once
+  EXPECT_EQ(panel->CurrentState(), State::Show);
+  panel->Hide(true, [&] {
+    offWhenCompleted = !panel->IsShown() && !dependant->activeSelf();
     log.push_back("hidden");
   });
-  EXPECT_EQ(panel->CurrentShoZhuangtai(), State::Hide);
+  EXPECT_EQ(panel->CurrentState(), State::Hide);
   EXPECT_TRUE(offWhenCompleted);
-  // An immediate hide runs no DangHideFinished.
-  EXPECT_EQ(log, (std::vector<std::string>{"DangShowFinished", "shown", "hidden"}));
+  // An immediate hide runs no OnHideFinished.
+  EXPECT_EQ(log, (std::vector<std::string>{"OnShowFinished", "shown", "hidden"}));
 }
 
 TEST_F(PanelTest, DestroyedDependantsAreSkipped) {
   ProbePanel* panel = MakePanel(false, /*animated=*/false);
-  panel->Xianshi(false, {});
+  panel->Show(false, {});
   engine::Destroy(dependant);
   driver->Step(1);  // the dependant is gone
-  EXPECT_NO_THROW(panel->Yancang(false, {}));
-  EXPECT_FALSE(panel->Xianshiing());
+  EXPECT_NO_THROW(panel->Hide(false, {}));
+  EXPECT_FALSE(panel->IsShown());
 }
 
 // ---- single instances ----
@@ -186,7 +186,7 @@ TEST_F(PanelTest, DestroyedDependantsAreSkipped) {
 class Counted : public Singleton<Counted> {
  public:
   static inline int inits = 0;
-  void DangInit() override { ++inits; }
+  void InitSingleton() override { ++inits; }
 };
 
 TEST_F(PanelTest, OnlyTheFirstSingleInstanceStays) {
@@ -207,9 +207,9 @@ TEST_F(PanelTest, OnlyTheFirstSingleInstanceStays) {
 }
 
 TEST_F(PanelTest, PopupAccessorsWithoutAHolder) {
-  EXPECT_EQ(UIPopupController::LoadPopup(), nullptr);
-  EXPECT_EQ(UIPopupController::RatePopup(), nullptr);
-  EXPECT_EQ(UIPopupController::PausePopup(), nullptr);
+  EXPECT_EQ(PopupHolder::GetLoadingPanel(), nullptr);
+  EXPECT_EQ(PopupHolder::GetRatePrompt(), nullptr);
+  EXPECT_EQ(PopupHolder::GetPausePanel(), nullptr);
 }
 
 }  // namespace

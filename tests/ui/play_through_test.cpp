@@ -6,11 +6,11 @@
 #include "UiTestSupport.h"
 #include "engine/core/Scene.h"
 #include "engine/widgets/RecyclingScrollList.h"
-#include "game/board/LadderScriptController.h"
+#include "game/board/Board.h"
 #include "game/data/PlayerData.h"
 #include "game/solver/Solver.h"
 #include "game/ui/CompletionFlow.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/SceneFlow.h"
 #include "game/ui/Scenes.h"
 
@@ -19,10 +19,10 @@ namespace {
 
 class PlayThrough : public test::UiTest {};
 
-solver::Level ToSolverLevel(const Ladder& ladder) {
-  solver::Level level;
-  for (const LadderColumn& column : *ladder.map) level.tubes.emplace_back(column.begin(), column.end());
-  return level;
+solver::Level ToSolverLevel(const Level& level) {
+  solver::Level tubes;
+  for (const LevelColumn& column : *level.map) tubes.tubes.emplace_back(column.begin(), column.end());
+  return tubes;
 }
 
 TEST_F(PlayThrough, FromStartUpToTheNextLevel) {
@@ -31,28 +31,28 @@ TEST_F(PlayThrough, FromStartUpToTheNextLevel) {
   ASSERT_TRUE(StepUntil([] { return SceneManager::activeSceneName() == "02menu"; }, 300));
   driver->Step(30);
   Press("PlayButton");
-  auto* panel = LevelsUIController::Instance->GameModePanel();
-  ASSERT_TRUE(StepUntil([panel] { return panel->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }));
+  auto* panel = LevelListController::Instance->ListPanel();
+  ASSERT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }));
   auto* list = engine::FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
   PressObject(list->CellForIndex(0));
-  ASSERT_TRUE(StepUntil([] { return LadderScriptController::Instance != nullptr && SceneManager::activeSceneName() == "03game"; }, 300));
+  ASSERT_TRUE(StepUntil([] { return Board::Instance != nullptr && SceneManager::activeSceneName() == "03game"; }, 300));
   driver->Step(60);  // the loading panel hides over the board
-  LadderScriptController* board = LadderScriptController::Instance;
-  ASSERT_EQ(board->Ladder().no, 1);
+  Board* board = Board::Instance;
+  ASSERT_EQ(board->Level().no, 1);
 
-  const solver::Result solution = solver::Solve(ToSolverLevel(board->Ladder()));
+  const solver::Result solution = solver::Solve(ToSolverLevel(board->Level()));
   ASSERT_TRUE(solution.solved);
   for (const solver::Move& move : solution.moves) Pour(move.from, move.to);
 
-  WinningScript* popup = GameUIController::Instance->_ladderWinPopup;
-  ASSERT_TRUE(StepUntil([popup] { return popup->CurrentShoZhuangtai() == XianshiZhuangtai::Show; }, 300));
-  EXPECT_EQ(board->facedZhuangtai(), SportingZhuangtai::Over);
-  EXPECT_EQ(GameConsoleController::FINISH_LEVELS_NUMBER(), 1);
-  EXPECT_EQ(PlayerData::PlayTimes(), 1);
+  WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+  ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 300));
+  EXPECT_EQ(board->State(), BoardState::Over);
+  EXPECT_EQ(GameFlow::FinishedLevelCount(), 1);
+  EXPECT_EQ(PlayerData::PlayCount(), 1);
 
   Press("WinNextButton");
   ASSERT_TRUE(StepUntil([] {
-    return LadderScriptController::Instance != nullptr && LadderScriptController::Instance->Ladder().no == 2;
+    return Board::Instance != nullptr && Board::Instance->Level().no == 2;
   }, 300));
 }
 

@@ -14,16 +14,16 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
-#include "game/board/LadderScriptController.h"
+#include "game/board/Board.h"
+#include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/data/ResourceManager.h"
 #include "game/solver/Solver.h"
 #include "game/ui/CompletionFlow.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
 #include "game/ui/Scenes.h"
-#include "game/ui/TopBarScript.h"
-#include "game/ui/UIPopupController.h"
+#include "game/ui/TopBar.h"
 
 using namespace decant;
 
@@ -53,27 +53,27 @@ int main(int argc, char** argv) {
   engine::Random::Seed(7);
   RegisterGameScenes();
 
-  driver.LoadScene(GameConsoleController::kMenuScene);
+  driver.LoadScene(GameFlow::kMenuScene);
   driver.Step(30);
   driver.SaveScreenshot((out / "menu.png").string());
 
   PressObject(driver, "PlayButton");
-  auto* panel = LevelsUIController::Instance->GameModePanel();
-  StepUntil(driver, [panel] { return panel->CurrentShoZhuangtai() == XianshiZhuangtai::Show; });
+  auto* panel = LevelListController::Instance->ListPanel();
+  StepUntil(driver, [panel] { return panel->CurrentState() == PanelState::Show; });
   driver.Step(5);
   driver.SaveScreenshot((out / "level-list.png").string());
 
   // The loading panel halfway in, on the way to a level.
-  decant::LoadLevels next;
-  next.Ladder = ResourceManager::GetLadder(GameDifficulty::Easy, 12);
-  GameConsoleController::GoToGameScene(next, true, 1.0f);
+  decant::LevelToPlay next;
+  next.level = LevelStore::LoadLevel(GameDifficulty::Easy, 12);
+  GameFlow::GoToGameScene(next, true, 1.0f);
   driver.Step(20);
   driver.SaveScreenshot((out / "loading.png").string());
   driver.Step(60);
 
-  driver.LoadScene(GameConsoleController::kGameScene);
+  driver.LoadScene(GameFlow::kGameScene);
   driver.Step(30);
-  LadderScriptController* board = LadderScriptController::Instance;
+  Board* board = Board::Instance;
   driver.PressAtWorld(board->TapPoint(0));
   driver.Step(20);
   driver.SaveScreenshot((out / "board.png").string());
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   driver.Step(200);
 
   solver::Level level;
-  for (const LadderColumn& column : *board->Ladder().map) level.tubes.emplace_back(column.begin(), column.end());
+  for (const LevelColumn& column : *board->Level().map) level.tubes.emplace_back(column.begin(), column.end());
   const solver::Result solution = solver::Solve(level);
   for (const solver::Move& m : solution.moves) {
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.from)));
@@ -100,13 +100,13 @@ int main(int argc, char** argv) {
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));
     StepUntil(driver, [board] { return board->IsAtRest(); });
   }
-  WinningScript* popup = GameUIController::Instance->_ladderWinPopup;
-  StepUntil(driver, [popup] { return popup->CurrentShoZhuangtai() == XianshiZhuangtai::Show; });
+  WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+  StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; });
   driver.Step(24);
   driver.SaveScreenshot((out / "level-complete.png").string());
 
   // The rate prompt over the popup.
-  UIPopupController::RatePopup()->Xianshi(true, {});
+  PopupHolder::GetRatePrompt()->Show(true, {});
   driver.Step(30);
   driver.SaveScreenshot((out / "rate.png").string());
   std::printf("screenshots written to %s\n", out.string().c_str());

@@ -10,7 +10,7 @@
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
 #include "game/data/PlayerData.h"
-#include "game/ui/AudioScriptForGame.h"
+#include "game/data/SoundSetting.h"
 #include "game/ui/SoundAndFit.h"
 #include "game/ui/UiKit.h"
 
@@ -19,28 +19,28 @@ namespace {
 
 class SoundTest : public test::UiTest {
  protected:
-  SoundBtn* MakeButton(engine::GameObject* canvas, const char* name, float y) {
+  SoundToggle* MakeButton(engine::GameObject* canvas, const char* name, float y) {
     engine::GameObject* go = ui_kit::MakeRect(name, canvas, ui_kit::Place::Centered({0.0f, y}, {80.0f, 80.0f}));
     go->AddComponent<engine::UIImage>();
     auto* button = go->AddComponent<engine::UIButton>();
-    auto* sound = go->AddComponent<SoundBtn>();
-    sound->_spriteOnOff = {on, off};
-    sound->DangChangedAudio(AudioScriptForGame::IsAudioMute());
+    auto* sound = go->AddComponent<SoundToggle>();
+    sound->_onOffSprites = {on, off};
+    sound->OnSoundChanged(SoundSetting::SoundOn());
     button->AddListener([sound] { sound->OnClick(); });
     return sound;
   }
-  engine::Sprite Picture(SoundBtn* b) { return b->GetComponent<engine::UIImage>()->sprite; }
+  engine::Sprite Picture(SoundToggle* b) { return b->GetComponent<engine::UIImage>()->sprite; }
 
   engine::Sprite on = ui_kit::Icon("sound_on");
   engine::Sprite off = ui_kit::Icon("sound_off");
 };
 
 TEST_F(SoundTest, FirstLaunchIsOnAndAClickTurnsEveryButtonOff) {
-  EXPECT_TRUE(AudioScriptForGame::IsAudioMute());
+  EXPECT_TRUE(SoundSetting::SoundOn());
   std::vector<bool> announced;
-  AudioScriptForGame::ChangedAudioZhuangtai.Subscribe([&](bool v) { announced.push_back(v); });
-  SoundBtn* a = nullptr;
-  SoundBtn* b = nullptr;
+  SoundSetting::SoundChanged.Subscribe([&](bool v) { announced.push_back(v); });
+  SoundToggle* a = nullptr;
+  SoundToggle* b = nullptr;
   driver->BuildScene([&] {
     engine::GameObject* canvas = engine::CreateGameObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
@@ -52,7 +52,7 @@ TEST_F(SoundTest, FirstLaunchIsOnAndAClickTurnsEveryButtonOff) {
 
   Press("SoundA");
   EXPECT_EQ(PlayerData::GetInt("IsAudioMute", -1), 0);
-  EXPECT_FALSE(AudioScriptForGame::IsAudioMute());
+  EXPECT_FALSE(SoundSetting::SoundOn());
   EXPECT_EQ(announced, std::vector<bool>{false});
   EXPECT_EQ(Picture(a), off);
   EXPECT_EQ(Picture(b), off);
@@ -67,14 +67,14 @@ TEST_F(SoundTest, FirstLaunchIsOnAndAClickTurnsEveryButtonOff) {
 
 TEST_F(SoundTest, WritingTheCurrentValueStoresAndAnnouncesNothing) {
   int events = 0;
-  AudioScriptForGame::ChangedAudioZhuangtai.Subscribe([&](bool) { ++events; });
-  AudioScriptForGame::SetIsAudioMute(true);
+  SoundSetting::SoundChanged.Subscribe([&](bool) { ++events; });
+  SoundSetting::SetSoundOn(true);
   EXPECT_FALSE(PlayerData::HasKey("IsAudioMute"));
   EXPECT_EQ(events, 0);
   // A stored value other than 0 or 1 reads as off; the next toggle stores 1.
   PlayerData::SetInt("IsAudioMute", 2);
-  EXPECT_FALSE(AudioScriptForGame::IsAudioMute());
-  AudioScriptForGame::SetIsAudioMute(!AudioScriptForGame::IsAudioMute());
+  EXPECT_FALSE(SoundSetting::SoundOn());
+  SoundSetting::SetSoundOn(!SoundSetting::SoundOn());
   EXPECT_EQ(PlayerData::GetInt("IsAudioMute", -1), 1);
   EXPECT_EQ(events, 1);
 }
@@ -91,14 +91,14 @@ TEST_F(SoundTest, BackgroundCoversTheView) {
     TearDown();
     SetUp();
     engine::Screen::SetSize(c.screenW, c.screenH);
-    AutoFillPingmu* fit = nullptr;
+    BackgroundFit* fit = nullptr;
     driver->BuildScene([&] {
       engine::GameObject* cam = engine::CreateGameObject("Camera");
       cam->tag = engine::Camera::kMainTag;
       cam->AddComponent<engine::Camera>()->orthographicSize = 5.0f;
       engine::GameObject* bg = engine::CreateGameObject("Background");
       bg->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get("square"))->size = c.spriteSize;
-      fit = bg->AddComponent<AutoFillPingmu>();
+      fit = bg->AddComponent<BackgroundFit>();
     });
     driver->Step(1);
     EXPECT_NEAR(fit->gameObject()->localScale().x, c.scale, 1e-5);

@@ -7,13 +7,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/SpriteRenderer.h"
+#include "game/board/Board.h"
 #include "game/board/BoardScene.h"
-#include "game/board/LadderScriptController.h"
-#include "game/board/MaskScriptController.h"
-#include "game/data/Ladder.h"
-#include "game/data/ResourceManager.h"
-#include "game/tools/LogoMaker.h"
-#include "game/ui/GameConsoleController.h"
+#include "game/board/Tube.h"
+#include "game/data/Level.h"
+#include "game/data/LevelStore.h"
+#include "game/tools/IconMaker.h"
+#include "game/ui/GameFlow.h"
 
 namespace decant {
 
@@ -69,17 +69,17 @@ std::string MakeTubeIcon(const TubeIconRequest& request) {
 
   // The capture is as tall as the screen; keep the game's portrait shape.
   engine::HeadlessDriver driver(std::max(1, request.height * 540 / 960), request.height);
-  GameConsoleController::LoadLevels.Ladder =
-      request.ladderJson ? ParseLadderJson(*request.ladderJson, "level file")
-                         : ResourceManager::GetLadder(GameConsoleController::LoadLevels.GameDifficulty,
+  PlayerData::levelToPlay.level =
+      request.levelJson ? ParseLevelJson(*request.levelJson, "level file")
+                         : LevelStore::LoadLevel(PlayerData::levelToPlay.difficulty,
                                                       request.level);
   driver.BuildScene([] { BuildBoard(); }, "icon-board");
   driver.Step();
-  LadderScriptController* board = LadderScriptController::Instance;
+  Board* board = Board::Instance;
   if (!board) throw std::runtime_error("the board did not build");
   for (int i = 0; i < kMaxSettleFrames && !board->IsAtRest(); ++i) driver.Step();
 
-  const auto& tubes = board->MaskOjbs();
+  const auto& tubes = board->Tubes();
   if (request.tube < 0 || static_cast<std::size_t>(request.tube) >= tubes.size()) {
     throw std::invalid_argument("the level has " + std::to_string(tubes.size()) + " tubes; there is no tube " +
                                 std::to_string(request.tube));
@@ -95,7 +95,7 @@ std::string MakeTubeIcon(const TubeIconRequest& request) {
   const float grow = 1.0f + 2.0f * std::max(0.0f, request.margin);
   const engine::Vec2 scale{(bounds.maxX - bounds.minX) * grow, (bounds.maxY - bounds.minY) * grow};
 
-  const std::string written = LogoMaker::MakedIcon(aim, scale, 1u << kIconLayer, request.outPath);
+  const std::string written = IconMaker::MakeIcon(aim, scale, 1u << kIconLayer, request.outPath);
   if (written.empty()) throw std::runtime_error("the capture failed (see the error log)");
   return written;
 }

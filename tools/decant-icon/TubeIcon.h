@@ -1,6 +1,6 @@
 #pragma once
 // Captures one tube of a level, with its liquid, into a PNG icon through the
-// LogoMaker capture tool: the board is built offscreen, the tube is moved to a
+// IconMaker capture tool: the board is built offscreen, the tube is moved to a
 // layer of its own and framed by a capture camera centred on it.
 
 #include <optional>
@@ -9,10 +9,10 @@
 namespace decant {
 
 struct TubeIconRequest {
-  /// Shipped level to build (ignored when ladderJson is set).
+  /// Shipped level to build (ignored when levelJson is set).
   int level = 1;
   /// Level JSON text ({"no": .., "map": [{"values": [..]}, ..]}) to build instead.
-  std::optional<std::string> ladderJson;
+  std::optional<std::string> levelJson;
   /// Index of the tube in board order (0 = first).
   int tube = 0;
   /// Height of the icon in pixels; the width follows the tube's shape.

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
       } else if (a == "--level") {
         request.level = ToInt(a, value());
       } else if (a == "--level-file") {
-        request.ladderJson = ReadFile(value());
+        request.levelJson = ReadFile(value());
       } else if (a == "--tube") {
         request.tube = ToInt(a, value());
       } else if (a == "--height") {

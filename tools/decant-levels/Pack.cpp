@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "decant/build_settings.h"
-#include "game/data/QuanJuMM.h"
+#include "game/data/LevelCipher.h"
 
 namespace decant::levels {
 
@@ -96,17 +96,17 @@ LevelCheck CheckLevel(const fs::path& file, int no, std::size_t colourTableSize)
   LevelCheck check;
   const std::string name = file.string();
   auto fail = [&](const std::string& what) { check.errors.push_back(name + ": " + what); };
-  Ladder ladder;
+  Level level;
   try {
-    ladder = DecipherLevel(ReadFile(file), name);
+    level = DecipherLevel(ReadFile(file), name);
   } catch (const std::exception& e) {
     check.errors.push_back(e.what());
     return check;
   }
   check.parsed = true;
-  if (ladder.no != no) fail("its \"no\" is " + std::to_string(ladder.no) + ", not " + std::to_string(no));
+  if (level.no != no) fail("its \"no\" is " + std::to_string(level.no) + ", not " + std::to_string(no));
 
-  const solver::Level board = ToBoard(ladder);
+  const solver::Level board = ToBoard(level);
   check.tubes = static_cast<int>(board.tubes.size());
   std::map<std::int32_t, int> layers;
   bool shapeOk = true;
@@ -190,38 +190,38 @@ void CheckManifestRow(const ManifestRow& row, const LevelCheck& check, const std
 
 std::string LevelFileName(int no) { return "level_" + std::to_string(no); }
 
-solver::Level ToBoard(const Ladder& ladder) {
+solver::Level ToBoard(const Level& level) {
   solver::Level board;
-  if (!ladder.map) return board;
-  for (const LadderColumn& column : *ladder.map) board.tubes.emplace_back(column.begin(), column.end());
+  if (!level.map) return board;
+  for (const LevelColumn& column : *level.map) board.tubes.emplace_back(column.begin(), column.end());
   return board;
 }
 
-Ladder ToLadder(int no, const solver::Level& board) {
-  auto columns = std::make_shared<std::vector<LadderColumn>>();
+Level ToLevel(int no, const solver::Level& board) {
+  auto columns = std::make_shared<std::vector<LevelColumn>>();
   for (const auto& tube : board.tubes) {
-    columns->push_back(LadderColumn{std::make_shared<const std::vector<std::int32_t>>(tube)});
+    columns->push_back(LevelColumn{std::make_shared<const std::vector<std::int32_t>>(tube)});
   }
-  Ladder ladder;
-  ladder.no = no;
-  ladder.map = std::move(columns);
-  return ladder;
+  Level level;
+  level.no = no;
+  level.map = std::move(columns);
+  return level;
 }
 
-std::string EncipherLevel(const Ladder& ladder) {
-  return QuanJuMM::EncryptToBase64String(LadderToJson(ladder), std::string_view(build::kLevelKey));
+std::string EncipherLevel(const Level& level) {
+  return LevelCipher::EncryptToBase64String(LevelToJson(level), std::string_view(build::kLevelKey));
 }
 
-Ladder DecipherLevel(std::string_view text, std::string_view name) {
+Level DecipherLevel(std::string_view text, std::string_view name) {
   std::string json;
   try {
-    json = QuanJuMM::DecryptBase64StringToString(text, std::string_view(build::kLevelKey));
+    json = LevelCipher::DecryptBase64StringToString(text, std::string_view(build::kLevelKey));
   } catch (const std::invalid_argument& e) {
     throw std::runtime_error(std::string(name) + ": is not Base64 text (" + e.what() + ")");
   } catch (const std::runtime_error&) {
     throw std::runtime_error(std::string(name) + ": does not decipher with the level key");
   }
-  return ParseLadderJson(json, name);
+  return ParseLevelJson(json, name);
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -240,11 +240,11 @@ void WriteFile(const fs::path& path, std::string_view text) {
   if (!out) throw std::runtime_error(path.string() + ": cannot be written");
 }
 
-Ladder ReadLevelFile(const fs::path& path) {
+Level ReadLevelFile(const fs::path& path) {
   const std::string text = ReadFile(path);
   const auto first = text.find_first_not_of(" \t\r\n");
   try {
-    if (first != std::string::npos && text[first] == '{') return ParseLadderJson(text, path.string());
+    if (first != std::string::npos && text[first] == '{') return ParseLevelJson(text, path.string());
     return DecipherLevel(text, path.string());
   } catch (const std::invalid_argument& e) {
     throw std::runtime_error(e.what());
@@ -331,7 +331,7 @@ void WritePack(const fs::path& dir, const std::vector<MadeLevel>& levels) {
   }
   std::vector<ManifestRow> rows;
   for (const MadeLevel& level : levels) {
-    WriteFile(dir / LevelFileName(level.no), EncipherLevel(ToLadder(level.no, level.board)));
+    WriteFile(dir / LevelFileName(level.no), EncipherLevel(ToLevel(level.no, level.board)));
     rows.push_back(RowFor(level));
   }
   WriteFile(dir / kManifestName, ManifestText(rows));
@@ -454,12 +454,12 @@ VerifyReport VerifyPack(const VerifyOptions& options) {
   return report;
 }
 
-std::string ShowBoard(const Ladder& ladder) {
-  const solver::Level board = ToBoard(ladder);
+std::string ShowBoard(const Level& level) {
+  const solver::Level board = ToBoard(level);
   std::size_t height = static_cast<std::size_t>(solver::kCapacity);
   for (const auto& tube : board.tubes) height = std::max(height, tube.size());
   std::ostringstream out;
-  out << "level " << ladder.no << ": " << board.tubes.size() << " tubes, " << solver::CountColours(board)
+  out << "level " << level.no << ": " << board.tubes.size() << " tubes, " << solver::CountColours(board)
       << " colours\n";
   auto cell = [&](const std::string& text) {
     out << (text.size() < 4 ? std::string(4 - text.size(), ' ') : std::string()) << text;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/Ladder.h"
+#include "game/data/Level.h"
 #include "game/solver/Solver.h"
 #include "tools/decant-levels/Generator.h"
 
@@ -23,19 +23,19 @@ inline constexpr const char* kManifestHeader = "level\tcolours\ttubes\tmoves\top
 
 std::string LevelFileName(int no);  // "level_7"
 
-solver::Level ToBoard(const Ladder& ladder);
-Ladder ToLadder(int no, const solver::Level& board);
+solver::Level ToBoard(const Level& level);
+Level ToLevel(int no, const solver::Level& board);
 
 // Base64 text of the enciphered JSON, as shipped.
-std::string EncipherLevel(const Ladder& ladder);
+std::string EncipherLevel(const Level& level);
 // The inverse. Throws std::runtime_error naming `name` when the text is not
 // Base64 or does not decipher with the level key, std::invalid_argument (from the
 // level reader) when the JSON does not parse.
-Ladder DecipherLevel(std::string_view text, std::string_view name);
+Level DecipherLevel(std::string_view text, std::string_view name);
 
 // Reads a level file that is either shipped (enciphered) or plain JSON (starts with
 // '{'), for the designer's commands. Throws std::runtime_error naming the file.
-Ladder ReadLevelFile(const std::filesystem::path& path);
+Level ReadLevelFile(const std::filesystem::path& path);
 
 std::string ReadFile(const std::filesystem::path& path);  // throws std::runtime_error naming the file
 void WriteFile(const std::filesystem::path& path, std::string_view text);
@@ -88,6 +88,6 @@ struct VerifyReport {
 VerifyReport VerifyPack(const VerifyOptions& options);
 
 // Text picture of a board, tube numbers under the tubes and the top layer on top.
-std::string ShowBoard(const Ladder& ladder);
+std::string ShowBoard(const Level& level);
 
 }  // namespace decant::levels

@@ -159,8 +159,8 @@ int SolveCommand(const Args& args) {
   options.timeBudget = std::chrono::milliseconds(args.Number("--budget", 10'000, 0, 86'400'000));
   options.nodeLimit = static_cast<std::uint64_t>(args.Number("--nodes", 3'000'000, 1, 200'000'000));
   options.fallbackNodeLimit = options.nodeLimit;
-  const Ladder ladder = levels::ReadLevelFile(file);
-  const solver::Level board = levels::ToBoard(ladder);
+  const Level level = levels::ReadLevelFile(file);
+  const solver::Level board = levels::ToBoard(level);
   solver::Result result;
   try {
     result = solver::Solve(board, options);
@@ -172,7 +172,7 @@ int SolveCommand(const Args& args) {
                  result.unsolvable ? "cannot be solved" : "no solution found within the limits");
     return 1;
   }
-  std::printf("level %d: %zu moves (%s), %llu states in %.3f s\n", ladder.no, result.moves.size(),
+  std::printf("level %d: %zu moves (%s), %llu states in %.3f s\n", level.no, result.moves.size(),
               result.optimal ? "shortest" : "not proven shortest",
               static_cast<unsigned long long>(result.stats.stored), result.stats.seconds);
   for (const solver::Move& m : result.moves) std::printf("%d -> %d\n", m.from, m.to);
@@ -187,25 +187,25 @@ int Show(const Args& args) {
 int Encipher(const Args& args) {
   const auto& files = args.Plain(2, 2);
   const std::string json = levels::ReadFile(files[0]);
-  Ladder ladder;
+  Level level;
   try {
-    ladder = ParseLadderJson(json, files[0]);
+    level = ParseLevelJson(json, files[0]);
   } catch (const std::invalid_argument& e) {
     throw std::runtime_error(e.what());
   }
-  levels::WriteFile(files[1], levels::EncipherLevel(ladder));
+  levels::WriteFile(files[1], levels::EncipherLevel(level));
   return 0;
 }
 
 int Decipher(const Args& args) {
   const auto& files = args.Plain(1, 2);
-  Ladder ladder;
+  Level level;
   try {
-    ladder = levels::DecipherLevel(levels::ReadFile(files[0]), files[0]);
+    level = levels::DecipherLevel(levels::ReadFile(files[0]), files[0]);
   } catch (const std::invalid_argument& e) {
     throw std::runtime_error(e.what());
   }
-  const std::string json = LadderToJson(ladder) + "\n";
+  const std::string json = LevelToJson(level) + "\n";
   if (files.size() == 2) {
     levels::WriteFile(files[1], json);
   } else {

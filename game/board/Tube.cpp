@@ -1,0 +1,348 @@
+#include "game/board/Tube.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Physics2D.h"
+#include "engine/core/Tween.h"
+#include "engine/media/SpriteRenderer.h"
+#include "game/board/Board.h"
+#include "game/board/BoardSound.h"
+#include "game/board/LiquidLayer.h"
+#include "game/data/SoundSetting.h"
+
+namespace decant {
+namespace {
+
+// Beyond these x positions a tube is near the screen's edge: pours there always
+// lean inwards so the tilted tube stays on screen.
+constexpr double kEdgeX = 1.7;
+constexpr std::int32_t kDeliverAbsAngle = 82;
+constexpr float kLiftRate = 5.0f;       // lift and drop: 0.2 s
+constexpr float kMinTravelRate = 3.0f;  // approach and return: at most 1/3 s
+constexpr float kTiltRate = 2.0f;       // tilt and straighten: 0.5 s
+constexpr float kTransferRate = 2.5f;   // liquid flow: 0.4 s
+constexpr float kEmptiedAmount = 0.05f;
+constexpr float kSoundVolume = 0.7f;
+
+float RoundLayers(float v) { return std::nearbyint(v); }  // halves go to the even neighbour
+
+// Linear move that lands exactly on its end point.
+engine::Vec3 Travel(const engine::Vec3& from, const engine::Vec3& to, float n) {
+  return n >= 1.0f ? to : engine::Lerp(from, to, n);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- contents
+
+void Tube::Init(const std::vector<LiquidRun>& runs) {
+  if (_initialized) return;
+  for (const LiquidRun& run : runs) AddLayer(run.groupId, run.value);
+  const engine::Vec3 pos = gameObject()->position();
+  _liftedPosition = {pos.x, pos.y + 0.5f};
+  _homePosition = pos;
+  _initialized = true;
+}
+
+void Tube::AddLayer(std::int32_t groupId, float value) {
+  const engine::Vec2 surface = LiquidTopPoint();
+  engine::GameObject* obj = engine::Instantiate(_layerTemplate, _liquidRoot ? _liquidRoot : gameObject());
+  auto* segment = obj->GetComponent<LiquidLayer>();
+  if (!segment) {
+    engine::Destroy(obj);
+    throw std::runtime_error("the segment template of a tube carries no liquid segment");
+  }
+  segment->SetIsBottom(_layers.empty());
+  try {
+    segment->SetColorId(groupId);
+  } catch (...) {
+    engine::Destroy(obj);
+    throw;
+  }
+  obj->SetPosition({surface.x, surface.y, 0.0f});
+  segment->SetValue(value);
+  _layers.push_back(segment);
+  if (_inFront) {  // liquid added to a lifted tube is drawn in front with it
+    for (auto* r : obj->GetComponentsInChildren<engine::SpriteRenderer>(false)) r->sortingLayerName = "Front";
+  }
+}
+
+void Tube::RemoveFromTop(float value) {
+  LiquidLayer* top = TopLayer();
+  if (!top) throw engine::InvalidOperationError("cannot take liquid off an empty tube");
+  top->SetValue(top->Value() - value);
+  if (top->Value() < 1.0f) {
+    _layers.pop_back();
+    engine::Destroy(top->gameObject());
+  }
+}
+
+void Tube::PourBackInto(Tube* target, std::int32_t groupId, float value) {
+  LiquidLayer* top = target ? target->TopLayer() : nullptr;
+  if (!top) throw engine::InvalidOperationError("cannot pour liquid back onto an empty tube");
+  top->SetColorId(groupId);
+  top->SetValue(top->Value() + value);
+}
+
+float Tube::TotalAmount() const {
+  float sum = 0.0f;
+  for (const LiquidLayer* s : _layers) sum += s->Value();
+  return sum;
+}
+
+bool Tube::IsFilled() const {
+  if (_layers.empty()) return false;
+  return static_cast<std::int32_t>(RoundLayers(TotalAmount())) >= _capacity;
+}
+
+float Tube::ProjectedNumber() const {
+  const LiquidLayer* top = TopLayer();
+  if (!top || !_inflow.Active()) return TotalAmount();
+  return TotalAmount() - top->Value() + _inflow.Projected();
+}
+
+// ---------------------------------------------------------------- motions
+
+void Tube::SetInFront(bool value) {
+  _inFront = value;
+  const char* layer = value ? "Front" : "Default";
+  for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false)) {
+    if (r != _stream) r->sortingLayerName = layer;
+  }
+}
+
+void Tube::Lift() {
+  if (lockCount > 0) return;
+  if (_lifted) throw engine::InvalidOperationError("");
+  _lifted = true;
+  SetInFront(true);
+  MoveTo(_liftedPosition, kLiftRate);
+  PlaySound(_soundLift, kSoundVolume);
+}
+
+void Tube::Drop() {
+  if (lockCount > 0) return;
+  _lifted = false;
+  SetInFront(false);
+  MoveTo({_homePosition.x, _homePosition.y}, kLiftRate);
+  PlaySound(_soundDrop, kSoundVolume);
+}
+
+void Tube::MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished) {
+  if (_ownMove) StopRoutine(_ownMove);
+  _ownMove = StartRoutine(engine::WithCompletion(MoveToRoutine(point, speed), std::move(onFinished)));
+}
+
+void Tube::PlaceAt(engine::Vec2 slot, float liftHeight) {
+  OnMoveFinished();
+  gameObject()->SetPosition({slot.x, slot.y, 0.0f});
+  _liftedPosition = {slot.x, slot.y + liftHeight};
+  _homePosition = {slot.x, slot.y, 0.0f};
+}
+
+bool Tube::IsOwnMoveRunning() const { return _ownMove && IsRoutineRunning(_ownMove); }
+
+void Tube::OnMoveFinished() {
+  if (_ownMove) StopRoutine(_ownMove);
+}
+
+engine::Routine Tube::MoveToRoutine(engine::Vec2 toPoint, float speed) {
+  engine::GameObject* self = gameObject();
+  const engine::Vec3 start = self->position();
+  const engine::Vec3 destination{toPoint.x, toPoint.y, 0.0f};
+  co_await engine::Tween(0.0f, 1.0f, speed,
+                         [self, start, destination](float n) { self->SetPosition(Travel(start, destination, n)); });
+}
+
+float Tube::MoveRateFor(float distance) {
+  if (!(distance > 0.0f)) return std::numeric_limits<float>::infinity();
+  return 5.0f / distance;
+}
+
+bool Tube::ApproachesFromRight(float sx, float tx) {
+  const double s = sx;
+  const double t = tx;
+  if (s > t) return !(s > kEdgeX && t > kEdgeX);
+  return s < -kEdgeX && t < -kEdgeX;
+}
+
+bool Tube::PoursFromRightLip(float sx, float tx) {
+  const double s = sx;
+  const double t = tx;
+  if (t > s) return !(s < -kEdgeX && t < -kEdgeX);
+  return s > kEdgeX && t > kEdgeX;
+}
+
+engine::Routine Tube::MoveBesideTarget(Tube* target) {
+  engine::GameObject* self = gameObject();
+  const float sx = self->position().x;
+  const float tx = target->gameObject()->position().x;
+  const float ox = std::fabs(_pourOffset.x);
+  const engine::Vec3 destination =
+      target->gameObject()->TransformPoint({ApproachesFromRight(sx, tx) ? ox : -ox, _pourOffset.y, 0.0f});
+  const float distance = (self->position() - destination).Length();
+  const float rate = std::max(MoveRateFor(distance), kMinTravelRate);
+  OnMoveFinished();
+  co_await MoveToRoutine({destination.x, destination.y}, rate);
+}
+
+engine::Routine Tube::ReturnHome() {
+  OnMoveFinished();
+  const float distance = (gameObject()->position() - _homePosition).Length();
+  co_await MoveToRoutine({_homePosition.x, _homePosition.y}, std::max(MoveRateFor(distance), kMinTravelRate));
+}
+
+void Tube::PlaySound(const engine::AudioClip& clip, float volume) const { PlayBoardSound(clip, volume); }
+
+engine::Vec2 Tube::LiquidTopPoint() const {
+  float h = 0.0f;
+  for (const LiquidLayer* s : _layers) h += s->Scale();
+  const engine::Vec3 p = gameObject()->TransformPoint({0.0f, h, 0.0f});
+  return {p.x, p.y};
+}
+
+engine::Vec2 Tube::TapPoint() const {
+  if (const auto* box = GetComponent<engine::BoxCollider2D>()) {
+    const engine::Vec3 p = gameObject()->TransformPoint({box->offset.x, box->offset.y, 0.0f});
+    return {p.x, p.y};
+  }
+  const engine::Vec3 p = gameObject()->position();
+  return {p.x, p.y};
+}
+
+// ---------------------------------------------------------------- pour
+
+void Tube::ReleasePour(Tube* target) {
+  if (target->lockCount > 0) --target->lockCount;
+  if (lockCount > 0) --lockCount;
+}
+
+engine::Routine Tube::PourInto(Tube* target,
+                                                            std::function<void()> onLiquidTransferComplete) {
+  // Stage 0: the tube is no longer the selected one.
+  _lifted = false;
+  engine::GameObject* self = gameObject();
+  engine::GameObject* targetObject = target->gameObject();
+  const engine::Vec3 deliverTopPosition = targetObject->TransformPoint({0.0f, 5.0f, 0.0f});
+
+  LiquidLayer* ownTop = TopLayer();
+  LiquidLayer* targetTop = target->TopLayer();
+  if (target->IsFilled() || !ownTop || (targetTop && targetTop->ColorId() != ownTop->ColorId())) {
+    // Nothing to pour: give back the two lock counts the board took for this pour.
+    ReleasePour(target);
+    co_return;
+  }
+  co_await MoveBesideTarget(target);
+
+  // Stage 1: lean over the targetObject with the chosen lip on its mouth.
+  const bool rightLip = PoursFromRightLip(self->position().x, targetObject->position().x);
+  engine::GameObject* sidePoint = rightLip ? _rightLip : _leftLip;
+  const float angle = static_cast<float>(rightLip ? -kDeliverAbsAngle : kDeliverAbsAngle);
+  const engine::Quat targetHolderRotation = engine::Quat::FromAngleZ(angle);
+  const engine::Vec3 lipPosition = sidePoint ? sidePoint->position() : self->position();
+  const engine::Vec3 targetHolderPoint =
+      deliverTopPosition + targetHolderRotation.Rotate(self->position() - lipPosition);
+  const engine::Vec3 startPoint = self->position();
+  const engine::Quat startRotation = self->rotation();
+  LiquidLayer* thisLiquid = TopLayer();
+
+  auto lean = [self](engine::Vec3 from, engine::Vec3 to, engine::Quat fromRot, engine::Quat toRot) {
+    return [=](float n) {
+      self->SetPosition(Travel(from, to, n));
+      self->SetRotation(engine::Nlerp(fromRot, toRot, n));
+    };
+  };
+  co_await engine::Tween(0.0f, 1.0f, kTiltRate, lean(startPoint, targetHolderPoint, startRotation, targetHolderRotation));
+
+  // Stage 2: let the liquid flow. The room counts what other pours still bring,
+  // and a targetObject whose top turned another colour meanwhile takes nothing.
+  const float thisLiquidStartValue = thisLiquid->Value();
+  const std::int32_t colorId = thisLiquid->ColorId();
+  LiquidLayer* currentTop = target->TopLayer();
+  float transferValue = 0.0f;
+  if (!currentTop || currentTop->ColorId() == colorId) {
+    const float room = static_cast<float>(target->_capacity) - target->ProjectedNumber();
+    transferValue = std::clamp(room, 0.0f, thisLiquidStartValue);
+  }
+  const bool flows = transferValue > 0.0f;
+  LiquidLayer* targetLiquid = nullptr;
+  InflowLedger::FlowId flow = 0;
+  if (flows) {
+    if (!currentTop) target->AddLayer(colorId, 0.0f);
+    targetLiquid = target->TopLayer();
+    flow = target->_inflow.Begin(targetLiquid->Value(), transferValue);
+
+    if (_stream && sidePoint) {
+      // The stream hangs from the lip where it is now, over the targetObject's mouth.
+      const engine::Vec3 lip = sidePoint->position();
+      engine::GameObject* stream = _stream->gameObject();
+      stream->SetPosition(lip);
+      stream->SetActive(true);
+      engine::Vec3 s = stream->localScale();
+      s.y = lip.y - targetObject->position().y - 0.2f;
+      stream->SetLocalScale(s);
+      _stream->color = thisLiquid->Body() ? thisLiquid->Body()->color : engine::Color::White();
+      stream->SetRotation(engine::Quat::Identity());
+    }
+    if (_audioSource) {
+      _audioSource->clip = _soundPour;
+      if (SoundSetting::SoundOn()) {
+        _audioSource->Play();
+        _audioSource->volume = transferValue / 5.0f;
+      }
+    }
+  }
+  // A pour stopped half-way (the scene ends) keeps what it has delivered so far.
+  struct FlowGuard {
+    engine::ObjectRef<Tube> tube;
+    InflowLedger::FlowId id;
+    bool open;
+    ~FlowGuard() {
+      if (open && tube) tube->_inflow.Abandon(id);
+    }
+  } guard{target, flow, flows};
+
+  co_await engine::Tween(0.0f, 1.0f, kTransferRate, [&](float n) {
+    if (!flows) return;
+    thisLiquid->SetValue(engine::Lerp(thisLiquidStartValue, thisLiquidStartValue - transferValue, n));
+    targetLiquid->SetValue(target->_inflow.Advance(flow, n));
+  });
+
+  // Stage 3: settle the amounts, record the move, run the win test, straighten up.
+  if (flows) {
+    if (thisLiquid->Value() <= kEmptiedAmount) {
+      std::erase(_layers, thisLiquid);
+      engine::Destroy(thisLiquid->gameObject());
+    } else {
+      thisLiquid->SetValue(RoundLayers(thisLiquid->Value()));
+    }
+  }
+  if (_audioSource) _audioSource->Stop();
+  if (_stream) _stream->gameObject()->SetActive(false);
+  if (flows) {
+    guard.open = false;
+    const float settled = target->_inflow.End(flow);
+    targetLiquid->SetValue(target->_inflow.Active() ? settled : RoundLayers(settled));
+    Board* board = Board::Instance;
+    if (board && engine::IsAlive(board)) {
+      board->_undoHistory.push_back(UndoRecord{this, target, colorId, transferValue});
+    }
+  }
+  if (onLiquidTransferComplete) onLiquidTransferComplete();
+  co_await engine::Tween(0.0f, 1.0f, kTiltRate, lean(targetHolderPoint, startPoint, targetHolderRotation, startRotation));
+
+  // Stage 4: home.
+  co_await ReturnHome();
+
+  // Stage 5: release the tubes.
+  SetInFront(false);
+  ReleasePour(target);
+  target->pendingColorId = -1;
+  target->targetTotal = 0.0f;
+}
+
+}  // namespace decant

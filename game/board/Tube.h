@@ -1,0 +1,130 @@
+#pragma once
+// One tube on the board: its stack of liquid segments, the markers the board uses
+// to keep overlapping pours apart, its lift / drop / travel motions, and the
+// animated pour of its top run into another tube.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Routine.h"
+#include "engine/media/Audio.h"
+#include "game/board/InflowLedger.h"
+#include "game/data/Level.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace decant {
+
+class LiquidLayer;
+
+class Tube : public engine::Component {
+ public:
+  // ---- scene data of the tube template ----
+  std::int32_t _capacity = 4;
+  engine::Prefab _layerTemplate;                     // segment template
+  engine::GameObject* _liquidRoot = nullptr;     // the segments live under this node
+  engine::GameObject* _leftLip = nullptr;
+  engine::GameObject* _rightLip = nullptr;
+  engine::Vec2 _pourOffset{};
+  engine::SpriteRenderer* _stream = nullptr;  // pour stream: 1 unit long, pivot at its top
+  engine::AudioSource* _audioSource = nullptr;
+  engine::AudioClip _soundLift;
+  engine::AudioClip _soundDrop;
+  engine::AudioClip _soundPour;
+
+  // ---- markers written by the board and reset by the pour ----
+  std::int32_t pendingColorId = -1;
+  float targetTotal = 0.0f;
+  bool isLocked = false;
+  std::int32_t lockCount = 0;
+
+  // ---- contents ----
+  // Fills an unfilled tube with the runs (bottom first) and fixes its home and
+  // lifted positions from where it stands. Later calls change nothing.
+  void Init(const std::vector<LiquidRun>& runs);
+  void Init(const LiquidRuns& runs) { Init(runs.ToVector()); }
+  void AddLayer(std::int32_t groupId, float value);
+  // Takes an amount off the top segment; a remainder under one layer goes with it.
+  // Throws engine::InvalidOperationError on an empty tube.
+  void RemoveFromTop(float value);
+  // Pours an amount back onto the top segment of `target`. Throws
+  // engine::InvalidOperationError when that tube is empty.
+  void PourBackInto(Tube* target, std::int32_t groupId, float value);
+  LiquidLayer* TopLayer() const { return _layers.empty() ? nullptr : _layers.back(); }
+  const std::vector<LiquidLayer*>& Layers() const { return _layers; }
+  float TotalAmount() const;
+  bool IsFilled() const;
+  std::int32_t Capacity() const { return _capacity; }
+  bool Initialized() const { return _initialized; }
+
+  // ---- motions ----
+  bool IsLifted() const { return _lifted; }
+  engine::Vec2 LiftedPosition() const { return _liftedPosition; }
+  void SetLiftedPosition(engine::Vec2 site) { _liftedPosition = site; }
+  engine::Vec3 HomePosition() const { return _homePosition; }
+  void SetHomePosition(engine::Vec3 site) { _homePosition = site; }
+  bool IsInFront() const { return _inFront; }
+  // Puts every shown sprite of the tube except the pour stream on "Front" (true)
+  // or "Default" (false).
+  void SetInFront(bool value);
+
+  // Lift: ignored while a pour uses the tube; throws engine::InvalidOperationError
+  // on a tube that is already lifted.
+  void Lift();
+  // Drop back home: ignored while a pour uses the tube.
+  void Drop();
+  // The tube's own move to a point, replacing any own move under way.
+  void MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished = {});
+  // World point on the tube's axis at the top of its liquid.
+  engine::Vec2 LiquidTopPoint() const;
+
+  // Jumps to a new home slot at once (the board laid out again): stops the own
+  // move under way, so it cannot carry the tube back towards its old sites.
+  void PlaceAt(engine::Vec2 slot, float liftHeight);
+
+  // The animated pour of this tube's top run into `target`; nothing happens until
+  // the routine is started. The caller raises both lock counts first; the routine
+  // lowers them when the tube is home again.
+  engine::Routine PourInto(Tube* target, std::function<void()> onLiquidTransferComplete);
+
+  // ---- helpers for the board, tests and autoplay ----
+  // World point to tap to hit this tube (its collider's centre).
+  engine::Vec2 TapPoint() const;
+  // True while the tube's own lift or drop is under way.
+  bool IsOwnMoveRunning() const;
+  // What the tube will hold once every pour now flowing into it has ended.
+  float ProjectedNumber() const;
+
+  // Approach side: true when a tube at x `sx` goes to the right of a target at `tx`.
+  static bool ApproachesFromRight(float sx, float tx);
+  // Lip choice after the approach: true for the right lip (and a clockwise tilt).
+  static bool PoursFromRightLip(float sx, float tx);
+  // Move rate for a distance: crosses it at 5 units per second.
+  static float MoveRateFor(float distance);
+
+ private:
+  engine::Routine MoveToRoutine(engine::Vec2 toPoint, float speed);
+  void OnMoveFinished();
+  engine::Routine MoveBesideTarget(Tube* target);
+  engine::Routine ReturnHome();
+  void PlaySound(const engine::AudioClip& clip, float volume) const;
+  void ReleasePour(Tube* target);
+
+  std::vector<LiquidLayer*> _layers;
+  engine::RoutineHandle _ownMove;
+  bool _inFront = false;
+  bool _lifted = false;
+  bool _initialized = false;
+  engine::Vec2 _liftedPosition{};
+  engine::Vec3 _homePosition{};
+  InflowLedger _inflow;  // liquid flowing into the top segment from running pours
+};
+
+}  // namespace decant
