@@ -259,7 +259,8 @@ void Polygon(const Rect& clip, const Pt* p, int n, Span&& span) {
   }
   if (!(std::fabs(area) > 1e-9)) return;  // no area (or not a number)
   const bool flip = area < 0;
-  Edge edges[4];
+  if (n < 3 || n > kMaxPolygonPoints) return;
+  Edge edges[kMaxPolygonPoints];
   int ne = 0;
   double minx = p[0].x, maxx = p[0].x, miny = p[0].y, maxy = p[0].y;
   for (int i = 0; i < n; ++i) {
@@ -538,10 +539,26 @@ void Quad(const Target& t, const Rect& clip, const SDL_Vertex v[4], const Source
   AnyPolygon(t, c, second, p2, 3, tex);
 }
 
+void ConvexPolygon(const Target& t, const Rect& clip, const SDL_FPoint* p, int n, SDL_Color c) {
+  if (n < 3 || n > kMaxPolygonPoints) return;
+  const Rect r = Intersect(clip, t.bounds());
+  if (r.empty()) return;
+  Pt pts[kMaxPolygonPoints];
+  for (int i = 0; i < n; ++i) pts[i] = Pt{p[i].x, p[i].y};
+  PlainPolygon(t, r, pts, n, c);
+}
+
 Rect QuadBounds(const SDL_Vertex v[4], const Rect& limit) {
-  double minx = v[0].position.x, maxx = minx, miny = v[0].position.y, maxy = miny;
-  for (int i = 0; i < 4; ++i) {
-    const double x = v[i].position.x, y = v[i].position.y;
+  SDL_FPoint p[4];
+  for (int i = 0; i < 4; ++i) p[i] = v[i].position;
+  return PolygonBounds(p, 4, limit);
+}
+
+Rect PolygonBounds(const SDL_FPoint* p, int n, const Rect& limit) {
+  if (n < 1) return Rect{};
+  double minx = p[0].x, maxx = minx, miny = p[0].y, maxy = miny;
+  for (int i = 0; i < n; ++i) {
+    const double x = p[i].x, y = p[i].y;
     if (!std::isfinite(x) || !std::isfinite(y)) return Rect{};
     minx = std::min(minx, x);
     maxx = std::max(maxx, x);

@@ -61,7 +61,16 @@ void Copy(const Target& t, const Rect& clip, const Source& tex, const SDL_Rect& 
 /// rule: a pixel centre on an edge shared by two quads belongs to one only.
 void Quad(const Target& t, const Rect& clip, const SDL_Vertex v[4], const Source& tex);
 
+/// Most corners a polygon may have.
+constexpr int kMaxPolygonPoints = 16;
+/// A convex polygon of `n` corners (in order, either winding; at most
+/// kMaxPolygonPoints, else nothing is drawn) filled in plain `c` where pixel
+/// centres lie inside it, by the same edge rule as Quad.
+void ConvexPolygon(const Target& t, const Rect& clip, const SDL_FPoint* p, int n, SDL_Color c);
+
 /// The pixels a quad can touch (a little generous), clamped to `limit`.
 Rect QuadBounds(const SDL_Vertex v[4], const Rect& limit);
+/// The same for a polygon of `n` corners.
+Rect PolygonBounds(const SDL_FPoint* p, int n, const Rect& limit);
 
 }  // namespace engine::raster

@@ -106,6 +106,22 @@ void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SD
   c.indexCount += 6;
 }
 
+void DrawList::AddPolygon(const SDL_FPoint* pos, int count, SDL_Color color) {
+  if (count < 3 || count > raster::kMaxPolygonPoints || color.a == 0) return;
+  Command c;
+  c.kind = Command::Kind::Polygon;
+  c.color = color;
+  c.firstVertex = static_cast<int>(vertices_.size());
+  c.vertexCount = count;
+  c.firstIndex = static_cast<int>(indices_.size());
+  for (int i = 0; i < count; ++i) vertices_.push_back(SDL_Vertex{pos[i], color, SDL_FPoint{0, 0}});
+  for (int i = 1; i + 1 < count; ++i) {
+    for (int k : {0, i, i + 1}) indices_.push_back(c.firstVertex + k);
+  }
+  c.indexCount = static_cast<int>(indices_.size()) - c.firstIndex;
+  commands_.push_back(std::move(c));
+}
+
 std::uint64_t DrawList::Digest() const {
   std::uint64_t h = 1469598103934665603ull;
   auto color = [](SDL_Color c) {
@@ -122,6 +138,7 @@ std::uint64_t DrawList::Digest() const {
   for (const auto& c : commands_) {
     h = Mix(h, static_cast<std::uint64_t>(c.kind));
     h = Mix(Mix(h, c.texture.id()), static_cast<std::uint64_t>(c.indexCount));
+    h = Mix(h, static_cast<std::uint64_t>(c.firstVertex) << 32 | static_cast<std::uint32_t>(c.vertexCount));
     h = Mix(Mix(Mix(Mix(h, Bits(c.dst.x)), Bits(c.dst.y)), Bits(c.dst.w)), Bits(c.dst.h));
     h = Mix(Mix(h, static_cast<std::uint64_t>(c.src.x) << 32 | static_cast<std::uint32_t>(c.src.y)),
             static_cast<std::uint64_t>(c.src.w) << 32 | static_cast<std::uint32_t>(c.src.h));
@@ -326,6 +343,20 @@ void RenderContext::Pieces(const DrawList& list, const raster::Rect& screen) {
       }
       continue;
     }
+    if (c.kind == Kind::Polygon) {
+      const SDL_Vertex* v = &verts[static_cast<std::size_t>(c.firstVertex)];
+      SDL_FPoint p[raster::kMaxPolygonPoints];
+      std::uint64_t h = Mix(0x9017ull, ColorBits(c.color));
+      for (int k = 0; k < c.vertexCount; ++k) {
+        p[k] = v[k].position;
+        h = Mix(Mix(h, Bits(p[k].x)), Bits(p[k].y));
+      }
+      const raster::Rect bounds = raster::PolygonBounds(p, c.vertexCount, screen);
+      if (bounds.empty()) continue;
+      pieces_.push_back(raster::Piece{h, bounds});
+      refs_.push_back(PieceRef{command, -1});
+      continue;
+    }
     if (c.color.a == 0) continue;
     const raster::Rect dst = PixelRect(c.dst);
     const raster::Rect bounds = raster::Intersect(dst, screen);
@@ -348,7 +379,7 @@ bool RenderContext::Covers(const DrawList& list, std::size_t piece, const raster
   const raster::Rect& b = pieces_[piece].bounds;
   if (refs_[piece].quad >= 0 || b.x0 > r.x0 || b.y0 > r.y0 || b.x1 < r.x1 || b.y1 < r.y1) return false;
   const auto& c = list.commands()[refs_[piece].command];
-  if (c.color.a != 255) return false;
+  if (c.color.a != 255 || c.kind == DrawList::Command::Kind::Polygon) return false;
   return c.kind == DrawList::Command::Kind::Fill || SourceFor(c.texture).opaque;
 }
 
@@ -382,6 +413,13 @@ void RenderContext::DrawPiece(const raster::Target& t, const raster::Rect& clip,
     case Kind::Copy:
       raster::Copy(t, clip, SourceFor(c.texture), c.src, PixelRect(c.dst), c.color);
       break;
+    case Kind::Polygon: {
+      const SDL_Vertex* v = &list.vertices()[static_cast<std::size_t>(c.firstVertex)];
+      SDL_FPoint p[raster::kMaxPolygonPoints];
+      for (int k = 0; k < c.vertexCount; ++k) p[k] = v[k].position;
+      raster::ConvexPolygon(t, clip, p, c.vertexCount, c.color);
+      break;
+    }
   }
 }
 
@@ -433,6 +471,7 @@ void RenderContext::RendererSubmit(const DrawList& list) {
   for (const auto& c : list.commands()) {
     switch (c.kind) {
       case Kind::Triangles:
+      case Kind::Polygon:
         if (c.indexCount == 0) break;
         SDL_RenderGeometry(renderer_, TextureFor(c.texture), verts.data(), static_cast<int>(verts.size()),
                            idx.data() + c.firstIndex, c.indexCount);

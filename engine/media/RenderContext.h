@@ -17,15 +17,17 @@
 namespace engine {
 
 /// What one frame draws, in order: runs of quads (as triangles) that share a
-/// texture, and two simpler forms used for upright quads: plain colour
-/// rectangles, and texture copies.
+/// texture, two simpler forms used for upright quads (plain colour
+/// rectangles, and texture copies), and plain convex polygons.
 class DrawList {
  public:
   struct Command {
-    enum class Kind { Triangles, Fill, Copy } kind = Kind::Triangles;
+    enum class Kind { Triangles, Fill, Copy, Polygon } kind = Kind::Triangles;
     Texture texture;      // Triangles, Copy; empty for plain colour triangles
-    int firstIndex = 0;   // Triangles
-    int indexCount = 0;   // Triangles (six a quad)
+    int firstIndex = 0;   // Triangles, Polygon (a fan from its first corner)
+    int indexCount = 0;   // Triangles (six a quad), Polygon
+    int firstVertex = 0;  // Polygon: its corners, in order
+    int vertexCount = 0;  // Polygon
     SDL_FRect dst{};      // Fill, Copy (screen pixels)
     SDL_Rect src{};       // Copy (texture pixels)
     SDL_Color color{};    // Fill, Copy (tint)
@@ -36,6 +38,10 @@ class DrawList {
   /// screen pixels in the order bottom-left, bottom-right, top-right, top-left,
   /// uv likewise.
   void AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4], SDL_Color color);
+  /// Adds a filled convex polygon of `count` corners (screen pixels, in order
+  /// round the outline, either way, at most raster::kMaxPolygonPoints); fewer
+  /// than three corners, or more than that, add nothing.
+  void AddPolygon(const SDL_FPoint* pos, int count, SDL_Color color);
 
   const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }

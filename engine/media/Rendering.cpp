@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/media/PolygonRenderer.h"
 #include "engine/media/SpriteRenderer.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ struct SortItem {
   int layer;
   int order;
   float z;
-  SpriteRenderer* renderer;
+  WorldRenderer* renderer;
 };
 
 // Local point (x, y) of an object -> screen pixels, as one affine map (object
@@ -38,6 +39,14 @@ AffineMap ObjectToScreen(const GameObject& go, const Camera& cam) {
   return AffineMap{{so.x, so.y}, {sx.x - so.x, sx.y - so.y}, {sy.x - so.x, sy.y - so.y}};
 }
 
+void DrawPolygon(const PolygonRenderer& r, const Camera& camera, DrawList& out) {
+  const AffineMap map = ObjectToScreen(*r.gameObject(), camera);
+  SDL_FPoint p[PolygonRenderer::kMaxPoints];
+  const auto& pts = r.points();
+  for (std::size_t i = 0; i < pts.size(); ++i) p[i] = map(pts[i].x, pts[i].y);
+  out.AddPolygon(p, static_cast<int>(pts.size()), ToSdlColor(r.color));
+}
+
 }  // namespace
 
 std::uint64_t FrameDraw::Digest() const {
@@ -50,7 +59,7 @@ std::uint64_t FrameDraw::Digest() const {
 void DrawWorld(const Camera& camera, DrawList& out) {
   static std::vector<SortItem> items;
   items.clear();
-  for (SpriteRenderer* r : SpriteRenderer::All()) {
+  for (WorldRenderer* r : WorldRenderer::AllInOrder()) {
     if (!r->isVisible()) continue;
     const GameObject* go = r->gameObject();
     if (!camera.SeesLayer(go->layer)) continue;
@@ -62,7 +71,11 @@ void DrawWorld(const Camera& camera, DrawList& out) {
     return a.z > b.z;  // farther first
   });
   for (const SortItem& it : items) {
-    const SpriteRenderer& r = *it.renderer;
+    if (const auto* poly = dynamic_cast<const PolygonRenderer*>(it.renderer)) {
+      DrawPolygon(*poly, camera, out);
+      continue;
+    }
+    const SpriteRenderer& r = *static_cast<const SpriteRenderer*>(it.renderer);
     const Vec2 s = r.drawSize();
     if (s.x == 0.0f || s.y == 0.0f) continue;
     const float x0 = -r.pivot.x * s.x, y0 = -r.pivot.y * s.y;

@@ -16,6 +16,11 @@ std::vector<SpriteRenderer*>& Registry() {
   static auto* all = new std::vector<SpriteRenderer*>();
   return *all;
 }
+
+std::vector<WorldRenderer*>& WorldRegistry() {
+  static auto* all = new std::vector<WorldRenderer*>();
+  return *all;
+}
 }  // namespace
 
 int SortingLayers::Order(const std::string& name) {
@@ -30,6 +35,15 @@ void SortingLayers::Add(const std::string& name) {
 }
 
 const std::vector<std::string>& SortingLayers::names() { return LayerNames(); }
+
+WorldRenderer::WorldRenderer() { WorldRegistry().push_back(this); }
+
+WorldRenderer::~WorldRenderer() {
+  auto& r = WorldRegistry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+const std::vector<WorldRenderer*>& WorldRenderer::AllInOrder() { return WorldRegistry(); }
 
 SpriteRenderer::SpriteRenderer() { Registry().push_back(this); }
 

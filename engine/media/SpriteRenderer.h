@@ -21,7 +21,23 @@ class SortingLayers {
   static const std::vector<std::string>& names();
 };
 
-class SpriteRenderer : public Component {
+/// What the cameras draw in the world: sprites and polygons share one drawing
+/// order (sorting layer, sortingOrder, depth, then creation).
+class WorldRenderer : public Component {
+ public:
+  std::string sortingLayerName = "Default";
+  int sortingOrder = 0;
+  /// True when this renderer would be drawn by a camera that sees its layer.
+  virtual bool isVisible() const = 0;
+  /// Every live world renderer, in creation order.
+  static const std::vector<WorldRenderer*>& AllInOrder();
+
+ protected:
+  WorldRenderer();
+  ~WorldRenderer() override;
+};
+
+class SpriteRenderer : public WorldRenderer {
  public:
   SpriteRenderer();
   explicit SpriteRenderer(Sprite s);
@@ -39,8 +55,6 @@ class SpriteRenderer : public Component {
   Vec2 size{0.0f, 0.0f};
   /// Point of the sprite placed on the object's position, (0,0) bottom-left .. (1,1) top-right.
   Vec2 pivot{0.5f, 0.5f};
-  std::string sortingLayerName = "Default";
-  int sortingOrder = 0;
   bool flipX = false;
   bool flipY = false;
   DrawMode drawMode = DrawMode::Simple;
@@ -51,8 +65,7 @@ class SpriteRenderer : public Component {
   Vec2 extents() const { return drawSize() * 0.5f; }
   /// Centre of the drawn quad in the object's local space (moved by the pivot).
   Vec2 localCenter() const;
-  /// True when this renderer would be drawn by a camera that sees its layer.
-  bool isVisible() const;
+  bool isVisible() const override;
 
   /// Every live sprite renderer, in creation order.
   static const std::vector<SpriteRenderer*>& All();

@@ -1,10 +1,15 @@
 // World drawing: sprite colours, sorting, activity, transforms, offscreen capture, idle frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
 #include "TestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/media/Animator.h"
 #include "engine/media/HeadlessDriver.h"
+#include "engine/media/PolygonRenderer.h"
 #include "engine/media/Rendering.h"
 #include "engine/media/Shapes.h"
 
@@ -171,6 +176,67 @@ TEST(WorldRender, NearerDepthDrawsOnTopWithinALayer) {
   });
   d.Step();
   EXPECT_EQ(d.ReadPixels().At(270, 480), kRed);
+}
+
+// A polygon follows its object (position, rotation), sorts with sprites by the
+// same rules, and draws nothing without points or while inactive; bad
+// outlines are refused and the old one kept.
+TEST(WorldRender, PolygonsDrawAtTheirObjectAndSortWithSprites) {
+  HeadlessDriver d;
+  PolygonRenderer* tri = nullptr;
+  d.BuildScene([&] {
+    MakeCamera();
+    MakeSquare("under", {0, 0}, {4, 4}, kRedC, "Default", 1);
+    auto* go = CreateGameObject("poly");
+    go->SetPosition({1, 0, 0});
+    tri = go->AddComponent<PolygonRenderer>();
+    tri->sortingOrder = 2;
+    tri->SetColor(kGreenC);
+  });
+  d.Step();
+  EXPECT_EQ(d.ReadPixels().At(270 + 96, 480), kRed);  // no points yet: nothing drawn
+  // A right triangle (0,0), (1,0), (0,1) in local space, at world (1,0).
+  tri->SetPoints({{0, 0}, {1, 0}, {0, 1}});
+  d.Step();
+  Image img = d.ReadPixels();
+  EXPECT_EQ(Px(img, 270 + 96 + 10, 480 - 10), kGreen);
+  EXPECT_EQ(Px(img, 270 + 96 + 80, 480 - 80), kRed);  // beyond the long edge
+  EXPECT_EQ(Px(img, 270 + 96 - 10, 480 - 10), kRed);  // left of the object
+  // Turned a quarter round (counter-clockwise): the triangle now points left.
+  tri->gameObject()->SetLocalRotation(Quat::FromAngleZ(90));
+  d.Step();
+  img = d.ReadPixels();
+  EXPECT_EQ(Px(img, 270 + 96 - 10, 480 - 10), kGreen);
+  EXPECT_EQ(Px(img, 270 + 96 + 10, 480 - 10), kRed);
+  // Below the sprite in order: hidden.
+  tri->sortingOrder = 0;
+  d.Step();
+  EXPECT_EQ(Px(d.ReadPixels(), 270 + 96 - 10, 480 - 10), kRed);
+  tri->sortingOrder = 2;
+
+  struct Bad {
+    const char* why;
+    std::vector<Vec2> points;
+  };
+  const Bad bads[] = {
+      {"not convex", {{0, 0}, {2, 0}, {1, 0.2f}, {2, 2}, {0, 2}}},
+      {"a star", {{0, 1}, {0.59f, -0.81f}, {-0.95f, 0.31f}, {0.95f, 0.31f}, {-0.59f, -0.81f}}},
+      {"not a number", {{0, 0}, {1, 0}, {0, std::nanf("")}}},
+      {"too many", std::vector<Vec2>(PolygonRenderer::kMaxPoints + 1, Vec2{0, 0})},
+  };
+  for (const Bad& b : bads) {
+    EXPECT_THROW(tri->SetPoints(b.points), std::invalid_argument) << b.why;
+    EXPECT_EQ(tri->points().size(), 3u) << b.why;
+  }
+  // Points on a straight run are fine.
+  EXPECT_NO_THROW(tri->SetPoints({{0, 0}, {0.5f, 0}, {1, 0}, {0, 1}}));
+  tri->gameObject()->SetActive(false);
+  d.Step();
+  EXPECT_EQ(Px(d.ReadPixels(), 270 + 96 - 10, 480 - 10), kRed);
+  tri->gameObject()->SetActive(true);
+  tri->SetPoints({});
+  d.Step();
+  EXPECT_EQ(Px(d.ReadPixels(), 270 + 96 - 10, 480 - 10), kRed);
 }
 
 TEST(WorldRender, InactiveParentDisabledRendererAndCulledLayerAreNotDrawn) {

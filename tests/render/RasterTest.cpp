@@ -3,6 +3,7 @@
 // only what changed, which must give the very picture a full redraw gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -53,6 +54,15 @@ void Turned(SDL_FPoint p[4], float cx, float cy, float hw, float hh, float a) {
   const float c = std::cos(a), s = std::sin(a);
   const float xs[4] = {-hw, hw, hw, -hw}, ys[4] = {hh, hh, -hh, -hh};
   for (int i = 0; i < 4; ++i) p[i] = {cx + xs[i] * c - ys[i] * s, cy + xs[i] * s + ys[i] * c};
+}
+
+// A regular polygon of n corners squeezed into radii (rx, ry), turned by a
+// (counter-clockwise on screen, y down).
+void Regular(SDL_FPoint* p, int n, float cx, float cy, float rx, float ry, float a) {
+  for (int i = 0; i < n; ++i) {
+    const float t = a - 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    p[i] = {cx + rx * std::cos(t), cy + ry * std::sin(t)};
+  }
 }
 
 bool SamePicture(const Image& a, const Image& b) {
@@ -154,6 +164,53 @@ TEST(Raster, NoPixelIsBlendedTwiceAndSharedEdgesLeaveNoGap) {
   Corners(v, d, half);
   raster::Quad(dart.t, dart.all(), v, {});
   EXPECT_GT(onlyOnceOrNot(dart.img), 300);
+}
+
+// Convex polygons of up to the most corners fill exactly the pixel centres
+// inside, whichever way round their corners go; more corners than that, or
+// fewer than three, draw nothing.
+TEST(Raster, ConvexPolygonsCoverThePixelCentresInside) {
+  struct Case {
+    int n;
+    float rx, ry, angle;
+    bool reversed;
+  };
+  const Case cases[] = {{3, 20, 14, 0.2f, false}, {5, 25, 25, 1.0f, true},
+                        {8, 28, 12, 0.7f, false}, {raster::kMaxPolygonPoints, 27, 29, 0.05f, true}};
+  const SDL_Color c{255, 255, 255, 255};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.n);
+    SDL_FPoint p[raster::kMaxPolygonPoints];
+    Regular(p, k.n, 31.6f, 32.2f, k.rx, k.ry, k.angle);
+    if (k.reversed) std::reverse(p, p + k.n);
+    Canvas out(64, 64);
+    raster::ConvexPolygon(out.t, out.all(), p, k.n, c);
+    double area = 0;
+    for (int i = 0; i < k.n; ++i) area += p[i].x * p[(i + 1) % k.n].y - p[(i + 1) % k.n].x * p[i].y;
+    int covered = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        // Signed distance of the centre from the nearest edge line (inside > 0).
+        double nearest = 1e9;
+        for (int i = 0; i < k.n; ++i) {
+          const SDL_FPoint a = p[i], b = p[(i + 1) % k.n];
+          const double ex = b.x - a.x, ey = b.y - a.y;
+          const double d = (ex * (y + 0.5 - a.y) - ey * (x + 0.5 - a.x)) / std::hypot(ex, ey);
+          nearest = std::min(nearest, area > 0 ? d : -d);
+        }
+        if (std::fabs(nearest) < 1e-3) continue;  // on an edge: the edge rule decides
+        const bool lit = out.img.At(x, y).r == 255;
+        EXPECT_EQ(lit, nearest > 0) << x << "," << y;
+        covered += lit;
+      }
+    EXPECT_GT(covered, 300);
+  }
+  SDL_FPoint many[raster::kMaxPolygonPoints + 1];
+  Regular(many, raster::kMaxPolygonPoints + 1, 32, 32, 20, 20, 0);
+  Canvas none(64, 64);
+  raster::ConvexPolygon(none.t, none.all(), many, raster::kMaxPolygonPoints + 1, c);
+  raster::ConvexPolygon(none.t, none.all(), many, 2, c);
+  EXPECT_TRUE(SamePicture(none.img, Canvas(64, 64).img));
 }
 
 TEST(Raster, BlendAndTintMaths) {
@@ -377,6 +434,12 @@ class Scene {
   DrawList List() const {
     DrawList list;
     for (const Item& it : items_) {
+      if (it.sides > 0) {
+        SDL_FPoint corners[raster::kMaxPolygonPoints];
+        Regular(corners, it.sides, it.x + it.w / 2, it.y + it.h / 2, it.w / 2, it.h / 2, it.angle);
+        list.AddPolygon(corners, it.sides, it.color);
+        continue;
+      }
       SDL_FPoint p[4];
       if (it.angle == 0.0f) {
         Upright(p, it.x, it.y, it.x + it.w, it.y + it.h);
@@ -401,6 +464,7 @@ class Scene {
     int texture;
     SDL_Color color;
     bool neighbour;
+    int sides = 0;  // a plain polygon of this many corners instead of a quad
   };
   int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
@@ -421,6 +485,7 @@ class Scene {
                          static_cast<Uint8>(alpha[Int(0, 4)])};
     if (Int(0, 2) == 0) it.color = SDL_Color{255, 255, 255, 255};
     it.neighbour = Int(0, 4) == 0;
+    if (Int(0, 4) == 0) it.sides = Int(3, raster::kMaxPolygonPoints);
     return it;
   }
   std::mt19937 rng_;
@@ -516,7 +581,10 @@ TEST_F(DirtyDrawing, TheSdlRendererPathDrawsTheSameShapes) {
   list.AddQuad(tex, p, uv, kWhite);
   Upright(p, 0, 200, 160, 240);
   list.AddQuad(Texture{}, p, uv, {0, 0, 255, 128});
-  ASSERT_EQ(list.commands().size(), 4u);
+  SDL_FPoint hexagon[6];
+  Regular(hexagon, 6, 130, 150, 22, 22, 0.1f);
+  list.AddPolygon(hexagon, 6, {40, 220, 90, 255});
+  ASSERT_EQ(list.commands().size(), 5u);
 
   Offscreen ours;
   const Image mine = ours.Draw(list, {20, 30, 40, 255});
@@ -530,7 +598,7 @@ TEST_F(DirtyDrawing, TheSdlRendererPathDrawsTheSameShapes) {
     int x, y;
   };
   for (const Spot& at : {Spot{30, 30}, Spot{80, 30}, Spot{120, 70}, Spot{92, 170}, Spot{68, 150}, Spot{5, 220},
-                         Spot{100, 120}}) {
+                         Spot{100, 120}, Spot{130, 150}, Spot{146, 150}}) {
     const Rgba8 a = mine.At(at.x, at.y), b = theirs.At(at.x, at.y);
     EXPECT_NEAR(a.r, b.r, 2) << at.x << "," << at.y;
     EXPECT_NEAR(a.g, b.g, 2) << at.x << "," << at.y;

@@ -1,0 +1,67 @@
+#include "engine/media/PolygonRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+std::vector<PolygonRenderer*>& Registry() {
+  static auto* all = new std::vector<PolygonRenderer*>();
+  return *all;
+}
+
+// Every corner turns the same way (straight runs and repeated points allowed,
+// within rounding of the outline's own size).
+bool Convex(const std::vector<Vec2>& p) {
+  const std::size_t n = p.size();
+  if (n < 4) return true;
+  float extent = 0.0f;
+  for (const Vec2& v : p) extent = std::max({extent, std::fabs(v.x - p[0].x), std::fabs(v.y - p[0].y)});
+  const double tolerance = 1e-5 * static_cast<double>(extent) * extent;
+  int sign = 0;
+  double winding = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vec2& a = p[i];
+    const Vec2& b = p[(i + 1) % n];
+    const Vec2& c = p[(i + 2) % n];
+    const double turn = static_cast<double>(b.x - a.x) * (c.y - b.y) - static_cast<double>(b.y - a.y) * (c.x - b.x);
+    winding += std::atan2(turn, static_cast<double>(b.x - a.x) * (c.x - b.x) + static_cast<double>(b.y - a.y) * (c.y - b.y));
+    if (std::fabs(turn) <= tolerance) continue;
+    const int s = turn > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  // A star turns the same way at every corner but goes round more than once.
+  return std::fabs(winding) < 2.0 * 3.14159265358979 * 1.5;
+}
+
+}  // namespace
+
+PolygonRenderer::PolygonRenderer() { Registry().push_back(this); }
+
+PolygonRenderer::~PolygonRenderer() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void PolygonRenderer::SetPoints(std::vector<Vec2> points) {
+  if (points.size() > kMaxPoints) {
+    throw std::invalid_argument("a polygon has at most " + std::to_string(kMaxPoints) + " points, not " +
+                                std::to_string(points.size()));
+  }
+  for (const Vec2& v : points) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) throw std::invalid_argument("a polygon point is not a number");
+  }
+  if (!Convex(points)) throw std::invalid_argument("a polygon must be convex");
+  points_ = std::move(points);
+}
+
+bool PolygonRenderer::isVisible() const { return points_.size() >= 3 && isActiveAndEnabled() && color.a > 0.0f; }
+
+const std::vector<PolygonRenderer*>& PolygonRenderer::All() { return Registry(); }
+
+}  // namespace engine
