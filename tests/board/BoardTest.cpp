@@ -304,6 +304,29 @@ TEST_F(BoardTest, WinIsAnnouncedHalfASecondAfterTheWinningPour) {
   EXPECT_EQ(finished, 1);
 }
 
+// A second pour that keeps the board won ends inside the winning pour's
+// half-second delay: the win is still announced once.
+TEST_F(BoardTest, APourEndingDuringTheWinDelayAnnouncesNoSecondWin) {
+  for (const int gap : {23, 30}) {  // frames between the two pours' first taps
+    SCOPED_TRACE(gap);
+    SetUp();
+    Build({{R, R}, {R}, {B, B, B, B}, {}});
+    int finished = 0;
+    Board::LevelFinished.Subscribe([&] { ++finished; });
+    Tap(1);
+    Tap(0);  // the winning pour
+    Step(gap - 2);
+    Tap(2);
+    Tap(3);  // the full blue tube into the empty one, while the first pour runs
+    ASSERT_TRUE(TubeAt(2)->isLocked);
+    Step(240);
+    EXPECT_EQ(Contents(TubeAt(3)), (Stack{{B, 4.0f}})) << "the second pour ran to its end";
+    EXPECT_EQ(board->_undoHistory.size(), 2u);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(board->State(), BoardState::Over);
+  }
+}
+
 TEST_F(BoardTest, SameColourInTwoTubesIsNoWinNorIsASolvedStartBeforeAPour) {
   int finished = 0;
   Board::LevelFinished.Subscribe([&] { ++finished; });

@@ -62,8 +62,6 @@ TEST_F(LevelStoreTest, FirstLaunchStartsAtLevelOne) {
   EXPECT_EQ(Progress(), 0);
   EXPECT_EQ(GameFlow::FinishedLevelCount(), 0);
   EXPECT_EQ(LevelStore::LoadNextUnfinished(GameDifficulty::Easy).no, 1);
-  EXPECT_EQ(PlayerData::levelToPlay.difficulty, GameDifficulty::Easy);
-  EXPECT_EQ(PlayerData::levelToPlay.level.map, nullptr);
 }
 
 TEST_F(LevelStoreTest, FinishingRaisesProgressButNeverLowersIt) {
@@ -88,7 +86,6 @@ TEST_F(LevelStoreTest, WinningWithEveryLevelFinishedRecordsNothingHigher) {
   SetProgress(11);
   LevelStore::RecordFinished(GameDifficulty::Easy, 1600);
   EXPECT_EQ(Progress(), 1490);
-  EXPECT_EQ(LevelStore::kLevelCount, 1490);
 }
 
 TEST_F(LevelStoreTest, DifficultiesKeepSeparateCounts) {

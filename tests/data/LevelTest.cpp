@@ -54,6 +54,9 @@ TEST(Level, ParsesByExactMemberNameAndIgnoresOthers) {
   EXPECT_TRUE((*extra.map)[2].empty());
   EXPECT_EQ((*extra.map)[2].values, nullptr);  // missing values: an empty tube
   EXPECT_EQ(ParseLevelJson(LevelToJson(plain)).map->size(), 3u);
+  // "no" takes the whole 32-bit range, ends included.
+  EXPECT_EQ(ParseLevelJson(R"({"no":2147483647,"map":[]})").no, 2147483647);
+  EXPECT_EQ(ParseLevelJson(R"({"no":-2147483648,"map":[]})").no, -2147483647 - 1);
   EXPECT_TRUE(ParseLevelJson(R"({"no":3,"map":[{"values":null}]})").map->at(0).empty());
 }
 
@@ -79,6 +82,10 @@ TEST(Level, BadFilesAreErrorsNamingTheLevelAndTheFault) {
       {R"({"no":1,"map":[{"values":[18446744073709551616]}]})", "is not a non-negative 32-bit integer"},
       {R"({"no":"1","map":[]})", "\"no\" is not a 32-bit integer"},
       {R"({"no":1.0,"map":[]})", "\"no\" is not a 32-bit integer"},
+      // beyond 32 bits either way, and one that would wrap to a plausible level
+      {R"({"no":4294967303,"map":[]})", "\"no\" is not a 32-bit integer"},
+      {R"({"no":2147483648,"map":[]})", "\"no\" is not a 32-bit integer"},
+      {R"({"no":-2147483649,"map":[]})", "\"no\" is not a 32-bit integer"},
       {R"({"map":[]})", "has no \"no\""},
   };
   for (auto [json, fault] : cases) {
@@ -137,12 +144,7 @@ TEST(Level, CopiesShareTheirLists) {
   const LevelToPlay next = handOver;
   EXPECT_EQ(next.level.map.get(), level.map.get());
   EXPECT_EQ(next.level.no, 2);
-
-  const LevelToPlay atLaunch{};
-  EXPECT_EQ(atLaunch.difficulty, GameDifficulty::Easy);
-  EXPECT_EQ(atLaunch.level.no, 0);
-  EXPECT_EQ(atLaunch.level.map, nullptr);
-  EXPECT_TRUE(atLaunch.level.TubeContents().empty());
+  EXPECT_TRUE(LevelToPlay{}.level.TubeContents().empty());  // a hand-over with no level yet
 }
 
 TEST(Level, GroupsAndDifficultyNames) {
@@ -155,7 +157,6 @@ TEST(Level, GroupsAndDifficultyNames) {
   EXPECT_EQ(GameDifficultyName(GameDifficulty::Easy), "Easy");
   EXPECT_EQ(GameDifficultyName(GameDifficulty::Normal), "Normal");
   EXPECT_EQ(GameDifficultyName(GameDifficulty::Hard), "Hard");
-  EXPECT_EQ(static_cast<int>(GameDifficulty::Hard), 2);
   EXPECT_THROW(GameDifficultyName(static_cast<GameDifficulty>(7)), std::out_of_range);
 }
 

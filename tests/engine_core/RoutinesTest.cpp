@@ -1,5 +1,7 @@
 // Routines, tweens, per-frame waits and delayed calls, at a fixed 60 fps step.
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "tests/engine_core/Fixture.h"
 
@@ -21,6 +23,8 @@ struct TweenCase {
     float rate;
     int steps;  // 1/rate seconds rounded up to whole 60 fps frames
 };
+
+void PrintTo(const TweenCase& c, std::ostream* os) { *os << "rate " << c.rate << ", " << c.steps << " frames"; }
 
 class TweenTiming : public Routines, public ::testing::WithParamInterface<TweenCase> {};
 
@@ -47,7 +51,15 @@ TEST_P(TweenTiming, StepsAtOnceAndEndsExactlyOnTheRoundedUpFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, TweenTiming,
                          ::testing::Values(TweenCase{5.0f, 12}, TweenCase{3.0f, 20}, TweenCase{1.0f, 60},
-                                           TweenCase{2.5f, 24}, TweenCase{7.0f, 9}, TweenCase{60.0f, 1}));
+                                           TweenCase{2.5f, 24}, TweenCase{7.0f, 9}, TweenCase{60.0f, 1}),
+                         [](const ::testing::TestParamInfo<TweenCase>& info) {
+                             // "rate2_5_24frames": test names allow only letters, digits and '_'.
+                             std::string rate = std::to_string(info.param.rate);
+                             rate.erase(rate.find_last_not_of('0') + 1);
+                             if (rate.back() == '.') rate.pop_back();
+                             std::replace(rate.begin(), rate.end(), '.', '_');
+                             return "rate" + rate + "_" + std::to_string(info.param.steps) + "frames";
+                         });
 
 TEST_F(Routines, TweenEdgeCases) {
     {   // start == end: only the completion action

@@ -161,7 +161,7 @@ TEST_F(AdsManager, EventsFromTheSdkThreadRunOnTheMainThreadInArrivalOrder) {
 }
 
 TEST_F(AdsManager, QueuedEventsOfADestroyedOwnerAreDropped) {
-    auto* m = MakeManager();
+    MakeManager();
     Frames(1);
     bool ran = false;
     engine::GameObject* other = engine::CreateGameObject("Other");
@@ -171,7 +171,6 @@ TEST_F(AdsManager, QueuedEventsOfADestroyedOwnerAreDropped) {
     MainThreadQueue::Post(token, [&] { ran = true; });  // an event that arrives afterwards
     Frames(2);
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(m);
 }
 
 }  // namespace

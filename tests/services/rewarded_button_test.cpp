@@ -103,6 +103,31 @@ TEST_F(RewardedButton, EachFullWatchRewardsOnceOnTheMainThreadAndAnEarlyCloseRew
     EXPECT_EQ(Loads(Format::Rewarded), 4);
 }
 
+// A show refused because an interstitial covers the game never reports a close;
+// the next click watched to the end still pays once.
+TEST_F(RewardedButton, AClickWhoseShowWasRefusedAddsNoSecondReward) {
+    Build();
+    Seconds(2.2f);
+    ASSERT_TRUE(manager->IsRewardedVideoReady());
+    ASSERT_TRUE(manager->interstitial && manager->interstitial->IsLoaded());
+    manager->ShowInterstitial();
+    auto interstitial = sdk::ads::CurrentFullScreen();
+    ASSERT_TRUE(interstitial);
+    button->OnClick();  // refused: the video stays loaded, no close will come
+    EXPECT_EQ(sdk::ads::CurrentFullScreen(), interstitial);
+    interstitial->Close();
+    Frames(2);
+
+    ASSERT_TRUE(manager->IsRewardedVideoReady());
+    button->OnClick();
+    ASSERT_TRUE(sdk::ads::CurrentFullScreen());
+    EXPECT_EQ(sdk::ads::CurrentFullScreen()->kind(), sdk::ads::FullScreenSession::Kind::Rewarded);
+    WatchToTheEnd();
+    Frames(2);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_FALSE(button->subscribedAd());
+}
+
 TEST_F(RewardedButton, AFailedLoadDropsTheSubscriptionAndTheNextClickStartsAfresh) {
     Build();
     Seconds(2.2f);
