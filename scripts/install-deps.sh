@@ -32,5 +32,8 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A fresh machine may still be running its own apt: wait for the dpkg and list
+# locks (up to DECANT_APT_LOCK_WAIT seconds) instead of failing at once.
+LOCK_WAIT=(-o "DPkg::Lock::Timeout=${DECANT_APT_LOCK_WAIT:-600}")
+$SUDO apt-get "${LOCK_WAIT[@]}" update -qq
+$SUDO apt-get "${LOCK_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -11,9 +11,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "decant/build_settings.h"
@@ -366,6 +369,155 @@ void PrefsStore::DeleteAll() {
   Write(clear_, {});
 }
 
+namespace {
+
+// What the process-wide store could not save yet, and who hears of problems.
+struct Unsaved {
+  std::mutex mutex;
+  std::map<std::string, std::variant<std::int32_t, std::string>, std::less<>> writes;
+  bool memoryOnly = false;
+  Prefs::NoticeHandler handler;
+  std::optional<Prefs::Notice> undelivered;
+};
+
+Unsaved& U() {
+  static Unsaved u;
+  return u;
+}
+
+// Called without the lock held: the handler may use the store.
+void Tell(Prefs::Notice notice) {
+  Prefs::NoticeHandler handler;
+  {
+    const std::lock_guard lock(U().mutex);
+    if (!U().handler) {
+      U().undelivered = notice;
+      return;
+    }
+    handler = U().handler;
+  }
+  handler(notice);
+}
+
+// Writes the kept values in key order; stops at the first that fails. True when none is left.
+bool FlushLocked(PrefsStore& store) {
+  auto& writes = U().writes;
+  while (!writes.empty()) {
+    auto it = writes.begin();
+    try {
+      if (const auto* number = std::get_if<std::int32_t>(&it->second)) {
+        store.SetInt(it->first, *number);
+      } else {
+        store.SetString(it->first, std::get<std::string>(it->second));
+      }
+    } catch (const PrefsError&) {
+      return false;
+    }
+    writes.erase(it);
+  }
+  return true;
+}
+
+template <class Value, class WriteFn>
+void WriteOrKeep(std::string_view key, Value value, WriteFn write) {
+  PrefsStore& store = Prefs::Store();
+  bool firstFailure = false;
+  {
+    const std::lock_guard lock(U().mutex);
+    if (!U().writes.empty() && FlushLocked(store)) Log::Info("preference store: the changes kept in memory are saved now");
+    const bool waiting = !U().writes.empty();
+    try {
+      // Later values wait behind earlier ones, so storage never holds a newer state than memory.
+      if (waiting) throw PrefsError("earlier changes are still waiting to be saved");
+      write(store, key, value);
+      return;
+    } catch (const PrefsError& e) {
+      U().writes.insert_or_assign(std::string(key), std::move(value));
+      firstFailure = !waiting;
+      if (firstFailure) Log::Error(std::string(e.what()) + "; keeping the change in memory and trying again later");
+    }
+  }
+  if (firstFailure) Tell(Prefs::Notice::WriteFailed);
+}
+
+}  // namespace
+
+void Prefs::SetInt(std::string_view key, std::int32_t value) {
+  WriteOrKeep(key, value, [](PrefsStore& s, std::string_view k, std::int32_t v) { s.SetInt(k, v); });
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  WriteOrKeep(key, std::string(value), [](PrefsStore& s, std::string_view k, const std::string& v) { s.SetString(k, v); });
+}
+
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+  PrefsStore& store = Store();
+  {
+    const std::lock_guard lock(U().mutex);
+    if (auto it = U().writes.find(key); it != U().writes.end()) {
+      const auto* number = std::get_if<std::int32_t>(&it->second);
+      return number ? *number : defaultValue;
+    }
+  }
+  return store.GetInt(key, defaultValue);
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+  PrefsStore& store = Store();
+  {
+    const std::lock_guard lock(U().mutex);
+    if (auto it = U().writes.find(key); it != U().writes.end()) {
+      const auto* text = std::get_if<std::string>(&it->second);
+      return text ? *text : std::string(defaultValue);
+    }
+  }
+  return store.GetString(key, defaultValue);
+}
+
+bool Prefs::HasKey(std::string_view key) {
+  PrefsStore& store = Store();
+  {
+    const std::lock_guard lock(U().mutex);
+    if (U().writes.count(key) > 0) return true;
+  }
+  return store.HasKey(key);
+}
+
+void Prefs::DeleteAll() {
+  PrefsStore& store = Store();
+  const std::lock_guard lock(U().mutex);
+  U().writes.clear();
+  store.DeleteAll();
+}
+
+void Prefs::SetNoticeHandler(NoticeHandler handler) {
+  std::optional<Notice> undelivered;
+  {
+    const std::lock_guard lock(U().mutex);
+    U().handler = std::move(handler);
+    if (U().handler) undelivered = std::exchange(U().undelivered, std::nullopt);
+  }
+  if (undelivered) Tell(*undelivered);
+}
+
+bool Prefs::HasUnsavedWrites() {
+  const std::lock_guard lock(U().mutex);
+  return !U().writes.empty();
+}
+
+bool Prefs::RetryUnsaved() {
+  const std::lock_guard lock(U().mutex);
+  if (U().writes.empty() || !DefaultStore()) return U().writes.empty();
+  const bool saved = FlushLocked(*DefaultStore());
+  if (saved) Log::Info("preference store: the changes kept in memory are saved now");
+  return saved;
+}
+
+bool Prefs::IsMemoryOnly() {
+  const std::lock_guard lock(U().mutex);
+  return U().memoryOnly;
+}
+
 void Prefs::Open(const std::filesystem::path& dataDir) {
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
@@ -376,15 +528,40 @@ void Prefs::Open(const std::filesystem::path& dataDir) {
 void Prefs::OpenFile(const std::filesystem::path& file) {
   std::unique_ptr<PrefsStore> store = PrefsStore::OpenFile(file);
   DefaultStore() = std::move(store);
+  const std::lock_guard lock(U().mutex);
+  U().writes.clear();
+  U().memoryOnly = false;
 }
 
-void Prefs::UseInMemoryForTests() { DefaultStore() = PrefsStore::OpenInMemory(); }
+void Prefs::UseInMemoryForTests() {
+  DefaultStore() = PrefsStore::OpenInMemory();
+  const std::lock_guard lock(U().mutex);
+  U().writes.clear();
+  U().memoryOnly = false;
+}
 
-void Prefs::Close() { DefaultStore().reset(); }
+void Prefs::Close() {
+  DefaultStore().reset();
+  const std::lock_guard lock(U().mutex);
+  U().writes.clear();
+  U().memoryOnly = false;
+}
 
 PrefsStore& Prefs::Store() {
   std::unique_ptr<PrefsStore>& store = DefaultStore();
-  if (!store) Open(DataDir::Get());
+  if (store) return *store;
+  try {
+    Open(DataDir::Get());
+  } catch (const PrefsError& e) {
+    // No store on storage: the game still plays, from a store in memory.
+    Log::Error(std::string(e.what()) + "; playing on without saving progress");
+    store = PrefsStore::OpenInMemory();
+    {
+      const std::lock_guard lock(U().mutex);
+      U().memoryOnly = true;
+    }
+    Tell(Notice::NotSaving);
+  }
   return *store;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,29 +74,49 @@ class PrefsStore {
 
 // The process-wide store the game uses. Opened lazily on first use as
 // "prefs.sqlite" in DataDir::Get(), unless a test or the app chose another.
+//
+// The game plays on whatever happens to storage. When the store cannot be
+// opened (the folder is unusable, the file is no file), it runs on a store in
+// memory for the rest of the process. A write that cannot reach storage (a
+// full disk) is kept in memory, read back from there, and tried again before
+// every later write and on RetryUnsaved(). Either way the notice handler hears
+// of it once, so the player can be told.
 class Prefs {
  public:
   static constexpr const char* kFileName = "prefs.sqlite";
 
-  static void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
-  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
-    return Store().GetInt(key, defaultValue);
-  }
-  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
-  static std::string GetString(std::string_view key, std::string_view defaultValue = "") {
-    return Store().GetString(key, defaultValue);
-  }
-  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-  static void DeleteAll() { Store().DeleteAll(); }
+  static void SetInt(std::string_view key, std::int32_t value);
+  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+  static void SetString(std::string_view key, std::string_view value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static bool HasKey(std::string_view key);
+  static void DeleteAll();
 
   // Opens "prefs.sqlite" in the given data folder (created when missing).
+  // Throws PrefsError; the lazy default store falls back to memory instead.
   static void Open(const std::filesystem::path& dataDir);
   static void OpenFile(const std::filesystem::path& file);
   // A fresh in-memory store for the rest of the process (or until Open).
   static void UseInMemoryForTests();
-  // Closes the store; the next use opens the default one again.
+  // Closes the store and forgets unsaved writes; the next use opens the default one again.
   static void Close();
   static PrefsStore& Store();
+
+  enum class Notice {
+    NotSaving,    // the store could not be opened: nothing is kept after this run
+    WriteFailed,  // a write could not be saved yet; it is kept and tried again
+  };
+  // Called on the thread that met the problem, once per problem (a failed write
+  // again only after the unsaved writes have been saved). A notice raised before
+  // a handler is set is handed to the next handler set.
+  using NoticeHandler = std::function<void(Notice)>;
+  static void SetNoticeHandler(NoticeHandler handler);
+  // Writes kept in memory because storage refused them.
+  static bool HasUnsavedWrites();
+  // Tries the kept writes again; true when none is left.
+  static bool RetryUnsaved();
+  // True when the store lives in memory because the file could not be opened.
+  static bool IsMemoryOnly();
 };
 
 // The game's per-user data folder: the preference store, analytics and crash

@@ -48,7 +48,7 @@ void ToastQueue::Awake() {
     _text->fontSize = fontSize;
     _text->color = textColor;
     _text->raycastTarget = false;
-    _text->wrap = false;
+    _text->wrap = true;  // a longer notice takes two lines
     _box->SetActive(false);
 }
 

@@ -1,10 +1,13 @@
 #include "game/board/Board.h"
 
+#include <exception>
 #include <map>
+#include <string>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Physics2D.h"
 #include "engine/core/Tween.h"
 #include "engine/media/UI.h"
@@ -199,7 +202,12 @@ void Board::HandleWin() {
   if (_state != BoardState::Playing) return;
   PlaySound(_winClip, kWinVolume);
   _state = BoardState::Over;
-  LevelStore::RecordFinished(_gameDifficulty, _level.no);
+  try {
+    LevelStore::RecordFinished(_gameDifficulty, _level.no);
+  } catch (const std::exception& e) {
+    // The player still sees their win; the store has said what went wrong.
+    engine::Log::Error(std::string("level ") + std::to_string(_level.no) + " could not be recorded: " + e.what());
+  }
   if (LevelFinished.HasSubscribers()) LevelFinished.Raise();
 }
 

@@ -4,12 +4,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/widgets/ToastQueue.h"
 #include "game/ui/PopupHolder.h"
 
 namespace decant {
 
 void GameFlow::GoToMenuScene(const std::string& sceneName, bool showLoading, float loadingScreenSpeed) {
+  // Progress a full disk refused earlier gets another chance at every change of screen.
+  engine::Prefs::RetryUnsaved();
   LoadingPanel* loading = PopupHolder::GetLoadingPanel();
   if (!showLoading || loading == nullptr) {
     engine::SceneManager::LoadScene(sceneName);

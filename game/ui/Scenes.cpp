@@ -28,6 +28,7 @@
 #include "game/ui/SceneFlow.h"
 #include "game/ui/ServicesSeam.h"
 #include "game/ui/SoundAndFit.h"
+#include "game/ui/StorageNotice.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/UiKit.h"
 
@@ -207,6 +208,7 @@ void BuildPersistentObjects() {
   auto* toast = toastObj->AddComponent<engine::ToastQueue>();
   toast->fontSize = FontSize("toast/fontSize", 22);
   toast->SetBottomOffset(Number("toast/bottomOffset", 150.0f));
+  toastObj->AddComponent<StorageNotice>();
 }
 
 // ---- start-up ----

@@ -241,7 +241,13 @@ GameObject* EnsureSdkHost() {
     // Outside the app (other areas' headless tests) the stand-ins stay off screen and
     // write no files: ads load and "show" unseen, reports go nowhere.
     if (!appRuns && !g_drawWithoutApp) return nullptr;
-    if (appRuns && sdk::DataFolder().empty()) sdk::SetDataFolder(engine::App::dataDir());
+    if (appRuns && sdk::DataFolder().empty()) {
+        // An unusable data folder leaves the stand-ins without files; the game says why once.
+        try {
+            sdk::SetDataFolder(engine::App::dataDir());
+        } catch (const std::exception&) {
+        }
+    }
     engine::SetExceptionHook([](const std::string& where, const std::exception& e) {
         RefreshCrashContext();
         sdk::crash::RecordUncaughtException(where, e);

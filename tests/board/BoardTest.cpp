@@ -141,6 +141,38 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   EXPECT_NEAR(lipAtFlow.y, deliver.y, 1e-4f);
 }
 
+TEST_F(BoardTest, SourceLeansOverTheTargetWithTheLipThatFacesIt) {
+  // Left of its target a tube tips clockwise onto its right lip; right of it,
+  // the mirror. Swapping lip and lean together would swing the tube away.
+  Build({{G, G}, {}, {G, G}});
+  struct Case {
+    std::size_t from;
+    float angle;
+    bool rightLip;
+  };
+  for (const Case c : {Case{0, -82.0f, true}, Case{2, 82.0f, false}}) {
+    Tube* s = TubeAt(c.from);
+    Tube* t = TubeAt(1);
+    const float before = t->ProjectedNumber();
+    Tap(c.from);
+    Tap(1);
+    bool flowed = false;
+    for (int i = 0; i < 200 && !flowed; ++i) {
+      Step();
+      if (t->Layers().empty() || t->Layers().back()->Value() <= before) continue;
+      flowed = true;
+      EXPECT_EQ(s->gameObject()->position().x < t->gameObject()->position().x, c.rightLip) << "from tube " << c.from;
+      EXPECT_NEAR(s->gameObject()->rotation().AngleZDegrees(), c.angle, 1e-3f) << "from tube " << c.from;
+      const engine::Vec3 lip = (c.rightLip ? s->_rightLip : s->_leftLip)->position();
+      const engine::Vec3 deliver = t->gameObject()->TransformPoint({0.0f, 5.0f, 0.0f});
+      EXPECT_NEAR(lip.x, deliver.x, 1e-4f) << "from tube " << c.from;
+      EXPECT_NEAR(lip.y, deliver.y, 1e-4f) << "from tube " << c.from;
+    }
+    EXPECT_TRUE(flowed) << "from tube " << c.from;
+    Settle();
+  }
+}
+
 TEST_F(BoardTest, WithSoundOffAWholePourIsSilent) {
   SoundSetting::SetSoundOn(false);
   Build({{R, R}, {R}, {B}});

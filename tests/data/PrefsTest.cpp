@@ -221,6 +221,64 @@ TEST(PrefsStore, StoreThatCannotBeWrittenRaisesAClearError) {
   EXPECT_FALSE(store->HasKey("big"));
 }
 
+// A full disk: the game's writes are kept in memory, read back from there, the
+// player is told once, and they reach the file once there is room again.
+TEST(Prefs, WritesThatStorageRefusesAreKeptAndSavedWhenThereIsRoom) {
+  TempDir dir;
+  const int result = InChild([&] {
+    int notices = 0;
+    Prefs::SetNoticeHandler([&](Prefs::Notice n) { notices += n == Prefs::Notice::WriteFailed ? 1 : 100; });
+    Prefs::Open(dir.path());
+    Prefs::SetInt("Easy_Level_Complete", 10);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t hard = limit.rlim_max;
+    limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Prefs::SetInt("Easy_Level_Complete", 11);
+    Prefs::SetString("note", "kept");
+    if (Prefs::GetInt("Easy_Level_Complete") != 11 || Prefs::GetString("note") != "kept") return 2;
+    if (!Prefs::HasUnsavedWrites() || notices != 1) return 3;
+    if (Prefs::RetryUnsaved()) return 4;  // still no room
+    limit.rlim_cur = hard;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Prefs::SetInt("playtimes", 3);  // the next write takes the kept ones along
+    if (Prefs::HasUnsavedWrites() || notices != 1) return 5;
+    Prefs::Close();
+    return 0;
+  });
+  ASSERT_EQ(result, 0);
+  auto store = PrefsStore::OpenFile(dir.path() / Prefs::kFileName);
+  EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 11);
+  EXPECT_EQ(store->GetString("note"), "kept");
+  EXPECT_EQ(store->GetInt("playtimes"), 3);
+}
+
+// A data folder the store cannot live in: the game plays on from memory, and
+// the notice waits for the first handler.
+TEST(Prefs, UnusableDataFolderFallsBackToMemoryOnce) {
+  TempDir dir;
+  std::ofstream(dir.path() / "plain") << "x";
+  std::filesystem::create_directories(dir.path() / "taken" / Prefs::kFileName);
+  for (const std::filesystem::path& folder : {dir.path() / "plain", dir.path() / "plain" / "below",
+                                             std::filesystem::path("/dev/null"), dir.path() / "taken"}) {
+    DataDir::Set(folder);
+    Prefs::Close();
+    Prefs::SetInt("Easy_Level_Complete", 4);
+    EXPECT_TRUE(Prefs::IsMemoryOnly()) << folder;
+    EXPECT_EQ(Prefs::GetInt("Easy_Level_Complete"), 4) << folder;
+    EXPECT_FALSE(Prefs::HasUnsavedWrites()) << folder;
+    std::vector<Prefs::Notice> notices;
+    Prefs::SetNoticeHandler([&](Prefs::Notice n) { notices.push_back(n); });
+    EXPECT_EQ(notices, std::vector<Prefs::Notice>{Prefs::Notice::NotSaving}) << folder;
+    Prefs::SetNoticeHandler({});
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "plain"));
+  Prefs::Close();
+  DataDir::Reset();
+}
+
 // A child process writes a stream of preferences and reports each write after
 // the call returned; it is killed mid-stream. Every reported write must be there.
 TEST(PrefsStore, WritesThatReturnedSurviveAKill) {

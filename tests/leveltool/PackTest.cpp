@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sched.h>
 #include <unistd.h>
 
 #include "decant/build_settings.h"
@@ -80,6 +81,25 @@ TEST(PackMaking, SameSeedSamePackOnAnyThreadCount) {
     differing += one[i].board.tubes != other[i].board.tubes ? 1 : 0;
   }
   EXPECT_GT(differing, 15);
+}
+
+TEST(PackMaking, DefaultThreadsFollowTheAffinityMask) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  // Two CPUs allowed (or one on a one-CPU machine), however many the machine has.
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  int allowed = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && allowed < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &saved)) {
+      CPU_SET(cpu, &two);
+      ++allowed;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  const int count = decant::levels::UsableCpuCount();
+  sched_setaffinity(0, sizeof saved, &saved);
+  EXPECT_EQ(count, allowed);
 }
 
 TEST(PackFiles, ManifestRoundTripsAndNamesBadLines) {

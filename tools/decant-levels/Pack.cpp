@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sched.h>
+
 #include "decant/build_settings.h"
 #include "game/data/LevelCipher.h"
 
@@ -21,11 +23,20 @@ namespace decant::levels {
 
 namespace fs = std::filesystem;
 
+int UsableCpuCount() {
+  // The CPUs this process may run on (taskset, a container's quota), not every
+  // CPU the machine has.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 namespace {
 
 int ThreadCount(int requested) {
   if (requested > 0) return requested;
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return UsableCpuCount();
 }
 
 // Runs job(i) for i in [0, count) on `threads` threads; `tick(done)` runs on the

@@ -23,6 +23,10 @@ inline constexpr const char* kManifestHeader = "level\tcolours\ttubes\tmoves\top
 
 std::string LevelFileName(int no);  // "level_7"
 
+// Threads the pack commands start when --threads is not given: the CPUs the
+// process's affinity mask allows.
+int UsableCpuCount();
+
 solver::Level ToBoard(const Level& level);
 Level ToLevel(int no, const solver::Level& board);
 
