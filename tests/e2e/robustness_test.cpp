@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iostream>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/prefs/Prefs.h"
@@ -87,38 +90,73 @@ std::vector<fs::path> CorruptCopies(const fs::path& dataDir) {
 
 // ---- killed at any moment -----------------------------------------------------------
 
-// The game is killed outright at random moments of an autoplay run and started
-// again from where its store says; every level it had announced as won must be
-// in the store, and the store must never come back damaged.
+// How many "level N: won" lines were printed.
+int WonLines(const std::string& out) {
+  static const std::regex won(R"(level \d+: won in)");
+  return static_cast<int>(std::distance(std::sregex_iterator(out.begin(), out.end(), won), std::sregex_iterator()));
+}
+
+// The game is killed outright at moments taken from its own progress, so the
+// kills land in play however fast the machine is: just after this run's first
+// or second win (plus up to one level's time), or somewhere in the time it took
+// to start and win its first level. Each run starts again from what the store
+// says; every level it had announced as won must be in the store, and the store
+// must never come back damaged.
 TEST(KilledGame, KeepsEveryFinishedLevel) {
+  using Clock = std::chrono::steady_clock;
   constexpr int kLast = 30;
   constexpr int kKilledRounds = 12;
   TempFolder data("kill");
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> earlyMs(5, 300);
-  std::uniform_int_distribution<int> lateMs(0, 150);
-  int announced = 0;
-  for (int round = 0; round <= kKilledRounds && StoredProgress(data.path()) < kLast; ++round) {
+  Clock::duration toFirstWin{}, perLevel{};  // measured in the first run
+  int announced = 0, inPlay = 0, afterAWin = 0, resumed = 0;
+  for (int round = 0; round <= kKilledRounds; ++round) {
     const int from = StoredProgress(data.path()) + 1;
+    if (from > 1) ++resumed;
+    const auto started = Clock::now();
     Child child(Game({"--autoplay", std::to_string(from) + "-" + std::to_string(kLast), "--data-dir", data.str()}));
     if (round == kKilledRounds) {  // the last run goes to the end
       const ChildResult r = child.Finish();
       EXPECT_TRUE(r.exited && r.code == 0) << r.out << r.err;
-    } else if (round % 2 == 0) {  // anywhere, start-up included
-      child.Read(std::chrono::milliseconds(earlyMs(random)));
+    } else if (round % 2 == 1) {  // start-up or the first level
+      const auto at = std::uniform_int_distribution<Clock::rep>(0, toFirstWin.count())(random);
+      child.Read(std::chrono::ceil<std::chrono::milliseconds>(Clock::duration(at)));
       child.Kill();
-    } else {  // in the middle of play, just after a level was won
-      child.Read(60s, [](const std::string& out) { return LastWonLevel(out) > 0; });
-      child.Read(std::chrono::milliseconds(lateMs(random)));
+    } else {  // in play, after one or two wins of this run
+      const int wins = round == 0 ? 2 : 1 + static_cast<int>(random() % 2);
+      Clock::time_point firstWin{};
+      child.Read(60s, [&](const std::string& out) {
+        if (firstWin == Clock::time_point{} && WonLines(out) > 0) firstWin = Clock::now();
+        return WonLines(out) >= wins;
+      });
+      if (round == 0) {
+        toFirstWin = firstWin - started;
+        perLevel = Clock::now() - firstWin;
+      }
+      const auto extra = std::uniform_int_distribution<Clock::rep>(0, perLevel.count())(random);
+      std::this_thread::sleep_for(Clock::duration(extra));
       child.Kill();
     }
-    const int printed = LastWonLevel(child.result().out);
+    const ChildResult& r = child.result();
+    const int printed = LastWonLevel(r.out);
+    if (round < kKilledRounds) {
+      ASSERT_FALSE(r.exited) << "round " << round << " ended before its kill:\n" << r.out << r.err;
+      if (printed < kLast) ++inPlay;
+      if (WonLines(r.out) > 0) ++afterAWin;
+    }
     announced = std::max(announced, printed);
     const int stored = StoredProgress(data.path());
     EXPECT_GE(stored, printed) << "round " << round << " announced level " << printed << " as won";
     EXPECT_GE(stored, from - 1) << "round " << round << " lost progress it started with";
     EXPECT_TRUE(CorruptCopies(data.path()).empty()) << "the store was damaged by a kill in round " << round;
   }
+  std::cout << "killed " << kKilledRounds << " runs: " << inPlay << " with levels left to play, " << afterAWin
+            << " of them after a win of their own; " << resumed << " runs resumed from stored progress (first win after "
+            << std::chrono::duration<double, std::milli>(toFirstWin).count() << " ms, then "
+            << std::chrono::duration<double, std::milli>(perLevel).count() << " ms a level)" << std::endl;
+  EXPECT_EQ(inPlay, kKilledRounds) << "a kill landed after the last level";
+  EXPECT_GE(afterAWin, kKilledRounds / 2);
+  EXPECT_GE(resumed, kKilledRounds / 2);
   EXPECT_GT(announced, 0);
   EXPECT_EQ(StoredProgress(data.path()), kLast);
 }
