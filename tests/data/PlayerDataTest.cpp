@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/prefs/Prefs.h"
 #include "game/data/PlayerData.h"
@@ -128,16 +132,58 @@ TEST_F(PlayerDataTest, FirstTimeAvailableStoresNothing) {
   EXPECT_EQ(PreferenceHelpers::GetActionDeltaTime("never"), 0.0);
 }
 
+// The zone for the length of a test, then the one the process had.
+class TimeZone {
+ public:
+  TimeZone() {
+    if (const char* tz = std::getenv("TZ")) saved_ = tz;
+  }
+  ~TimeZone() {
+    if (saved_) {
+      setenv("TZ", saved_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  void Use(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+double UtcSecondsNow() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 TEST_F(PlayerDataTest, DeviceClockIsLocalCalendarTimeSinceTheEpoch) {
   PreferenceHelpers::SetClockForTests({});
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const double expected = static_cast<double>(t) + static_cast<double>(local.tm_gmtoff);
-  const double seconds = PreferenceHelpers::GetCurrentTime();
-  EXPECT_NEAR(seconds, expected, 5.0);
-  EXPECT_NEAR(PreferenceHelpers::GetCurrentTimeInMills() / 1000.0, seconds, 5.0);
-  EXPECT_NEAR(PreferenceHelpers::GetCurrentTimeInDays() * 86400.0, seconds, 5.0);
+  struct Zone {
+    const char* tz;
+    double offsetSeconds;  // local time minus UTC, now
+  };
+  const Zone zones[] = {
+      {"UTC0", 0.0},
+      {"JST-9", 9 * 3600.0},
+      {"<-0330>3:30", -3.5 * 3600.0},
+      // summer time the whole year: standard time is UTC-3, the clock an hour ahead of it
+      {"AAA+3BBB,J1/0,J365/24", -2 * 3600.0},
+  };
+  TimeZone zone;
+  for (const Zone& z : zones) {
+    SCOPED_TRACE(z.tz);
+    zone.Use(z.tz);
+    const double before = UtcSecondsNow();
+    const double seconds = PreferenceHelpers::GetCurrentTime();
+    const double after = UtcSecondsNow();
+    EXPECT_GE(seconds, before + z.offsetSeconds - 1e-3);
+    EXPECT_LE(seconds, after + z.offsetSeconds + 1e-3);
+    EXPECT_NEAR(PreferenceHelpers::GetCurrentTimeInMills() / 1000.0, seconds, 5.0);
+    EXPECT_NEAR(PreferenceHelpers::GetCurrentTimeInDays() * 86400.0, seconds, 5.0);
+  }
 }
 
 }  // namespace
