@@ -392,12 +392,15 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   EXPECT_TRUE(TubeAt(2)->IsLifted());
   Tap(2);
   ASSERT_EQ(board->Tubes().size(), 5u);
-  float width = 0;
-  const auto expected = board->TubePositions(5, width);
+  // Three over two on the 540 x 960 screen, 1.7 apart around the board at (0, 0.4).
+  const engine::Vec2 expected[] = {{-1.7f, 0.590476f}, {0.0f, 0.590476f}, {1.7f, 0.590476f},
+                                   {-0.85f, -4.590476f}, {0.85f, -4.590476f}};
+  const auto near = [](engine::Vec2 a, engine::Vec2 b) { return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f; };
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(Pos(TubeAt(i)), expected[i]) << i;
-    EXPECT_EQ(TubeAt(i)->HomePosition(), engine::Vec3(expected[i]));
-    EXPECT_EQ(TubeAt(i)->LiftedPosition(), (expected[i] + engine::Vec2{0.0f, 0.5f}));
+    EXPECT_TRUE(near(Pos(TubeAt(i)), expected[i])) << i;
+    const engine::Vec3 home = TubeAt(i)->HomePosition();
+    EXPECT_TRUE(near({home.x, home.y}, expected[i]) && home.z == 0.0f) << i;
+    EXPECT_TRUE(near(TubeAt(i)->LiftedPosition(), expected[i] + engine::Vec2{0.0f, 0.5f})) << i;
   }
   EXPECT_EQ(LayoutRowSizes(5, 540.0f / 960.0f), (std::vector<int>{3, 2}));
   EXPECT_FLOAT_EQ(board->camera->orthographicSize, size);
@@ -407,7 +410,7 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Tap(4);
   Settle();
   EXPECT_EQ(Contents(TubeAt(4)), (Stack{{B, 1.0f}}));
-  EXPECT_EQ(Pos(TubeAt(1)), expected[1]);  // came home to its new place
+  EXPECT_TRUE(near(Pos(TubeAt(1)), expected[1]));  // came home to its new place
 }
 
 TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
