@@ -118,6 +118,19 @@ Image Draw(const ShapeSpec& s) {
   throw std::invalid_argument("unknown shape kind: " + s.kind);
 }
 
+ShapeSpec AtDetail(ShapeSpec spec, int detail) {
+  if (detail <= 1) return spec;
+  const float k = static_cast<float>(detail);
+  spec.width *= detail;
+  spec.height *= detail;
+  spec.pixelsPerUnit *= k;
+  spec.radius *= k;
+  spec.wall *= k;
+  spec.lipHeight *= k;
+  spec.lipOut *= k;
+  return spec;
+}
+
 Sprite MakeSprite(const ShapeSpec& spec, const std::string& name) {
   SpriteBorder border;
   if (spec.kind == "rounded_rect") border = {spec.radius, spec.radius, spec.radius, spec.radius};

@@ -27,6 +27,10 @@ struct ShapeSpec {
 /// non-positive size.
 Image Draw(const ShapeSpec& spec);
 
+/// The same shape drawn `detail` times finer: every size in pixels and the
+/// pixels per unit multiplied, so its world size stays.
+ShapeSpec AtDetail(ShapeSpec spec, int detail);
+
 /// Draws the shape and wraps it as a sprite (nine-sliced for rounded_rect).
 Sprite MakeSprite(const ShapeSpec& spec, const std::string& name);
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/Input.h"
 #include "engine/media/MediaAssets.h"
 #include "engine/media/RenderContext.h"
 #include "engine/media/Shapes.h"
@@ -107,9 +109,9 @@ Vec2 Sprite::size() const {
 namespace Sprites {
 
 namespace {
-Sprite Load(const std::string& name) {
+Sprite Load(const std::string& name, int detail) {
   shapes::ShapeSpec spec;
-  if (shapes::Lookup(name, spec)) return shapes::MakeSprite(spec, name);
+  if (shapes::Lookup(name, spec)) return shapes::MakeSprite(shapes::AtDetail(spec, detail), name);
   if (auto path = MediaAssets::Find("sprites/" + name + ".png")) {
     return Sprite::Create(Textures::FromImage(LoadImageFile(*path)), 100.0f, {}, name);
   }
@@ -117,12 +119,27 @@ Sprite Load(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+// How many times finer than their table's sizes shapes are drawn: the screen's
+// pixels per point of the 540 x 960 layout, rounded up (a little slack keeps
+// a 1.05 screen at 1).
+int ShapeDetail() {
+  const float k = std::min(static_cast<float>(Screen::width()) / 540.0f, static_cast<float>(Screen::height()) / 960.0f);
+  return std::clamp(static_cast<int>(std::ceil(k - 0.1f)), 1, 4);
+}
+}  // namespace
+
 Sprite Get(const std::string& name) {
   auto& cache = Cache();
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
-  Sprite s = Load(name);
+  // Shapes are drawn anew for the screen's density (a finer copy under its own key).
+  const int detail = ShapeDetail();
+  shapes::ShapeSpec spec;
+  const bool finer = detail > 1 && shapes::Lookup(name, spec);
+  const std::string key = finer ? name + "@" + std::to_string(detail) : name;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  Sprite s = Load(name, finer ? detail : 1);
   if (!s) throw std::runtime_error("no sprite named \"" + name + "\"");
-  cache.emplace(name, s);
+  cache.emplace(key, s);
   return s;
 }
 

@@ -112,8 +112,9 @@ namespace Sprites {
 /// The sprite of that name, made once and then cached: a procedural shape
 /// listed in the assets' sprites/shapes.json ("square", "rounded_rect",
 /// "circle", "tube", "glow", "rays", "liquid_floor", ...), else the picture
-/// sprites/<name>.png from the assets. Throws std::runtime_error when there is
-/// no such sprite.
+/// sprites/<name>.png from the assets. Shapes are drawn finer on denser
+/// screens (2x from 1080 x 1920 up; same world size), so they stay sharp.
+/// Throws std::runtime_error when there is no such sprite.
 Sprite Get(const std::string& name);
 /// True when Get(name) would find a sprite.
 bool Exists(const std::string& name);

@@ -217,14 +217,18 @@ void DrawText(DrawList& out, UIText& text, const Element& e) {
 Canvas::Canvas() { Canvases().push_back(this); }
 Canvas::~Canvas() { Unregister(Canvases(), this); }
 
-float Canvas::scaleFactor() const {
-  const float sw = static_cast<float>(Screen::width()) / referenceResolution.x;
-  const float sh = static_cast<float>(Screen::height()) / referenceResolution.y;
+float Canvas::FitScale(Vec2 reference, MatchMode mode, float match) {
+  const float sw = static_cast<float>(Screen::width()) / reference.x;
+  const float sh = static_cast<float>(Screen::height()) / reference.y;
   if (!(sw > 0.0f) || !(sh > 0.0f)) return 1.0f;
-  if (matchMode == MatchMode::Fit) return std::min(sw, sh);
-  const float m = Clamp01(matchWidthOrHeight);
+  if (mode == MatchMode::Fit) return std::min(sw, sh);
+  const float m = Clamp01(match);
   return std::exp(std::log(sw) * (1.0f - m) + std::log(sh) * m);
 }
+
+float Canvas::scaleFactor() const { return FitScale(referenceResolution, matchMode, matchWidthOrHeight); }
+
+float Canvas::PixelsPerPoint() { return FitScale(Vec2{540.0f, 960.0f}, MatchMode::Fit, 0.5f); }
 
 Vec2 Canvas::size() const {
   const float k = scaleFactor();

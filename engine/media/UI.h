@@ -28,7 +28,7 @@ class Canvas : public Component {
   Canvas();
   ~Canvas() override;
 
-  Vec2 referenceResolution{540.0f, 960.0f};
+  Vec2 referenceResolution{540.0f, 960.0f};  // keep PixelsPerPoint's default in step
   /// 0: scale by width, 1: by height, in between: a blend (geometric).
   /// The default fits the reference layout inside the screen on both axes
   /// whichever is tighter (matchMode Fit).
@@ -38,6 +38,14 @@ class Canvas : public Component {
 
   /// Screen pixels per layout unit for the current screen size.
   float scaleFactor() const;
+  /// The same for a canvas with the default reference layout and match: the
+  /// screen's pixels per point, which sizes in points (ad banners) go by.
+  static float PixelsPerPoint();
+
+ private:
+  static float FitScale(Vec2 reference, MatchMode mode, float match);
+
+ public:
   /// The canvas area in layout units (screen size / scaleFactor).
   Vec2 size() const;
 

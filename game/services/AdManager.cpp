@@ -1,12 +1,15 @@
 #include "game/services/AdManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "decant/build_settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/media/UI.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/services/AnalyticsManager.h"
@@ -76,7 +79,11 @@ void AdManager::OnDestroy() {
 // ---- requests ---------------------------------------------------------------------------
 
 void AdManager::RequestBanner() {
-    const ads::AdSize size = ads::AdSize::PortraitAnchoredAdaptive(engine::Screen::width());
+    // Banner sizes are in points, so the strip keeps its place in the layout
+    // at any pixel density.
+    const int widthPoints = std::max(
+        1, static_cast<int>(std::lround(engine::Screen::width() / engine::Canvas::PixelsPerPoint())));
+    const ads::AdSize size = ads::AdSize::PortraitAnchoredAdaptive(widthPoints);
     bannerView = ads::BannerView::Create(bannerUnitId, size, ads::AdPosition::Bottom);
     const auto life = LifeToken();
     bannerView->OnLoaded.Add(MainThreadQueue::Bind<>(life, [this] { HandleAdLoaded(); }));

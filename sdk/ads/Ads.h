@@ -68,7 +68,8 @@ struct AdRequest {};
 struct AdSize {
     int width = 0;
     int height = 0;
-    /// The anchored adaptive banner size for a portrait screen `width` pixels wide.
+    /// The anchored adaptive banner size for a portrait screen `width` points
+    /// wide, in points (the layout's units, whatever the pixel density).
     static AdSize PortraitAnchoredAdaptive(int width);
     bool operator==(const AdSize&) const = default;
 };

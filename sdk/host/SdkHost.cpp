@@ -190,9 +190,8 @@ private:
         _shownBanner = banner;
         if (!banner) return;
         const auto ad = banner->content();
-        const auto* canvas = gameObject()->GetComponent<engine::Canvas>();
-        const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
-        _bannerRect->sizeDelta = Vec2{0, static_cast<float>(banner->size().height) / scale};
+        // The banner's height is in points, which are this canvas's layout units.
+        _bannerRect->sizeDelta = Vec2{0, static_cast<float>(banner->size().height)};
         _bannerImage->color = HexOr(ad.background, Color{0.12f, 0.18f, 0.25f, 1});
         const Color fg = HexOr(ad.foreground, Color::White());
         for (UIText* t : {_bannerTitle, _bannerBody, _bannerBadge}) t->color = fg;

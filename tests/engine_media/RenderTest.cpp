@@ -327,6 +327,23 @@ TEST(Shapes, EveryBuiltInShapeDrawsSomethingWhiteAndLeavesTransparency) {
   EXPECT_THROW(shapes::Draw(bad), std::invalid_argument);
 }
 
+// On a screen of twice the density shapes are drawn from twice the pixels but
+// keep their world size (and nine-slice borders their local size).
+TEST(Shapes, DenserScreensGetFinerShapesOfTheSameWorldSize) {
+  Sprite coarse, fine;
+  {
+    HeadlessDriver d(540, 960);
+    coarse = Sprites::Get("rounded_rect");
+  }
+  {
+    HeadlessDriver d(1080, 1920);
+    fine = Sprites::Get("rounded_rect");
+  }
+  EXPECT_EQ(fine.texture().width(), 2 * coarse.texture().width());
+  EXPECT_EQ(fine.size(), coarse.size());
+  EXPECT_FLOAT_EQ(fine.border().left / fine.pixelsPerUnit(), coarse.border().left / coarse.pixelsPerUnit());
+}
+
 TEST(OffscreenCapture, RendersOnlyTheCameraMaskAtTheAskedSize) {
   HeadlessDriver d;
   Camera* icon = nullptr;

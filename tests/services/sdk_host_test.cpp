@@ -53,6 +53,31 @@ TEST_F(AdsOnScreen, TheLoadedBannerIsDrawnAlongTheBottomAndItsLandingScreenClose
     EXPECT_EQ(CountInfo("HandleAdClosed event received"), 1);
 }
 
+// On a denser screen of the same shape the banner takes the same share of it
+// and its text stays inside it (its size is in points, not pixels).
+class BannerAtDensity : public testing::ServicesFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BannerAtDensity, TakesTheSameShareOfTheScreen) {
+    const int k = GetParam();
+    driver.reset();  // the old one sets the screen back as it goes
+    driver = std::make_unique<engine::HeadlessDriver>(540 * k, 960 * k);
+    engine::CreateGameObject("Ads")->AddComponent<AdManager>();
+    Frames(3);
+    ASSERT_TRUE(engine::FindGameObject(sdk::host::kBannerName)->activeInHierarchy());
+    const auto rect = [](const char* name) {
+        return engine::FindGameObject(name)->GetComponent<engine::RectTransform>()->ScreenRect();
+    };
+    const engine::UIRect banner = rect(sdk::host::kBannerName);
+    EXPECT_NEAR(banner.height, 81.0f * static_cast<float>(k), 0.5f);  // 15 % of 540 points
+    for (const char* label : {"AdBannerTitle", "AdBannerBody"}) {
+        const engine::UIRect r = rect(label);
+        EXPECT_GE(r.y, banner.y - 0.5f) << label;
+        EXPECT_LE(r.y + r.height, banner.y + banner.height + 0.5f) << label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, BannerAtDensity, ::testing::Values(1, 2, 3));
+
 TEST_F(AdsOnScreen, AFullScreenAdTakesEveryTapUntilItsCloseControlIsUsed) {
     Seconds(1.2f);
     manager->ShowInterstitial();
