@@ -2,7 +2,9 @@
 
 #include "app/autoplay/Autoplay.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "game/board/Board.h"
 #include "game/board/BoardScene.h"
 #include "game/data/LevelStore.h"
 #include "game/ui/GameFlow.h"
@@ -15,39 +17,54 @@ namespace decant {
 
 namespace {
 
-// `--level N`: opens the board straight on level N (taken out of `args`).
-bool OpenLevelFromArgs(std::vector<std::string>& args) {
+// `--level N`: the level to open straight away (taken out of `args`), or 0.
+int TakeLevelFromArgs(std::vector<std::string>& args) {
   for (auto it = args.begin(); it != args.end(); ++it) {
     if (*it != "--level") continue;
     if (it + 1 == args.end()) throw std::invalid_argument("--level needs a level number");
     const int no = engine::App::ParseWholeNumber("--level", *(it + 1), 1);
     args.erase(it, it + 2);
-    PlayerData::levelToPlay.level =
-        LevelStore::LoadLevel(PlayerData::levelToPlay.difficulty, no);
-    if (!engine::SceneManager::IsRegistered("03game")) {
-      engine::SceneManager::Register("03game", [] { BuildBoard(); });
-    }
-    engine::SceneManager::LoadSceneNow("03game");
-    return true;
+    return no;
   }
-  return false;
+  return 0;
+}
+
+void OpenLevel(int no) {
+  PlayerData::levelToPlay.level = LevelStore::LoadLevel(PlayerData::levelToPlay.difficulty, no);
+  if (!engine::SceneManager::IsRegistered("03game")) {
+    engine::SceneManager::Register("03game", [] { BuildBoard(); });
+  }
+  engine::SceneManager::LoadSceneNow("03game");
 }
 
 }  // namespace
 
 void SetupGame(engine::App& app, std::vector<std::string>& args) {
-  // `--autoplay FROM-TO`: its data folder is ready before the first scene reads it.
   std::optional<autoplay::Options> autoplay = autoplay::TakeOptions(args, app.options());
-  if (autoplay) autoplay::PrepareData(*autoplay);
   // --ads / --services: how the ad and analytics stand-ins behave (see sdk/core/Options.h).
   sdk::ApplyCommandLine(args);
+  const int level = TakeLevelFromArgs(args);
+  // Whatever no part took is a mistake ("--level=5", a stray word): say so rather than ignore it.
+  if (!args.empty()) {
+    const std::string& first = args.front();
+    throw std::invalid_argument(first.rfind('-', 0) == 0 ? "unknown option \"" + first + "\""
+                                                         : "unexpected argument \"" + first + "\"");
+  }
+  if (autoplay && level > 0) throw std::invalid_argument("--level does not go with --autoplay");
+  // `--autoplay FROM-TO`: its data folder is ready before the first scene reads it.
+  if (autoplay) autoplay::PrepareData(*autoplay);
   // The start-up scene, the menu "02menu" and the game scene "03game".
   RegisterGameScenes();
+  // A quit right after the winning pour still records the win.
+  engine::Application::SetExitWork([] { return Board::Instance != nullptr && Board::Instance->HasWinToRecord(); });
   if (autoplay) {
     engine::SceneManager::LoadSceneNow(kStartupScene);
     autoplay::RunAndExit(std::move(*autoplay));
   }
-  if (OpenLevelFromArgs(args)) return;
+  if (level > 0) {
+    OpenLevel(level);
+    return;
+  }
   engine::SceneManager::LoadSceneNow(kStartupScene);
 }
 

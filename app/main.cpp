@@ -8,6 +8,7 @@
 #include "app/GameSetup.h"
 #include "engine/core/Log.h"
 #include "engine/media/App.h"
+#include "engine/media/Backend.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   try {
     options = engine::App::ParseOptions(args);
   } catch (const std::exception& e) {
-    std::cerr << "decant: " << e.what() << "\n" << engine::App::Usage();
+    std::cerr << "decant: " << e.what() << "\nusage: decant [options]\n" << engine::App::Usage() << decant::GameUsage();
     return 2;
   }
   if (!options.headless && !engine::App::DisplayAvailable()) {
@@ -39,14 +40,21 @@ int main(int argc, char** argv) {
   int code = 0;
   try {
     engine::App app(options);
-    decant::SetupGame(app, args);
+    try {
+      decant::SetupGame(app, args);
+    } catch (const std::invalid_argument& e) {
+      std::cerr << "decant: " << e.what() << "\nusage: decant [options]\n" << engine::App::Usage() << decant::GameUsage();
+      SDL_Quit();
+      return 2;
+    }
     code = app.Run();
+  } catch (const engine::NoDisplayError& e) {
+    std::cerr << "decant: " << e.what() << "\n"
+              << "decant: without a usable display, run it with --headless, or under a virtual display:\n"
+                 "          xvfb-run -a -s '-screen 0 1080x1920x24' decant\n";
+    code = 1;
   } catch (const std::exception& e) {
     std::cerr << "decant: " << e.what() << "\n";
-    if (!options.headless) {
-      std::cerr << "decant: without a usable display, run it with --headless, or under a virtual display:\n"
-                   "          xvfb-run -a -s '-screen 0 1080x1920x24' decant\n";
-    }
     code = 1;
   }
   SDL_Quit();

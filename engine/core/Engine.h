@@ -48,6 +48,12 @@ public:
     /// Asks the app loop to end after the current frame.
     static void Quit();
     static bool isQuitRequested();
+    /// What a quit waits for: when the loop ends (a quit, the window closed, a
+    /// termination signal) and `busy` says so, the app runs undrawn frames until
+    /// it no longer does (a few seconds of game time at most), so that nothing the
+    /// player already did is lost. Empty: nothing to wait for.
+    static void SetExitWork(std::function<bool()> busy);
+    static bool HasExitWork();
     /// The platform the game runs on (desktop here; tests may pretend otherwise).
     static RuntimePlatform platform();
     static void SetPlatformForTests(RuntimePlatform p);

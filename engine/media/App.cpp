@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -28,16 +29,42 @@ namespace {
 
 App* g_current = nullptr;
 
+// Set by SIGTERM, SIGINT or SIGHUP: the loop ends as if the window were closed.
+volatile std::sig_atomic_t g_terminate = 0;
+
+void OnTerminate(int) { g_terminate = 1; }
+
+void CatchTermination() {
+  g_terminate = 0;
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminate;
+  sigemptyset(&sa.sa_mask);
+  // A second signal of the same kind ends the process at once.
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+bool LoopShouldEnd() { return g_terminate != 0 || Application::isQuitRequested(); }
+
+// Frames a quit may run for the game's exit work: ten seconds of game time.
+constexpr int kMostExitFrames = 600;
+
 }  // namespace
 
 int App::ParseWholeNumber(const std::string& opt, const std::string& v, int lo) {
+  return ParseWholeNumber(opt, v, lo, 1000000000);
+}
+
+int App::ParseWholeNumber(const std::string& opt, const std::string& v, int lo, int hi) {
   try {
     std::size_t used = 0;
     long n = std::stol(v, &used);
-    if (used != v.size() || n < lo || n > 1000000000L) throw std::invalid_argument("range");
+    if (used != v.size() || n < lo || n > hi) throw std::invalid_argument("range");
     return static_cast<int>(n);
   } catch (const std::exception&) {
-    throw std::invalid_argument(opt + " needs a whole number of at least " + std::to_string(lo) + ", not \"" + v + "\"");
+    const std::string range = hi < 1000000000 ? "from " + std::to_string(lo) + " to " + std::to_string(hi)
+                                              : "of at least " + std::to_string(lo);
+    throw std::invalid_argument(opt + " needs a whole number " + range + ", not \"" + v + "\"");
   }
 }
 
@@ -59,6 +86,7 @@ AppOptions App::ParseOptions(std::vector<std::string>& args) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      if (args[i + 1].empty()) throw std::invalid_argument(a + " needs a value, not an empty text");
       return args[++i];
     };
     if (a == "--headless") {
@@ -86,8 +114,8 @@ AppOptions App::ParseOptions(std::vector<std::string>& args) {
       const std::string& v = value();
       const auto x = v.find('x');
       if (x == std::string::npos) throw std::invalid_argument("--window needs WIDTHxHEIGHT, not \"" + v + "\"");
-      o.width = ParseWholeNumber(a, v.substr(0, x), 1);
-      o.height = ParseWholeNumber(a, v.substr(x + 1), 1);
+      o.width = ParseWholeNumber("--window width", v.substr(0, x), 1, AppOptions::kMaxWindowSide);
+      o.height = ParseWholeNumber("--window height", v.substr(x + 1), 1, AppOptions::kMaxWindowSide);
     } else {
       rest.push_back(a);
     }
@@ -105,7 +133,8 @@ std::string App::Usage() {
          "  --data-dir DIR       keep saved data in DIR instead of the per-user folder\n"
          "  --assets DIR         read the game's assets from DIR\n"
          "  --seed N             seed the shared random generator\n"
-         "  --window WxH         window (or headless picture) size, default 540x960\n";
+         "  --window WxH         window (or headless picture) size, default 540x960, at most " +
+         std::to_string(AppOptions::kMaxWindowSide) + " a side\n";
 }
 
 bool App::DisplayAvailable() {
@@ -153,7 +182,14 @@ int App::Run() {
   } else {
     Audio::SetPreferredDrivers({"", "dummy"});
   }
+  CatchTermination();
   return options_.headless ? RunHeadless() : RunWindow();
+}
+
+void App::FinishExitWork() {
+  // Undrawn frames at the fixed step: what the player already did (a pour under
+  // way, a win about to be recorded) comes to its end before the process does.
+  for (int i = 0; i < kMostExitFrames && Application::HasExitWork(); ++i) Engine::Tick(1.0f / 60.0f);
 }
 
 void App::AfterFirstFrame(bool lastFrame) {
@@ -182,14 +218,15 @@ int App::RunHeadless() {
   Time::SetFixedStep(1.0f / 60.0f);
   FrameStepper stepper;
   const float step = 1.0f / 60.0f;
-  while ((options_.frames <= 0 || framesRun_ < options_.frames) && !Application::isQuitRequested()) {
+  while ((options_.frames <= 0 || framesRun_ < options_.frames) && !LoopShouldEnd()) {
     stepper.Step(backend.context(), step);
     ++framesRun_;
     AfterFirstFrame(options_.frames > 0 && framesRun_ >= options_.frames);
   }
   framesDrawn_ = stepper.drawCount();
-  if (!options_.screenshot.empty()) return WriteScreenshot(backend.ReadPixels());
-  return 0;
+  const int code = options_.screenshot.empty() ? 0 : WriteScreenshot(backend.ReadPixels());
+  FinishExitWork();
+  return code;
 }
 
 int App::RunWindow() {
@@ -207,7 +244,7 @@ int App::RunWindow() {
   const char* video = SDL_GetCurrentVideoDriver();
   const std::string videoName = video ? video : "";
   const bool waitsForEvents = videoName != "dummy" && videoName != "offscreen";
-  while (!backend.quitRequested() && !Application::isQuitRequested()) {
+  while (!backend.quitRequested() && !LoopShouldEnd()) {
     const bool lastFrame = options_.frames > 0 && framesRun_ + 1 >= options_.frames;
     const bool idle = stepper.CanSleep() && options_.frames <= 0;
     SDL_Event e;
@@ -265,14 +302,19 @@ int App::RunWindow() {
     if (lastFrame) break;
   }
   framesDrawn_ = stepper.drawCount();
+  int code = 0;
   if (wantScreenshot) {
-    if (auto img = stepper.TakeCapture()) return WriteScreenshot(*img);
-    // The window closed before the last frame: draw what is there now.
-    stepper.CaptureNext();
-    stepper.Step(backend.context(), 0.0f);
-    if (auto img2 = stepper.TakeCapture()) return WriteScreenshot(*img2);
+    if (auto img = stepper.TakeCapture()) {
+      code = WriteScreenshot(*img);
+    } else {
+      // The window closed before the last frame: draw what is there now.
+      stepper.CaptureNext();
+      stepper.Step(backend.context(), 0.0f);
+      if (auto img2 = stepper.TakeCapture()) code = WriteScreenshot(*img2);
+    }
   }
-  return 0;
+  FinishExitWork();
+  return code;
 }
 
 }  // namespace engine

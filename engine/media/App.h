@@ -26,6 +26,8 @@ struct AppOptions {
   int height = 960;
 
   static constexpr int kDefaultHeadlessFrames = 60;
+  /// Widest and tallest window or picture: beyond any phone screen.
+  static constexpr int kMaxWindowSide = 4096;
 };
 
 class App {
@@ -56,6 +58,8 @@ class App {
   /// The whole number `v` given to option `opt`, at least `lo`; otherwise an
   /// std::invalid_argument that names the option and the value.
   static int ParseWholeNumber(const std::string& opt, const std::string& v, int lo);
+  /// The same, at most `hi`.
+  static int ParseWholeNumber(const std::string& opt, const std::string& v, int lo, int hi);
 
   /// Runs the loop: window mode paces to Time::targetFrameRate() and sleeps
   /// while nothing happens; headless mode runs a fixed 1/60 s step as fast as
@@ -71,6 +75,7 @@ class App {
   int RunHeadless();
   int RunWindow();
   void AfterFirstFrame(bool lastFrame);
+  void FinishExitWork();
   /// Under the release benchmark's launcher: prints the time from exec to the first frame.
   static void ReportFirstFrameTime();
   int WriteScreenshot(const Image& image);

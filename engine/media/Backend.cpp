@@ -73,7 +73,7 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
   // SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
   if (!renderer) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
+    throw NoDisplayError(std::string("cannot start video: ") + SDL_GetError());
   }
   // When the display cannot be reached SDL quietly falls back to a driver that
   // shows nothing; a window nobody can see is an error unless it was asked for.
@@ -82,7 +82,7 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
   const bool invisible = chosen && (SDL_strcmp(chosen, "offscreen") == 0 || SDL_strcmp(chosen, "dummy") == 0);
   if (invisible && !(asked && SDL_strcasecmp(asked, chosen) == 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error(std::string("cannot reach a display (only the invisible \"") + chosen +
+    throw NoDisplayError(std::string("cannot reach a display (only the invisible \"") + chosen +
                              "\" video driver started)");
   }
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

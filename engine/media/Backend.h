@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/media/Image.h"
@@ -64,6 +65,13 @@ class OffscreenBackend {
  private:
   SDL_Surface* surface_ = nullptr;
   std::unique_ptr<RenderContext> ctx_;
+};
+
+/// No display could be reached to open the window on (as opposed to a window
+/// that the display refused, or a missing asset).
+class NoDisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 /// A resizable SDL window. By default the rasterizer draws straight into the

@@ -182,10 +182,10 @@ void Board::AddTube() {
   _tubes.push_back(tube);
 }
 
-void Board::CheckFinished() {
+bool Board::IsSolved() const {
   std::map<std::int32_t, int> tubesByColour;
   for (const Tube* t : _tubes) {
-    if (t->Layers().size() >= 2) return;
+    if (t->Layers().size() >= 2) return false;
   }
   for (const Tube* t : _tubes) {
     if (const LiquidLayer* bottom = t->Layers().empty() ? nullptr : t->Layers().front()) {
@@ -193,9 +193,15 @@ void Board::CheckFinished() {
     }
   }
   for (const auto& [colour, count] : tubesByColour) {
-    if (count != 1) return;
+    if (count != 1) return false;
   }
-  Invoke([this] { HandleWin(); }, kWinDelay);
+  return true;
+}
+
+bool Board::HasWinToRecord() const { return _state == BoardState::Playing && (AnyPourRunning() || IsSolved()); }
+
+void Board::CheckFinished() {
+  if (IsSolved()) Invoke([this] { HandleWin(); }, kWinDelay);
 }
 
 void Board::HandleWin() {

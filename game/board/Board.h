@@ -72,6 +72,11 @@ class Board : public engine::Component {
   engine::Vec2 ScreenTapPoint(std::size_t index) const;
   // No pour running and no tube moving on its own.
   bool IsAtRest() const;
+  // No tube mixes colours and no colour is split over two tubes.
+  bool IsSolved() const;
+  // Still playing with a pour under way or a win not yet handled: what a quit
+  // lets finish, so a solved board is recorded before the game ends.
+  bool HasWinToRecord() const;
 
   void Awake() override;
   void Start() override;

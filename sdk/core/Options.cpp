@@ -23,11 +23,12 @@ void ApplyCommandLine(std::vector<std::string>& args) {
 }
 
 std::string CommandLineUsage() {
-    return "  --ads MODE        ads: fill, offline, slow or rate:P (0..1), optionally ,load=SECONDS\n"
-           "                    (default: $DECANT_ADS, else fill)\n"
-           "  --services MODE   analytics and crash dependency check: available, missing, outdated,\n"
-           "                    disabled, denied, error or never, optionally ,delay=SECONDS\n"
-           "                    (default: $DECANT_SERVICES, else available)\n";
+    // The text column matches the engine's and the game's option lines.
+    return "  --ads MODE           ads: fill, offline, slow or rate:P (0..1), optionally ,load=SECONDS\n"
+           "                       (default: $DECANT_ADS, else fill)\n"
+           "  --services MODE      analytics and crash dependency check: available, missing, outdated,\n"
+           "                       disabled, denied, error or never, optionally ,delay=SECONDS\n"
+           "                       (default: $DECANT_SERVICES, else available)\n";
 }
 
 }  // namespace sdk

@@ -336,6 +336,37 @@ TEST_F(BoardTest, WinIsAnnouncedHalfASecondAfterTheWinningPour) {
   EXPECT_EQ(finished, 1);
 }
 
+// Quitting at any moment between the winning tap and the win handling: the
+// quit's exit work runs the board until the win is recorded, and no longer.
+TEST_F(BoardTest, AQuitAfterTheWinningTapStillRecordsTheWin) {
+  for (const int framesBeforeQuit : {1, 40, 75, 100}) {
+    SCOPED_TRACE(framesBeforeQuit);
+    engine::Prefs::UseInMemoryForTests();
+    Build({{R, R}, {R}, {B, B}, {}});
+    EXPECT_FALSE(board->HasWinToRecord());
+    Tap(1);
+    Tap(0);
+    Step(framesBeforeQuit);
+    ASSERT_TRUE(board->HasWinToRecord());
+    ASSERT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 0);
+    int frames = 0;
+    while (board->HasWinToRecord() && frames < 600) {
+      Step();
+      ++frames;
+    }
+    EXPECT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 7);
+    EXPECT_EQ(board->State(), BoardState::Over);
+  }
+  // A pour that wins nothing holds a quit only while it runs.
+  engine::Prefs::UseInMemoryForTests();
+  Build({{R, B}, {}, {B}});
+  Tap(0);
+  Tap(1);
+  EXPECT_TRUE(board->HasWinToRecord());
+  Settle();
+  EXPECT_FALSE(board->HasWinToRecord());
+}
+
 // A second pour that keeps the board won ends inside the winning pour's
 // half-second delay: the win is still announced once.
 TEST_F(BoardTest, APourEndingDuringTheWinDelayAnnouncesNoSecondWin) {

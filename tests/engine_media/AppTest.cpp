@@ -3,10 +3,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "TestScene.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Scene.h"
 #include "engine/media/App.h"
 #include "engine/media/Audio.h"
@@ -38,7 +41,8 @@ TEST(AppOptions, EngineOptionsAreTakenAndTheRestLeftForTheGame) {
 TEST(AppOptions, BadValuesAreRefusedWithAMessage) {
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {"--frames"}, {"--frames", "0"}, {"--frames", "ten"}, {"--seed", "-1"}, {"--seed", "99999999999"},
-           {"--window", "540"}, {"--window", "0x960"}, {"--screenshot"}}) {
+           {"--window", "540"}, {"--window", "0x960"}, {"--window", "100000x100000"}, {"--window", "540x4097"},
+           {"--screenshot"}, {"--data-dir", ""}}) {
     EXPECT_THROW(App::ParseOptions(bad), std::invalid_argument) << bad[0];
   }
 }
@@ -75,6 +79,38 @@ TEST(App, HeadlessRunWritesTheLastFrameAndKeepsTheDataDir) {
   EXPECT_EQ(shot.At(100, 150), (Rgba8{0, 0, 255, 255}));
   Engine::ResetForTests();
   std::filesystem::remove_all(dir);
+}
+
+// A termination signal ends an endless run like a closed window, and the quit
+// lets the game's exit work run to its end (undrawn) before Run returns.
+TEST(App, TerminationSignalEndsTheRunAfterTheExitWork) {
+  struct SignalAtFrameFive : Component {
+    void Update() override {
+      if (Time::frameCount() == 5) std::raise(SIGTERM);
+    }
+  };
+  Engine::ResetForTests();
+  UI::Reset();
+  AppOptions o;
+  o.headless = true;
+  o.frames = 0;  // until something ends it
+  o.width = 20;
+  o.height = 20;
+  {
+    App app(o);
+    SceneManager::Register("app-term", [] {
+      mediatest::MakeCamera();
+      CreateGameObject("signal")->AddComponent<SignalAtFrameFive>();
+    });
+    SceneManager::LoadSceneNow("app-term");
+    Application::SetExitWork([] { return Time::frameCount() < 40; });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.framesRun(), 5);
+    EXPECT_EQ(Time::frameCount(), 40);
+  }
+  Application::SetExitWork({});
+  std::signal(SIGTERM, SIG_DFL);
+  Engine::ResetForTests();
 }
 
 // Sound opens only after the first frame is out, and not at all when the run

@@ -836,6 +836,16 @@ RuntimePlatform g_platform = RuntimePlatform::LinuxDesktop;
 
 void Application::Quit() { S().quit = true; }
 bool Application::isQuitRequested() { return S().quit; }
+
+namespace {
+std::function<bool()>& ExitWork() {
+    static std::function<bool()> busy;
+    return busy;
+}
+}  // namespace
+
+void Application::SetExitWork(std::function<bool()> busy) { ExitWork() = std::move(busy); }
+bool Application::HasExitWork() { return ExitWork() && ExitWork()(); }
 RuntimePlatform Application::platform() { return g_platform; }
 void Application::SetPlatformForTests(RuntimePlatform p) { g_platform = p; }
 

@@ -1,0 +1,57 @@
+// The game's command line: every mistake is an error with the usage and a
+// non-zero exit, and the display hint comes only when there is no display.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/Child.h"
+
+namespace decant::e2e {
+namespace {
+
+TEST(CommandLine, MistakesAreErrorsWithTheUsage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"stray"}, "unexpected argument \"stray\""},
+      {{"--level=5"}, "unknown option \"--level=5\""},
+      {{"--level", "1", "--autoplay", "1-2"}, "--level does not go with --autoplay"},
+      {{"--data-dir", ""}, "--data-dir needs a value, not an empty text"},
+      {{"--assets", ""}, "--assets needs a value"},
+      {{"--window", "100000x100000"}, "--window width needs a whole number from 1 to 4096"},
+      {{"--window", "540x4097"}, "--window height needs a whole number from 1 to 4096"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{DECANT_EXE, "--headless", "--frames", "1"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ChildResult r = RunChild(argv, std::chrono::seconds(60));
+    SCOPED_TRACE(c.says);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: decant [options]"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--autoplay-limit"), std::string::npos) << "the game's options are missing: " << r.err;
+  }
+}
+
+// A window that fails for another reason than a missing display (here its
+// font) is reported as it is, without sending the player to a virtual display.
+TEST(CommandLine, DisplayHintOnlyWhenThereIsNoDisplay) {
+  const auto empty = std::filesystem::temp_directory_path() / ("decant-e2e-noassets-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  const ChildResult missingFont =
+      RunChild({DECANT_EXE, "--frames", "2", "--assets", empty.string()}, std::chrono::seconds(60));
+  std::filesystem::remove_all(empty);
+  EXPECT_EQ(missingFont.code, 1) << missingFont.err;
+  EXPECT_NE(missingFont.err.find("no font named"), std::string::npos) << missingFont.err;
+  EXPECT_EQ(missingFont.err.find("xvfb-run"), std::string::npos) << missingFont.err;
+}
+
+}  // namespace
+}  // namespace decant::e2e
