@@ -1,5 +1,7 @@
 #include "game/board/Board.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <string>
@@ -44,11 +46,28 @@ void Board::Start() {
   _state = BoardState::Playing;
 }
 
+namespace {
+float ScreenAspect() {
+  return static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(engine::Screen::height(), 1));
+}
+}  // namespace
+
+bool Board::UsesWideLayout() const { return ScreenAspect() >= wideLayout.minAspect; }
+
 std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) const {
   const engine::Vec3 p = gameObject()->position();
-  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  const float aspect = ScreenAspect();
+  std::vector<LayoutPoint> points;
+  if (UsesWideLayout()) {
+    const WidePlan plan = _wideCameraSize > 0.0f ? WidePlan{_wideRows, _wideCameraSize}
+                                                 : PlanWideBoard(count, aspect, wideLayout, tubeFootprint);
+    points = WideTubePositions(count, plan.rows, p.x, plan.cameraSize, wideLayout, tubeFootprint);
+    expectWidth = 2.0f * plan.cameraSize * aspect;
+  } else {
+    points = LayoutTubePositions(count, p.x, p.y, _minTubeSpacing, aspect, expectWidth);
+  }
   std::vector<engine::Vec2> out;
-  for (const LayoutPoint& q : LayoutTubePositions(count, p.x, p.y, _minTubeSpacing, aspect, expectWidth)) {
+  for (const LayoutPoint& q : points) {
     out.push_back({q.x, q.y});
   }
   return out;
@@ -56,6 +75,13 @@ std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) co
 
 void Board::LoadLevelTubes() {
   const std::size_t columns = _level.map ? _level.map->size() : 0;
+  // Wide screens size the camera for the extra tube too, so adding it later moves
+  // no tube off screen.
+  if (UsesWideLayout()) {
+    const WidePlan plan = PlanWideBoard(static_cast<int>(columns) + 1, ScreenAspect(), wideLayout, tubeFootprint);
+    _wideRows = plan.rows;
+    _wideCameraSize = plan.cameraSize;
+  }
   float width = 0.0f;
   const std::vector<engine::Vec2> positions = TubePositions(static_cast<int>(columns), width);
   const std::vector<LiquidRuns> runs = _level.TubeContents();
@@ -68,7 +94,21 @@ void Board::LoadLevelTubes() {
     tube->Init(runs[i]);
     _tubes.push_back(tube);
   }
-  if (camera && !cameraSizes.entries().empty()) camera->orthographicSize = cameraSizes.SizeFor(static_cast<int>(_tubes.size()));
+  if (camera && _wideCameraSize > 0.0f) {
+    camera->orthographicSize = _wideCameraSize;
+  } else if (camera && !cameraSizes.entries().empty()) {
+    // The table's size, widened on screens too narrow for the widest row (with
+    // the extra tube too); the phone shapes the table was made for never need it.
+    float size = cameraSizes.SizeFor(static_cast<int>(_tubes.size()));
+    const float aspect = ScreenAspect();
+    const float originX = gameObject()->position().x;
+    for (int count : {static_cast<int>(_tubes.size()), static_cast<int>(_tubes.size()) + 1}) {
+      for (const engine::Vec2& q : TubePositions(count, width)) {
+        size = std::max(size, (std::fabs(q.x - originX) + tubeFootprint.halfWidth) / aspect);
+      }
+    }
+    camera->orthographicSize = size;
+  }
 }
 
 void Board::Update() {

@@ -11,6 +11,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/media/Audio.h"
 #include "game/board/BoardLayout.h"
+#include "game/board/WideLayout.h"
 #include "game/common/StaticEvent.h"
 #include "game/data/Level.h"
 
@@ -47,6 +48,8 @@ class Board : public engine::Component {
   engine::GameObject* holders = nullptr;
   engine::AudioClip _winClip;
   CameraSizeTable cameraSizes;
+  WideLayoutTuning wideLayout;
+  TubeFootprint tubeFootprint;
 
   decant::GameDifficulty GameDifficulty() const { return _gameDifficulty; }
   const decant::Level& Level() const { return _level; }
@@ -64,6 +67,8 @@ class Board : public engine::Component {
   // Tube positions for `count` tubes around the board's position; writes the board
   // width they were laid out for.
   std::vector<engine::Vec2> TubePositions(int count, float& expectWidth) const;
+  // True when the screen is wide enough for the wide rows.
+  bool UsesWideLayout() const;
 
   // ---- for tests and autoplay ----
   // World point to tap for the tube at `index` in board order.
@@ -95,6 +100,9 @@ class Board : public engine::Component {
   decant::Level _level{};
   std::vector<Tube*> _tubes;
   BoardState _state = BoardState::None;
+  // Fixed when the level is built, with room for the extra tube.
+  int _wideRows = 1;
+  float _wideCameraSize = 0.0f;
 };
 
 }  // namespace decant

@@ -215,6 +215,8 @@ Board* BuildBoard(const std::optional<BoardTuning>& given) {
   board->holders = holders;
   board->_winClip = ClipOrNone(tuning.clips.winClip);
   board->cameraSizes = CameraSizeTable(tuning.cameraSizes);
+  board->wideLayout = tuning.wideLayout;
+  board->tubeFootprint = FootprintOf(tuning.tube);
   return board;
 }
 

@@ -1,5 +1,6 @@
 #include "game/board/BoardTuning.h"
 
+#include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -92,6 +93,23 @@ BoardTuning ParseBoardTuning(std::string_view text) {
     t.cameraSizes = std::move(sizes);
   }
 
+  if (const json* wide = Section(doc, "wideLayout")) {
+    WideLayoutTuning& w = t.wideLayout;
+    Read(*wide, "minAspect", w.minAspect);
+    Read(*wide, "maxPerRow", w.maxPerRow);
+    Read(*wide, "maxRows", w.maxRows);
+    if (w.maxPerRow < 1 || w.maxRows < 1) Fail("wideLayout maxPerRow and maxRows must be at least 1");
+    Read(*wide, "spacing", w.spacing);
+    Read(*wide, "rowPitch", w.rowPitch);
+    if (!(w.spacing > 0.0f) || !(w.rowPitch > 0.0f)) Fail("wideLayout spacing and rowPitch must be above 0");
+    Read(*wide, "sideMargin", w.sideMargin);
+    Read(*wide, "topReserve", w.topReserve);
+    Read(*wide, "bottomReserve", w.bottomReserve);
+    if (!(w.topReserve >= 0.0f && w.bottomReserve >= 0.0f && w.topReserve + w.bottomReserve < 0.9f))
+      Fail("wideLayout reserves must leave part of the screen for the board");
+    Read(*wide, "headroom", w.headroom);
+    Read(*wide, "minCameraSize", w.minCameraSize);
+  }
   if (const json* tube = Section(doc, "tube")) {
     TubeTuning& u = t.tube;
     Read(*tube, "scale", u.scale);
@@ -128,6 +146,14 @@ BoardTuning ParseBoardTuning(std::string_view text) {
   Read(doc, "fallbackLiquidColors", t.fallbackLiquidColors);
   if (t.minTubeSpacing <= 0.0f) Fail("minTubeSpacing must be above 0");
   return t;
+}
+
+TubeFootprint FootprintOf(const TubeTuning& u) {
+  const float glassTop = u.glassBottom + u.glassSize.y;
+  const float boxBottom = u.colliderOffset.y - u.colliderSize.y * 0.5f;
+  const float boxTop = u.colliderOffset.y + u.colliderSize.y * 0.5f;
+  return TubeFootprint{std::max(u.glassSize.x, u.colliderSize.x) * 0.5f * u.scale,
+                       std::min(u.glassBottom, boxBottom) * u.scale, std::max(glassTop, boxTop) * u.scale};
 }
 
 std::vector<std::string> ParseLiquidColors(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/board/BoardLayout.h"
+#include "game/board/WideLayout.h"
 
 namespace decant {
 
@@ -62,6 +63,7 @@ struct BoardTuning {
   float boardY = 0.4f;
   std::vector<CameraSizeEntry> cameraSizes{{4, 7.9f}, {8, 8.9f}, {10, 9.9f}, {14, 10.5f}, {INT_MAX, 11.5f}};
   std::string cameraBackground = "#1C2438";
+  WideLayoutTuning wideLayout;
   TubeTuning tube;
   SegmentTuning segment;
   BoardClips clips;
@@ -71,6 +73,10 @@ struct BoardTuning {
                                                 "#3949AB", "#F48FB1", "#9E9E9E", "#004D40"};
   bool operator==(const BoardTuning&) const = default;
 };
+
+// The box a tube of this tuning covers around its position, in world units:
+// its glass and its tap area together.
+TubeFootprint FootprintOf(const TubeTuning& tube);
 
 // Reads the board tuning JSON. Throws std::invalid_argument on text that is not
 // JSON or members of the wrong type.
