@@ -223,8 +223,9 @@ bool Player::Overlays(std::optional<engine::Vec2>& tap) {
   if (const auto ad = sdk::ads::CurrentFullScreen()) {
     // The close control is drawn from the frame after the ad appeared.
     tap = ControlPoint(engine::FindGameObject(sdk::host::kCloseButtonName));
-    if (tap && ad.get() != lastAd_) {
-      lastAd_ = ad.get();
+    // Compared as a live reference: a closed session's memory may hold the next one.
+    if (tap && lastAd_.lock() != ad) {
+      lastAd_ = ad;
       ++adsClosed_;
     }
     return true;

@@ -5,6 +5,7 @@
 // the primary pointer at a screen point.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "game/board/Board.h"
 #include "game/solver/Solver.h"
+#include "sdk/ads/Ads.h"
 
 namespace engine {
 class GameObject;
@@ -97,7 +99,7 @@ class Player {
 
   std::vector<LevelResult> results_;
   bool stalled_ = false;
-  const void* lastAd_ = nullptr;  // the full-screen ad last closed
+  std::weak_ptr<const sdk::ads::FullScreenSession> lastAd_;  // the full-screen ad last closed
   int adsClosed_ = 0;
   int ratePrompts_ = 0;
 };

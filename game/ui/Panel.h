@@ -82,7 +82,10 @@ public:
     void Hide(bool animate, std::function<void()> completed) override;
     virtual void OnHideFinished() {}
 
-    void Exit() { Hide(true, {}); }
+    // Hides, unless the panel is already hidden or on its way out.
+    void Exit() {
+        if (currentState != PanelState::Hide && currentState != PanelState::HideAnimation) Hide(true, {});
+    }
 
 protected:
     void SetCurrentState(PanelState state);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Tween.h"
 #include "engine/media/UI.h"
 #include "game/data/LevelStore.h"
 #include "game/ui/GameFlow.h"
@@ -37,7 +38,27 @@ engine::Routine Startup::Run() {
 
 void MenuPanel::OnPressPlay() {
   if (LevelListController::Instance == nullptr || LevelListController::Instance->ListPanel() == nullptr) return;
-  LevelListController::Instance->ListPanel()->Show(true, {});
+  LevelListPanel* list = LevelListController::Instance->ListPanel();
+  switch (list->CurrentState()) {
+    case PanelState::Show:
+    case PanelState::ShowAnimation:
+      return;  // a second tap while the list opens changes nothing
+    case PanelState::HideAnimation:
+      // Tapped while the list still closes: it opens again once it has closed.
+      if (!_reopenQueued) {
+        _reopenQueued = true;
+        engine::WaitForCondition(
+            *gameObject(), [list] { return list->CurrentState() != PanelState::HideAnimation; },
+            [this, list] {
+              _reopenQueued = false;
+              if (list->CurrentState() == PanelState::Hide) list->Show(true, {});
+            });
+      }
+      return;
+    case PanelState::Hide:
+      list->Show(true, {});
+      return;
+  }
 }
 
 void LevelCell::ScrollCellIndex(int idx) {

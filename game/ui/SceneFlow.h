@@ -44,6 +44,9 @@ class LevelListController : public engine::Component {
 class MenuPanel : public engine::Component {
  public:
   void OnPressPlay();
+
+ private:
+  bool _reopenQueued = false;
 };
 
 // One cell of the level list; the list tells it which index it stands for.

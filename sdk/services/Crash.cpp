@@ -222,7 +222,8 @@ std::filesystem::path WriteReport(std::string_view where, std::string_view type,
 
     std::ofstream out(path, std::ios::trunc);
     if (!out) return {};
-    out << "level: fatal\nkind: exception\ntime: " << iso << "\nlevel in play: " << g_level.load()
+    // The engine caught it and the game played on: an error, not a crash.
+    out << "level: non-fatal\nkind: exception\ntime: " << iso << "\nlevel in play: " << g_level.load()
         << "\nwhere: " << where << "\ntype: " << type << "\nmessage: " << message
         << "\nstack (where the error was caught):\n";
     void* frames[64];

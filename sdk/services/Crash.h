@@ -21,7 +21,7 @@ bool ReportsUncaughtExceptionsAsFatal();
 void SetLevelInPlay(int level);
 int LevelInPlay();
 
-/// Writes a fatal report for an exception the engine caught from a callback, when
+/// Writes a non-fatal report for an exception the engine caught from a callback, when
 /// reporting is on. Returns the report's path, or an empty path when nothing was written.
 std::filesystem::path RecordUncaughtException(std::string_view where, const std::exception& error);
 std::filesystem::path RecordUncaughtException(std::string_view where, std::string_view message);

@@ -65,5 +65,19 @@ TEST(AutoplayOptions, NeverSetsProgressBack) {
   std::filesystem::remove_all(dir);
 }
 
+// The summary counts every interstitial it closed (from 35 plays on, every fifth
+// win shows one), as many as the ad manager's closed lines say.
+TEST(AutoplaySummary, CountsEveryAdItClosed) {
+  const ChildResult r = RunChild({DECANT_EXE, "--headless", "--autoplay", "1-45"});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  int closedLines = 0;
+  for (std::size_t at = r.out.find("HandleInterstitialClosed"); at != std::string::npos;
+       at = r.out.find("HandleInterstitialClosed", at + 1)) {
+    ++closedLines;
+  }
+  EXPECT_EQ(closedLines, 3) << r.out;
+  EXPECT_NE(r.out.find("; " + std::to_string(closedLines) + " ads closed,"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace decant::e2e

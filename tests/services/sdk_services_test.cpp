@@ -130,7 +130,8 @@ TEST_F(ServicesSdk, CrashReportsAreWrittenOnlyOnceFatalReportingIsOn) {
     ASSERT_FALSE(report.empty());
     EXPECT_EQ(Reports().size(), 1u);
     const std::string text = Slurp(report);
-    for (const char* part : {"level: fatal", "kind: exception", "level in play: 42", "where: Update",
+    EXPECT_EQ(text.find("level: fatal"), std::string::npos) << "the game played on after it\n" << text;
+    for (const char* part : {"level: non-fatal", "kind: exception", "level in play: 42", "where: Update",
                              "type: std::out_of_range", "message: tube 9 is not on the board", "time: 20", "stack"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }

@@ -131,6 +131,31 @@ TEST_F(FlowTest, LevelListOpensAroundTheCurrentLevel) {
   }
 }
 
+// Play, Home, Play again before the list has finished closing: the list simply
+// opens again, with no error, and later taps still open and close it.
+TEST_F(FlowTest, PlayHomePlayInQuickSuccessionReopensTheList) {
+  test::ErrorLines errors;
+  OpenLevelList();
+  auto* panel = LevelListController::Instance->ListPanel();
+  for (int round = 0; round < 2; ++round) {
+    Press("LevelsBackButton");
+    driver->Step(1);
+    ASSERT_EQ(panel->CurrentState(), PanelState::HideAnimation);
+    // The Play button's handler, as a tap that reaches it past the closing list calls it.
+    MenuPanel* menu = FindGameObject("PlayButton")->GetComponentInParent<MenuPanel>();
+    ASSERT_NE(menu, nullptr);
+    menu->OnPressPlay();
+    menu->OnPressPlay();  // a double tap changes nothing
+    ASSERT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 120));
+    driver->Step(Frames(1.0f));
+    EXPECT_EQ(panel->CurrentState(), PanelState::Show);  // the abandoned close did not come back
+  }
+  Press("LevelsBackButton");
+  EXPECT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Hide; }, 120));
+  EXPECT_FALSE(panel->IsShown());
+  EXPECT_EQ(errors.text(), "");
+}
+
 TEST_F(FlowTest, CellLooksAndTaps) {
   SetFinished(7);
   engine::RecyclingScrollList* list = OpenLevelList();
