@@ -17,6 +17,7 @@
 #include "game/board/Tube.h"
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/HintSearch.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
 #include "sdk/ads/Ads.h"
@@ -113,19 +114,6 @@ std::optional<engine::Vec2> Player::TubePoint(const Board& board, std::size_t in
     return p;
   }
   return std::nullopt;
-}
-
-solver::Level Player::ReadBoard(const Board& board) {
-  solver::Level level;
-  for (const Tube* tube : board.Tubes()) {
-    std::vector<std::int32_t> column;
-    for (const LiquidLayer* segment : tube->Layers()) {
-      const int layers = static_cast<int>(std::lround(segment->Value()));
-      column.insert(column.end(), static_cast<std::size_t>(std::max(layers, 0)), segment->ColorId());
-    }
-    level.tubes.push_back(std::move(column));
-  }
-  return level;
 }
 
 void Player::Abort(const std::string& reason) {
@@ -276,7 +264,7 @@ void Player::BeginLevel(Board& board) {
   step_ = Step::Lift;
   shownAt_ = -1;
   stage_ = Stage::Playing;
-  const solver::Level contents = ReadBoard(board);
+  const solver::Level contents = ReadBoardContents(board);
   solver::Result solved;
   try {
     solved = solver::Solve(contents);

@@ -62,8 +62,6 @@ class Player {
   /// The screen point to press for tube `index` of `board`: a point of the
   /// tube that no UI element covers and that picks this tube.
   static std::optional<engine::Vec2> TubePoint(const Board& board, std::size_t index);
-  /// The board's contents as the solver sees them, tube by tube in board order.
-  static solver::Level ReadBoard(const Board& board);
 
  private:
   enum class Stage { ToLevel, Playing, Won, Leaving, Done };

@@ -60,6 +60,11 @@ void RecyclingScrollList::RefillCells(int startIndex) {
     Relayout();
 }
 
+bool RecyclingScrollList::isDragging() const {
+    if (Input::GetMouseButtonDown(0)) return false;
+    return motion.dragged();
+}
+
 int RecyclingScrollList::firstVisibleIndex() const { return _cells.empty() ? -1 : _cells.front().index; }
 
 std::vector<GameObject*> RecyclingScrollList::liveCells() const {

@@ -56,8 +56,10 @@ public:
     int firstVisibleIndex() const;
     std::vector<GameObject*> liveCells() const;
     GameObject* CellForIndex(int idx) const;
-    // The current press has become a drag: cell taps should be ignored.
-    bool isDragging() const { return motion.dragged(); }
+    // The current press has become a drag: cell taps should be ignored. A press
+    // that began in this frame has not moved yet, whatever the last one did
+    // (a quick tap goes down and up within one frame, before the list's Update).
+    bool isDragging() const;
 
 private:
     struct Cell {

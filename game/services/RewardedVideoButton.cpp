@@ -24,12 +24,32 @@ void RewardedVideoButton::OnClick() {
     AdManager* manager = AdManager::instance.get();
     if (!manager) return;
     if (manager->rewardedVideo && manager->rewardedVideo->IsLoaded()) {
-        AddEvents();
-        manager->ShowRewardedVideo();
+        if (presentOffer && !offerText.empty()) {
+            engine::ObjectRef<RewardedVideoButton> self(this);
+            presentOffer(offerText, [self] {
+                if (RewardedVideoButton* button = self.get()) button->StartVideo();
+            });
+            return;
+        }
+        StartVideo();
     } else {
         manager->RequestRewardedVideo();
         ShowToast(kNotAvailableText, kNotAvailableSeconds);
     }
+}
+
+void RewardedVideoButton::StartVideo() {
+    if (PourRunning()) return;
+    AdManager* manager = AdManager::instance.get();
+    if (!manager) return;
+    // The offer may have stayed up while the video it offered went away.
+    if (!manager->rewardedVideo || !manager->rewardedVideo->IsLoaded()) {
+        manager->RequestRewardedVideo();
+        ShowToast(kNotAvailableText, kNotAvailableSeconds);
+        return;
+    }
+    AddEvents();
+    manager->ShowRewardedVideo();
 }
 
 void RewardedVideoButton::AddEvents() {
@@ -38,6 +58,7 @@ void RewardedVideoButton::AddEvents() {
     // One subscription at a time: a video that never reported its close must not make
     // the next one reward twice.
     RemoveEvents();
+    _earned = false;
     _subscribedAd = manager->rewardedVideo;
     const auto life = LifeToken();
     _rewardedSub = _subscribedAd->OnEarnedReward.Add(MainThreadQueue::Bind<const sdk::ads::Reward&>(
@@ -59,11 +80,17 @@ void RewardedVideoButton::RemoveEvents() {
 void RewardedVideoButton::HandleRewardedVideoRewarded(const sdk::ads::Reward&) {
     // Copy: a reward action may change this control's list.
     const auto actions = onRewarded;
+    _earned = true;
     for (const auto& action : actions)
         if (action) action();
+    if (!rewardText.empty()) ShowToast(rewardText.c_str(), kRewardToastSeconds);
 }
 
-void RewardedVideoButton::HandleRewardedVideoClosed() { RemoveEvents(); }
+void RewardedVideoButton::HandleRewardedVideoClosed() {
+    // Only a video shown from here says what closing it early cost.
+    if (_subscribedAd && !_earned && !offerText.empty()) ShowToast(kClosedEarlyText, kRewardToastSeconds);
+    RemoveEvents();
+}
 
 void RewardedVideoButton::HandleRewardedVideoFailedToLoad(const sdk::ads::AdError&) { RemoveEvents(); }
 

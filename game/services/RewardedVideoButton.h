@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -21,6 +22,17 @@ public:
     static constexpr const char* kNotAvailableText = "Ad is not available now, please wait..";
     static constexpr float kNotAvailableSeconds = 1.5f;
 
+    /// What the video gives, said before it starts ("Watch a video for 5 more undos");
+    /// empty: the video starts at once.
+    std::string offerText;
+    /// The toast after an earned reward ("+5 undos"); empty: none.
+    std::string rewardText;
+    static constexpr const char* kClosedEarlyText = "Video closed early: nothing added";
+    static constexpr float kRewardToastSeconds = 1.5f;
+    /// Shows the offer (scene data): `text`, and `accept` to run when the player takes it.
+    /// Without one the video starts at once.
+    std::function<void(const std::string& text, std::function<void()> accept)> presentOffer;
+
     /// The control's one entry.
     void OnClick();
 
@@ -34,6 +46,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void StartVideo();
     void AddEvents();
     void RemoveEvents();
 
@@ -41,6 +54,7 @@ private:
     sdk::SubscriptionId _rewardedSub = 0;
     sdk::SubscriptionId _closedSub = 0;
     sdk::SubscriptionId _failedSub = 0;
+    bool _earned = false;
 };
 
 }  // namespace decant

@@ -7,10 +7,13 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/media/UI.h"
 #include "game/board/Board.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/LevelResults.h"
+#include "game/ui/LevelListFlow.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/ServicesSeam.h"
 #include "game/ui/UiRules.h"
@@ -34,7 +37,18 @@ void LevelCompleteController::OnDisable() {
   _subscribed = false;
 }
 
-void LevelCompleteController::OnLevelFinished() { StartRoutine(ShowWinPopup()); }
+void LevelCompleteController::OnLevelFinished() {
+  // The result is stored at the win itself, before any card shows.
+  if (Board* board = Board::Instance; board != nullptr && _winPopup != nullptr) {
+    const std::int32_t no = board->Level().no;
+    const auto moves = static_cast<std::int32_t>(board->_undoHistory.size());
+    const std::int32_t par = LevelPars::Par(no).value_or(0);
+    const std::int32_t stars = ui_rules::StarsFor(moves, par);
+    const LevelResult best = LevelResults::Record(board->GameDifficulty(), no, moves, stars);
+    _winPopup->ShowResult(moves, par, stars, best.bestMoves);
+  }
+  StartRoutine(ShowWinPopup());
+}
 
 engine::Routine LevelCompleteController::ShowWinPopup() {
   co_await engine::WaitSeconds{kPopupDelaySeconds};
@@ -59,6 +73,18 @@ void LevelCompleteController::LoadNextLevel() {
   data.difficulty = difficulty;
   data.level = std::move(*level);
   GameFlow::GoToGameScene(data, true, 1.0f);
+}
+
+std::string WinPopup::MovesText(std::int32_t moves, std::int32_t par, std::int32_t best) {
+  std::string text = std::to_string(moves) + (moves == 1 ? " move" : " moves");
+  if (par > 0) text += ", par " + std::to_string(par);
+  if (best > 0 && best < moves) text += " (best " + std::to_string(best) + ")";
+  return text;
+}
+
+void WinPopup::ShowResult(std::int32_t moves, std::int32_t par, std::int32_t stars, std::int32_t best) {
+  for (std::size_t i = 0; i < _stars.size(); ++i) _stars[i]->color = static_cast<std::int32_t>(i) < stars ? _starLit : _starDim;
+  if (_movesText != nullptr) _movesText->text = MovesText(moves, par, best);
 }
 
 void WinPopup::OnShowFinished() {
@@ -90,6 +116,7 @@ void WinPopup::OnPressNext() {
 }
 
 void WinPopup::OnPressLevels() {
+  LevelListFlow::OpenListOnArrival();
   GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, 5.0f);
 }
 

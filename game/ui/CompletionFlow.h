@@ -4,11 +4,20 @@
 // answers, the next-level and level-list controls, and the spinning shine.
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
 #include "game/common/StaticEvent.h"
 #include "game/ui/Panel.h"
+
+namespace engine {
+class UIImage;
+class UIText;
+}  // namespace engine
 
 namespace decant {
 
@@ -46,6 +55,17 @@ class WinPopup : public Panel {
   static constexpr float kEffectLifetime = 4.0f;
 
   engine::Prefab _winEffect;
+  // How well the level went: the stars (lit up to the count earned) and the
+  // moves against the level's par.
+  std::vector<engine::UIImage*> _stars;
+  engine::UIText* _movesText = nullptr;
+  engine::Color _starLit{1.0f, 0.71f, 0.15f, 1.0f};
+  engine::Color _starDim{0.6f, 0.64f, 0.75f, 0.35f};
+
+  // "12 moves, par 12" (or "12 moves" with no par), with " (best 11)" when an
+  // earlier win did better.
+  static std::string MovesText(std::int32_t moves, std::int32_t par, std::int32_t best);
+  void ShowResult(std::int32_t moves, std::int32_t par, std::int32_t stars, std::int32_t best);
 
   void OnShowFinished() override;
   void OnPressNext();

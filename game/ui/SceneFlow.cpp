@@ -7,6 +7,8 @@
 #include "engine/media/UI.h"
 #include "game/data/LevelStore.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/LevelListFlow.h"
+#include "game/ui/LevelResults.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
@@ -70,11 +72,19 @@ void LevelCell::ScrollCellIndex(int idx) {
   _levelNumText->SetActive(looks.number);
   _lockedImg->SetActive(looks.locked);
   if (_text != nullptr) _text->text = std::to_string(idx + 1);
+  const int stars = looks.finished ? LevelResults::Get(PlayerData::levelToPlay.difficulty, idx + 1).stars : 0;
+  for (std::size_t i = 0; i < _stars.size(); ++i) {
+    _stars[i]->gameObject()->SetActive(looks.finished);
+    _stars[i]->color = static_cast<int>(i) < stars ? _starLit : _starDim;
+  }
 }
 
 void LevelCell::OnClick() {
   const int finished = GameFlow::FinishedLevelCount();
-  if (!ui_rules::CellCanStartLevel(levelNumber, finished)) return;
+  if (!ui_rules::CellCanStartLevel(levelNumber, finished)) {
+    LevelListFlow::RefuseLockedCell(gameObject());
+    return;
+  }
   decant::LevelToPlay data;
   data.difficulty = PlayerData::levelToPlay.difficulty;
   auto level = GameFlow::TryLoadLevel(data.difficulty, levelNumber + 1);

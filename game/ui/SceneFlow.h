@@ -2,13 +2,16 @@
 // Start-up, the menu's play control and level list cells.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "game/ui/Panel.h"
 
 namespace engine {
+class UIImage;
 class UIText;
 }
 
@@ -58,6 +61,10 @@ class LevelCell : public engine::Component, public engine::ScrollCell {
   engine::GameObject* _lockedImg = nullptr;
   engine::GameObject* _currentImg = nullptr;
   engine::GameObject* _levelNumText = nullptr;
+  // The best result's stars on a finished level: earned ones lit, the rest dim.
+  std::vector<engine::UIImage*> _stars;
+  engine::Color _starLit{1.0f, 0.85f, 0.2f, 1.0f};
+  engine::Color _starDim{1.0f, 1.0f, 1.0f, 0.3f};
 
   void ScrollCellIndex(int idx) override;
   void OnClick();

@@ -23,6 +23,8 @@
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/Effects.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/GameHud.h"
+#include "game/ui/LevelListFlow.h"
 #include "game/ui/LevelStoreComponent.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
@@ -115,6 +117,16 @@ Popup<Script> MakePopup(const std::string& name, GameObject* parent, Vec2 cardSi
   return {root, card, script};
 }
 
+// The sound on/off button: its picture follows the setting, a click flips it.
+engine::UIButton* MakeSoundToggleButton(const std::string& name, GameObject* parent, const Place& place) {
+  auto* button = ui_kit::MakeIconButton(name, parent, place, ui_kit::Icon("sound_on"), {});
+  auto* sound = button->gameObject()->AddComponent<SoundToggle>();
+  sound->_onOffSprites = {ui_kit::Icon("sound_on"), ui_kit::Icon("sound_off")};
+  sound->OnSoundChanged(SoundSetting::SoundOn());
+  button->AddListener([sound] { sound->OnClick(); });
+  return button;
+}
+
 Vec2 PopupButtonSize() { return ui_kit::Pair("popups/buttonSize", {300.0f, 80.0f}); }
 
 PausePanel* BuildPausePopup(GameObject* parent) {
@@ -130,6 +142,9 @@ PausePanel* BuildPausePopup(GameObject* parent) {
              Colour("primary", "#3BB273"), [pause] { pause->OnPressContinue(); }, font);
   MakeButton("PauseLevelsButton", popup.card, Place::Top(230.0f, button), Text("popups/pauseLevels", "Level List"),
              Colour("secondary", "#4D7CFE"), [pause] { pause->OnPressLevelList(); }, font);
+  MakeSoundToggleButton("PauseSoundButton", popup.card, Place::TopLeft({24.0f, 24.0f}, {60.0f, 60.0f}))
+      ->GetComponent<engine::UIImage>()
+      ->color = ink;
   MakeButton("PauseQuitButton", popup.card, Place::Top(330.0f, button), Text("popups/pauseQuit", "Quit"),
              Colour("danger", "#E5484D"), [pause] { pause->OnPressQuit(); }, font);
   popup.root->SetActive(false);
@@ -270,18 +285,23 @@ engine::Prefab MakeCellPrefab(engine::ObjectRef<engine::RecyclingScrollList> lis
     auto* level = root->AddComponent<LevelCell>();
 
     engine::UIImage* finished = MakeImage("Finished", root, Place::Fill(), Colour("cellFinished", "#3BB273"), 22.0f);
-    engine::UIImage* star = MakeImage("FinishedStar", finished->gameObject(),
-                                      Place::TopRight({6.0f, 6.0f}, {30.0f, 30.0f}), Color{1.0f, 1.0f, 1.0f, 0.9f});
-    star->sprite = ui_kit::Icon("star");
-    star->raycastTarget = false;
     finished->raycastTarget = false;
+    std::vector<engine::UIImage*> stars;
+    for (int i = 0; i < 3; ++i) {
+      const Place at{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {-26.0f + 26.0f * static_cast<float>(i), 8.0f}, {24.0f, 24.0f}};
+      engine::UIImage* star = MakeImage("CellStar" + std::to_string(i), root, at, Color::White());
+      star->sprite = ui_kit::Icon("star");
+      star->raycastTarget = false;
+      stars.push_back(star);
+    }
     engine::UIImage* current = MakeImage("Current", root, Place::Fill(), Colour("cellCurrent", "#FFB627"), 22.0f);
     current->raycastTarget = false;
-    engine::UIImage* lock = MakeImage("Locked", root, Place::Centered({0.0f, 0.0f}, {52.0f, 52.0f}),
+    // Locked cells keep their number, with a small lock under it.
+    engine::UIImage* lock = MakeImage("Locked", root, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 8.0f}, {26.0f, 26.0f}},
                                       Colour("lockedMark", "#9AA3BF"));
     lock->sprite = ui_kit::Icon("lock");
     lock->raycastTarget = false;
-    GameObject* numberObj = MakeRect("Number", root, Place::Fill());
+    GameObject* numberObj = MakeRect("Number", root, Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 10.0f}, {0.0f, 0.0f}});
     auto* number = numberObj->AddComponent<engine::UIText>();
     number->fontSize = numberFont;
     number->bold = true;
@@ -294,6 +314,9 @@ engine::Prefab MakeCellPrefab(engine::ObjectRef<engine::RecyclingScrollList> lis
     level->_currentImg = current->gameObject();
     level->_lockedImg = lock->gameObject();
     level->_levelNumText = numberObj;
+    level->_stars = stars;
+    level->_starLit = Colour("cellStar", "#FFE08A");
+    level->_starDim = Color{1.0f, 1.0f, 1.0f, 0.28f};
     // A press that turned into a scroll is not a tap on the cell.
     button->AddListener([list, level] {
       if (list && list->isDragging()) return;
@@ -335,9 +358,14 @@ void BuildLevelsPanel(GameObject* canvas, LevelListController* controller) {
   GameObject* bar = MakeRect("LevelsHeader", root, Place::TopBand(header));
   ui_kit::AddImage(bar, Colour("backgroundTop", "#1B2A4A"));
   MakeText("LevelsTitle", bar, Place::Fill(), Text("levelList/title", "Levels"), 44, Color::White(), true);
-  auto* back = ui_kit::MakeIconButton("LevelsBackButton", bar, Place::TopLeft({20.0f, 24.0f}, {72.0f, 72.0f}),
-                                      ui_kit::Icon("home"), [panel] { panel->Exit(); });
-  (void)back;
+  ui_kit::MakeIconButton("LevelsBackButton", bar, Place::TopLeft({20.0f, 24.0f}, {72.0f, 72.0f}), ui_kit::Icon("home"),
+                         [panel] { panel->Exit(); });
+  auto* opener = root->AddComponent<LevelListOpener>();
+  opener->panel = panel;
+  opener->list = list;
+  opener->bottomPadding = list->layout.paddingBottom;
+  ui_kit::MakeIconButton("LevelsCurrentButton", bar, Place::TopRight({20.0f, 24.0f}, {72.0f, 72.0f}),
+                         ui_kit::Icon("locate"), [opener] { opener->ScrollToCurrent(); });
   root->SetActive(false);
 }
 
@@ -362,12 +390,7 @@ void BuildMenuScene() {
   MakeButton("PlayButton", menu, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 250.0f}, play},
              Text("menu/playText", "Play"), Colour("primary", "#3BB273"), [menuPanel] { menuPanel->OnPressPlay(); },
              44);
-  auto* soundButton = ui_kit::MakeIconButton("SoundButton", menu, Place::TopRight({24.0f, 24.0f}, {72.0f, 72.0f}),
-                                             ui_kit::Icon("sound_on"), {});
-  auto* sound = soundButton->gameObject()->AddComponent<SoundToggle>();
-  sound->_onOffSprites = {ui_kit::Icon("sound_on"), ui_kit::Icon("sound_off")};
-  sound->OnSoundChanged(SoundSetting::SoundOn());
-  soundButton->AddListener([sound] { sound->OnClick(); });
+  MakeSoundToggleButton("SoundButton", menu, Place::TopRight({24.0f, 24.0f}, {72.0f, 72.0f}));
 
   BuildLevelsPanel(canvas, controller);
 }
@@ -443,89 +466,40 @@ WinPopup* BuildWinPopup(GameObject* canvas) {
   GameObject* root = MakeRect("LevelCompletePopup", canvas, Place::Fill());
   ui_kit::AddImage(root, Color::Clear());  // swallows taps on the board below
   auto* win = root->AddComponent<WinPopup>();
+  const float cardHeight = Number("popups/winHeight", 470.0f);
   GameObject* card = MakeRect("LevelCompleteCard", root,
-                              Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {w, 400.0f}});
+                              Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}, {w, cardHeight}});
   ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 32.0f);
   win->animator = ui_kit::AddPanelAnimator(card, "popup");
   const Color ink = Colour("panelText", "#2B2D42");
-  MakeText("LevelCompleteTitle", card, Place::Top(36.0f, {w - 30.0f, 60.0f}), Text("popups/winTitle", "Level Complete!"),
+  MakeText("LevelCompleteTitle", card, Place::Top(30.0f, {w - 30.0f, 56.0f}), Text("popups/winTitle", "Level Complete!"),
            FontSize("popups/titleFontSize", 40), ink, true)
       ->wrap = false;
   const int levelNo = PlayerData::levelToPlay.level.no;
-  MakeText("LevelCompleteNumber", card, Place::Top(100.0f, {w - 40.0f, 40.0f}), TopBar::LevelLabel(levelNo), 28,
+  MakeText("LevelCompleteNumber", card, Place::Top(88.0f, {w - 40.0f, 36.0f}), TopBar::LevelLabel(levelNo), 26,
            Colour("accentDark", "#E08E0B"), true);
+  GameObject* stars = MakeRect("LevelCompleteStars", card, Place::Top(130.0f, {3 * 64.0f + 2 * 12.0f, 64.0f}));
+  for (int i = 0; i < 3; ++i) {
+    // The middle star stands a little higher, as on a podium.
+    const float lift = i == 1 ? 0.0f : 8.0f;
+    auto* star = MakeImage("LevelCompleteStar" + std::to_string(i), stars,
+                           Place::TopLeft({76.0f * static_cast<float>(i), lift}, {64.0f, 64.0f}), win->_starDim);
+    star->sprite = ui_kit::Icon("star");
+    star->raycastTarget = false;
+    win->_stars.push_back(star);
+  }
+  win->_movesText = MakeText("LevelCompleteMoves", card, Place::Top(204.0f, {w - 40.0f, 36.0f}), "",
+                             FontSize("popups/bodyFontSize", 26), ink, false);
+  win->_movesText->wrap = false;
   const int font = FontSize("popups/buttonFontSize", 30);
-  MakeButton("WinNextButton", card, Place::Top(170.0f, button), Text("popups/winNext", "Next Level"),
+  MakeButton("WinNextButton", card, Place::Top(258.0f, button), Text("popups/winNext", "Next Level"),
              Colour("primary", "#3BB273"), [win] { win->OnPressNext(); }, font);
-  MakeButton("WinLevelsButton", card, Place::Top(270.0f, button), Text("popups/winLevels", "Levels"),
+  MakeButton("WinLevelsButton", card, Place::Top(358.0f, button), Text("popups/winLevels", "Levels"),
              Colour("secondary", "#4D7CFE"), [win] { win->OnPressLevels(); }, font);
   win->_winEffect = MakeFinishEffectPrefab();
   win->dependentObjects = MakeWinBackdrop();
   root->SetActive(false);
   return win;
-}
-
-TopBar* BuildTopBar(GameObject* canvas) {
-  const float height = Number("topBar/height", 96.0f);
-  const float size = Number("topBar/buttonSize", 72.0f);
-  const float margin = Number("topBar/margin", 14.0f);
-  GameObject* bar = MakeRect("TopBar", canvas, Place::TopBand(height + 30.0f));
-  auto* top = bar->AddComponent<TopBar>();
-  const Color chip = Colour("barButton", "#FFFFFF");
-  const Color iconInk = Colour("barIcon", "#2B2D42");
-  const float y = 30.0f + (height - size) * 0.5f;
-
-  auto iconButton = [&](const std::string& name, Place place, const std::string& icon, std::function<void()> fn) {
-    GameObject* go = MakeRect(name, bar, place);
-    ui_kit::AddImage(go, chip, 20.0f);
-    auto* button = go->AddComponent<engine::UIButton>();
-    button->AddListener(std::move(fn));
-    auto* image = MakeImage(name + "Icon", go, Place::Fill({10.0f, 10.0f}), iconInk);
-    image->sprite = ui_kit::Icon(icon);
-    image->preserveAspect = true;
-    image->raycastTarget = false;
-    return go;
-  };
-
-  iconButton("LevelsButton", Place::TopLeft({margin, y}, {size, size}), "pause", [top] { top->OnPressPause(); });
-  iconButton("RestartButton", Place::TopLeft({margin * 2 + size, y}, {size, size}), "restart",
-             [top] { top->OnPressRestart(); });
-  GameObject* add = iconButton("AddTubeButton", Place::TopRight({margin, y}, {size, size}), "addtube",
-                               [top] { top->OnPressAddTube(); });
-  GameObject* undo = iconButton("UndoButton", Place::TopRight({margin * 2 + size, y}, {size, size}), "undo",
-                                [top] { top->OnPressUndo(); });
-  auto* rewarded = undo->AddComponent<RewardedVideoButton>();
-  rewarded->onRewarded.push_back([top] { top->OnPressUndoRewarded(); });
-
-  // The free-undo count: a round badge whose picture and number share one object.
-  GameObject* badge = MakeRect("UndoCount", undo, Place::TopRight({-8.0f, -8.0f}, {34.0f, 34.0f}));
-  ui_kit::AddImage(badge, Colour("accentDark", "#E08E0B"), 17.0f)->raycastTarget = false;
-  auto* count = badge->AddComponent<engine::UIText>();
-  count->text = "5";
-  count->fontSize = FontSize("topBar/undoBadgeFontSize", 20);
-  count->bold = true;
-  count->wrap = false;
-  count->raycastTarget = false;
-  engine::UIImage* video = MakeImage("UndoVideo", undo, Place::TopRight({-10.0f, -10.0f}, {38.0f, 38.0f}),
-                                     Colour("accent", "#FFB627"));
-  video->sprite = ui_kit::Icon("video");
-  video->raycastTarget = false;
-
-  engine::UIText* label = MakeText("LevelLabel", bar, Place::Top(y, {220.0f, size}), "", FontSize("topBar/labelFontSize", 34),
-                                   Colour("barText", "#FFFFFF"), true);
-  label->wrap = false;
-  engine::UIText* tutorial = MakeText("TutorialText", canvas, Place::Top(height + 60.0f, {480.0f, 90.0f}),
-                                      Text("topBar/tutorialText",
-                                           "Tap a tube to lift it, then tap another to pour. Sort every colour into its own tube!"),
-                                      FontSize("topBar/tutorialFontSize", 24), Colour("accent", "#FFB627"), true);
-
-  top->_levelTitle = label;
-  top->_tutorialText = tutorial;
-  top->buttonAddTube = add;
-  top->buttonUndoText = count;
-  top->buttonUndoVideoImg = video->gameObject();
-  top->buttonUndoRewarded = rewarded;
-  return top;
 }
 
 }  // namespace
@@ -537,8 +511,19 @@ void BuildGameScene() {
 
   GameObject* canvas = MakeCanvas("GameCanvas", 0);
   auto* controller = canvas->AddComponent<LevelCompleteController>();
-  BuildTopBar(canvas);
+  TopBar* top = BuildGameHud(canvas);
   controller->_winPopup = BuildWinPopup(canvas);
+  // The card dims everything behind it: the board by its veil, the bar and the tutorial line here.
+  std::vector<engine::CanvasGroup*> behind = {top->GetComponent<engine::CanvasGroup>(),
+                                              top->_tutorialText->GetComponent<engine::CanvasGroup>()};
+  const float dimmed = Number("popups/behindCardAlpha", 0.25f);
+  controller->_winPopup->ShownChanged.Subscribe([behind, dimmed](Panel*, bool shown) {
+    for (engine::CanvasGroup* group : behind) {
+      if (group == nullptr) continue;
+      group->alpha = shown ? dimmed : 1.0f;
+      group->interactable = !shown;
+    }
+  });
 }
 
 void RegisterGameScenes() {

@@ -11,6 +11,8 @@ void ShowInterstitial();
 // Opens the game's store page.
 void OpenStorePage();
 
+// Height in screen pixels of the banner now on screen (0 when none shows).
+float BannerHeightPixels();
 // How often the screens made each call in this run (tests read these).
 int ShowInterstitialCalls();
 int OpenStorePageCalls();

@@ -1,16 +1,47 @@
 #include "game/ui/TopBar.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Font.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
 #include "game/data/PlayerData.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/HintController.h"
+#include "game/ui/LevelListFlow.h"
+#include "game/ui/LevelResults.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
+
+FittedLabel FitLabel(const std::vector<std::string>& candidates, float maxWidth, int maxFont, int minFont,
+                     const std::function<float(const std::string&, int)>& measure) {
+  FittedLabel out;
+  for (const std::string& text : candidates) {
+    for (int size = maxFont; size >= minFont; size -= 2) {
+      const float w = measure(text, size);
+      if (w <= maxWidth) return {text, size, w};
+    }
+  }
+  if (!candidates.empty()) out = {candidates.back(), minFont, measure(candidates.back(), minFont)};
+  return out;
+}
+
+float MeasureText(const std::string& text, int fontSize, bool bold) {
+  // The bar asks again only when its width changes; a few sizes per text.
+  static std::map<std::pair<std::string, int>, float> cache;
+  const auto key = std::make_pair(text + (bold ? "\x01" : ""), fontSize);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const float w = static_cast<float>(
+      engine::fonts::RenderText(text, bold ? "DejaVuSans-Bold" : "DejaVuSans", fontSize).width());
+  cache.emplace(key, w);
+  return w;
+}
 
 std::string TopBar::LevelLabel(std::int32_t number) {
   std::string label = kLevelFormat;
@@ -18,9 +49,26 @@ std::string TopBar::LevelLabel(std::int32_t number) {
   return label;
 }
 
+std::vector<std::string> TopBar::MovesLabels(std::int32_t moves, std::int32_t par) {
+  const std::string m = std::to_string(moves);
+  if (par <= 0) return {"Moves " + m, m};
+  const std::string p = std::to_string(par);
+  return {"Moves " + m + " \u00b7 par " + p, m + " / " + p};
+}
+
 void TopBar::SetUndoCount(std::int32_t value) {
   undoCount = value;
   RefreshUndoButton();
+}
+
+void TopBar::SetHintCount(std::int32_t value) {
+  hintCount = value;
+  RefreshHintButton();
+}
+
+bool TopBar::ExtraTubeUsed() const {
+  const auto* button = buttonAddTube ? buttonAddTube->GetComponent<engine::UIButton>() : nullptr;
+  return button != nullptr && !button->enabled;
 }
 
 void TopBar::Start() {
@@ -28,13 +76,70 @@ void TopBar::Start() {
   const std::int32_t level = Board::Instance->Level().no;
   _levelTitle->text = LevelLabel(level);
   _tutorialText->gameObject()->SetActive(level == 1);
+  _par = LevelPars::Par(level).value_or(0);
   SetUndoCount(ui_rules::kFreeUndos);
+  if (buttonHintText != nullptr) SetHintCount(ui_rules::kFreeHints);
+  FitCentre();
+}
+
+void TopBar::Update() {
+  Board* board = Board::Instance;
+  if (board != nullptr && _movesText != nullptr) {
+    const auto moves = static_cast<std::int32_t>(board->_undoHistory.size());
+    if (moves != _shownMoves) {
+      _shownMoves = moves;
+      _fittedFor = -1.0f;
+    }
+  }
+  FitCentre();
+}
+
+void TopBar::FitCentre() {
+  auto* rect = GetComponent<engine::RectTransform>();
+  auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
+  if (rect == nullptr || canvas == nullptr || _levelTitle == nullptr) return;
+  const float scale = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  const float width = rect->ScreenRect().width / scale;
+  if (width == _fittedFor) return;
+  _fittedFor = width;
+  const float band = std::max(0.0f, width - leftButtonsWidth - rightButtonsWidth);
+  const float centre = leftButtonsWidth + band * 0.5f - width * 0.5f;
+  const std::int32_t level = Board::Instance ? Board::Instance->Level().no : 0;
+  const FittedLabel title =
+      FitLabel({LevelLabel(level), std::to_string(level)}, band, titleFontSize, minTitleFontSize,
+               [this](const std::string& t, int s) { return MeasureText(t, s, _levelTitle->bold); });
+  _levelTitle->text = title.text;
+  _levelTitle->fontSize = title.fontSize;
+  if (auto* r = _levelTitle->GetComponent<engine::RectTransform>()) {
+    r->anchoredPosition.x = centre;
+    r->sizeDelta.x = band;
+  }
+  if (_movesText != nullptr) {
+    const FittedLabel moves =
+        FitLabel(MovesLabels(std::max(0, _shownMoves), _par), band, movesFontSize, minTitleFontSize - 4,
+                 [this](const std::string& t, int s) { return MeasureText(t, s, _movesText->bold); });
+    _movesText->text = moves.text;
+    _movesText->fontSize = moves.fontSize;
+    if (auto* r = _movesText->GetComponent<engine::RectTransform>()) {
+      r->anchoredPosition.x = centre;
+      r->sizeDelta.x = band;
+    }
+  }
+  engine::Engine::MarkChanged();
 }
 
 void TopBar::RefreshUndoButton() {
   buttonUndoText->gameObject()->SetActive(undoCount > 0);
   buttonUndoVideoImg->SetActive(undoCount == 0);
   buttonUndoText->text = std::to_string(undoCount);
+  engine::Engine::MarkChanged();
+}
+
+void TopBar::RefreshHintButton() {
+  if (buttonHintText == nullptr) return;
+  buttonHintText->gameObject()->SetActive(hintCount > 0);
+  if (buttonHintVideoImg != nullptr) buttonHintVideoImg->SetActive(hintCount == 0);
+  buttonHintText->text = std::to_string(hintCount);
   engine::Engine::MarkChanged();
 }
 
@@ -52,6 +157,24 @@ void TopBar::OnPressUndo() {
 
 void TopBar::OnPressUndoRewarded() { SetUndoCount(undoCount + ui_rules::kUndosPerVideo); }
 
+void TopBar::OnPressHint() {
+  Board* board = Board::Instance;
+  if (board == nullptr || hints == nullptr || board->State() != BoardState::Playing) return;
+  if (board->AnyPourRunning()) return;
+  // A hint already on the board, or a verdict that the position is lost, costs nothing.
+  if (hints->HintShown() || hints->KnownLost()) {
+    hints->RequestHint();
+    return;
+  }
+  if (hintCount == 0) {
+    if (buttonHintRewarded != nullptr) buttonHintRewarded->OnClick();
+    return;
+  }
+  hints->RequestHint();
+}
+
+void TopBar::OnPressHintRewarded() { SetHintCount(hintCount + ui_rules::kHintsPerVideo); }
+
 void TopBar::OnPressRestart() {
   Board* board = Board::Instance;
   if (board == nullptr) return;
@@ -64,7 +187,7 @@ void TopBar::OnPressRestart() {
 
 void TopBar::OnPressAddTube() {
   Board* board = Board::Instance;
-  if (board == nullptr || board->AnyPourRunning()) return;
+  if (board == nullptr || board->AnyPourRunning() || ExtraTubeUsed()) return;
   board->AddTube();
   buttonAddTube->GetComponent<engine::UIButton>()->enabled = false;
   const engine::Color used{1.0f, 1.0f, 1.0f, kUsedAddTubeAlpha};
@@ -86,6 +209,7 @@ void PausePanel::OnPressContinue() {
 }
 
 void PausePanel::OnPressLevelList() {
+  LevelListFlow::OpenListOnArrival();
   GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, 5.0f);
   Hide(true, {});
   PlayerData::IsPaused = false;

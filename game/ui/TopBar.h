@@ -1,18 +1,38 @@
 #pragma once
-// The game scene's top bar (level label, tutorial line, undo with its free
-// allowance and video refill, restart, extra tube, levels/pause) and the pause
-// popup.
+// The game scene's top bar (level title, move counter, tutorial line, undo
+// with its free allowance and video refill, hint with its own allowance,
+// restart, extra tube, levels/pause) and the pause popup.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "game/ui/Panel.h"
 #include "game/ui/ServicesSeam.h"
 
 namespace engine {
+class RectTransform;
 class UIText;
 }
 
 namespace decant {
+
+class HintController;
+
+// A label's text and font size chosen to fit a width.
+struct FittedLabel {
+  std::string text;
+  int fontSize = 0;
+  float width = 0.0f;  // measured, in layout units
+};
+// The first of `candidates` that fits `maxWidth` at the largest size from
+// `maxFont` down to `minFont` (all of the first, then the next, ...); the last
+// candidate at `minFont` when none fits. `measure(text, size)` is the drawn width.
+FittedLabel FitLabel(const std::vector<std::string>& candidates, float maxWidth, int maxFont, int minFont,
+                     const std::function<float(const std::string&, int)>& measure);
+// Drawn width of `text` in layout units at `fontSize`.
+float MeasureText(const std::string& text, int fontSize, bool bold);
 
 class TopBar : public Panel {
  public:
@@ -20,29 +40,63 @@ class TopBar : public Panel {
   static constexpr float kUsedAddTubeAlpha = 0.3f;
 
   engine::UIText* _levelTitle = nullptr;
+  engine::UIText* _movesText = nullptr;
   engine::UIText* _tutorialText = nullptr;
   engine::GameObject* buttonAddTube = nullptr;
   engine::UIText* buttonUndoText = nullptr;
   engine::GameObject* buttonUndoVideoImg = nullptr;
   RewardedVideoButton* buttonUndoRewarded = nullptr;
   std::int32_t undoCount = 5;
+  engine::UIText* buttonHintText = nullptr;
+  engine::GameObject* buttonHintVideoImg = nullptr;
+  RewardedVideoButton* buttonHintRewarded = nullptr;
+  std::int32_t hintCount = 1;
+  HintController* hints = nullptr;
+  // The free band between the left and the right buttons, measured from the
+  // bar's edges in layout units; the title and the counter are fitted into it.
+  float leftButtonsWidth = 0.0f;
+  float rightButtonsWidth = 0.0f;
+  int titleFontSize = 34;
+  int minTitleFontSize = 16;
+  int movesFontSize = 20;
+
+  static TopBar* Current() { return s_current; }
+  void Awake() override { s_current = this; }
+  void OnDestroy() override {
+    if (s_current == this) s_current = nullptr;
+  }
 
   std::int32_t UndoCount() const { return undoCount; }
   void SetUndoCount(std::int32_t value);
+  std::int32_t HintCount() const { return hintCount; }
+  void SetHintCount(std::int32_t value);
+  bool ExtraTubeUsed() const;
 
   void Start() override;
+  void Update() override;
 
   void OnPressUndo();
   void OnPressUndoRewarded();
+  void OnPressHint();
+  void OnPressHintRewarded();
   void OnPressRestart();
   void OnPressAddTube();
   void OnPressPause();
 
   // " Level {0}" with the number filled in.
   static std::string LevelLabel(std::int32_t number);
+  // The move counter's text: "Moves 3 · par 12", or "Moves 3" with no par.
+  static std::vector<std::string> MovesLabels(std::int32_t moves, std::int32_t par);
 
  private:
   void RefreshUndoButton();
+  void RefreshHintButton();
+  void FitCentre();
+
+  static inline TopBar* s_current = nullptr;
+  float _fittedFor = -1.0f;
+  std::int32_t _shownMoves = -1;
+  std::int32_t _par = 0;
 };
 
 class PausePanel : public Panel {

@@ -348,6 +348,26 @@ Shape MakeShape(const std::string& name) {
       return roof || (walls && !door);
     };
   }
+  if (name == "hint")  // a light bulb
+    return [](float x, float y) {
+      const bool bulb = std::hypot(x - 0.5f, y - 0.4f) <= 0.25f;
+      const bool neck = x >= 0.38f && x <= 0.62f && y >= 0.55f && y <= 0.7f;
+      const bool base = InRoundRect(x, y, 0.37f, 0.72f, 0.63f, 0.78f, 0.02f) ||
+                        InRoundRect(x, y, 0.4f, 0.81f, 0.6f, 0.87f, 0.02f);
+      const bool shine = InArc(x, y, 0.5f, 0.4f, 0.15f, 0.05f, 200.0f, 260.0f);
+      return ((bulb || neck) && !shine) || base;
+    };
+  if (name == "arrow") {  // points down
+    const std::vector<engine::Vec2> head = {{0.16f, 0.5f}, {0.84f, 0.5f}, {0.5f, 0.9f}};
+    return [head](float x, float y) { return InPolygon(x, y, head) || InRoundRect(x, y, 0.36f, 0.1f, 0.64f, 0.56f, 0.05f); };
+  }
+  if (name == "locate")  // a ring with a dot: back to where you are
+    return [](float x, float y) {
+      const float d = std::hypot(x - 0.5f, y - 0.5f);
+      const bool ticks = InCapsule(x, y, 0.5f, 0.06f, 0.5f, 0.2f, 0.04f) || InCapsule(x, y, 0.5f, 0.8f, 0.5f, 0.94f, 0.04f) ||
+                         InCapsule(x, y, 0.06f, 0.5f, 0.2f, 0.5f, 0.04f) || InCapsule(x, y, 0.8f, 0.5f, 0.94f, 0.5f, 0.04f);
+      return std::fabs(d - 0.3f) <= 0.05f || d <= 0.13f || ticks;
+    };
   if (name == "grid")
     return [](float x, float y) {
       for (int i = 0; i < 2; ++i)
@@ -382,8 +402,8 @@ engine::Image Rasterise(const Shape& shape, int size) {
 }  // namespace
 
 void IconWarmer::Update() {
-  static const char* const kIcons[] = {"pause", "undo",     "restart", "addtube", "star", "lock",
-                                       "play",  "sound_on", "sound_off", "video", "home", "grid"};
+  static const char* const kIcons[] = {"pause",     "undo",  "restart", "addtube", "star", "lock",  "play", "sound_on",
+                                       "sound_off", "video", "home",    "grid",    "hint", "arrow", "locate"};
   if (!firstFrameSeen_) {
     firstFrameSeen_ = true;
     return;

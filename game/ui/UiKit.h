@@ -82,7 +82,7 @@ engine::Animator* AddPanelAnimator(engine::GameObject* panel, const std::string&
 
 // Icons as white shapes, drawn the first time they show (cached by name): "undo", "restart",
 // "addtube", "pause", "sound_on", "sound_off", "lock", "star", "video", "play",
-// "home", "grid".
+// "home", "grid", "hint", "arrow" (pointing down), "locate".
 engine::Sprite Icon(const std::string& name);
 
 // Draws the icons' pictures ahead of need, one a frame from the second frame

@@ -3,6 +3,7 @@
 // checked on their own: ad and rate-prompt schedules, where the game opens,
 // how the level list opens and how a level cell looks, and the background fit.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace decant::ui_rules {
@@ -10,6 +11,9 @@ namespace decant::ui_rules {
 // Free undos at the start of a level and undos added by one watched video.
 inline constexpr int kFreeUndos = 5;
 inline constexpr int kUndosPerVideo = 5;
+// Free hints at the start of a level and hints added by one watched video.
+inline constexpr int kFreeHints = 1;
+inline constexpr int kHintsPerVideo = 3;
 // Play count above which restarts and completions may show an interstitial.
 inline constexpr int kInterstitialAbove = 30;
 inline constexpr int kInterstitialEvery = 5;
@@ -43,7 +47,8 @@ constexpr StartupChoice ChooseStartup(std::int32_t finished, std::int32_t totalL
 // First cell the level list shows: the current level's cell with up to 8 before it.
 constexpr std::int32_t LevelListOpeningIndex(std::int32_t finished) { return finished < 16 ? 0 : finished - 8; }
 
-// Looks of the cell with index i (level i + 1) for F finished levels.
+// Looks of the cell with index i (level i + 1) for F finished levels. Every
+// cell shows its number, locked ones too.
 struct CellLooks {
     bool finished;
     bool current;
@@ -52,9 +57,21 @@ struct CellLooks {
     friend constexpr bool operator==(const CellLooks&, const CellLooks&) = default;
 };
 constexpr CellLooks LooksForCell(std::int32_t index, std::int32_t finished) {
-    return {index < finished, index == finished, index <= finished, index > finished};
+    return {index < finished, index == finished, true, index > finished};
 }
 constexpr bool CellCanStartLevel(std::int32_t index, std::int32_t finished) { return index <= finished; }
+
+// Stars for a win in `moves` pours on a level whose shortest solution takes
+// `par` (0: unknown): three at par or better, two within a quarter of par
+// more (rounded up, at least two moves), one for any other win; a level with
+// no known par gives one star.
+constexpr std::int32_t TwoStarSlack(std::int32_t par) { return par <= 0 ? 0 : std::max(2, (par + 3) / 4); }
+constexpr std::int32_t StarsFor(std::int32_t moves, std::int32_t par) {
+    if (par <= 0) return 1;
+    if (moves <= par) return 3;
+    if (moves <= par + TwoStarSlack(par)) return 2;
+    return 1;
+}
 
 // Uniform scale that makes a sprite of half-extents (ex, ey) cover a view of
 // height viewHeight on a screen of w x h pixels, keeping its proportions.

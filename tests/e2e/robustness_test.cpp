@@ -313,9 +313,10 @@ void PrintTo(const PrefsDamage& c, std::ostream* os) { *os << c.what; }
 const PrefsDamage kPrefsDamages[] = {
     {"not_a_database", [](std::string) { return std::string(4096, 'x'); }, false, 0},
     {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }, false, 0},  // the values' page is gone
-    {"header_byte", [](std::string b) { b[3] = static_cast<char>(b[3] ^ 0xFF); return b; }, false, 2},
-    // The first value's cell is damaged: the progress is lost, the play count comes back.
-    {"page_byte", [](std::string b) { b[b.size() / 2 + 8] = static_cast<char>(b[b.size() / 2 + 8] ^ 0xFF); return b; }, false, 1},
+    // Every row comes back: the progress, the play count and each level's best moves and stars.
+    {"header_byte", [](std::string b) { b[3] = static_cast<char>(b[3] ^ 0xFF); return b; }, false, 8},
+    // The first value's cell is damaged: the progress is lost, the other rows come back.
+    {"page_byte", [](std::string b) { b[b.size() / 2 + 8] = static_cast<char>(b[b.size() / 2 + 8] ^ 0xFF); return b; }, false, 7},
     {"junk_appended", [](std::string b) { return b + std::string(3000, '\x5a'); }, true, 0},
 };
 
@@ -345,7 +346,7 @@ TEST_P(DamagedPrefs, GameStartsAndPlaysOn) {
     EXPECT_NE(start.err.find("salvaged " + std::to_string(salvaged) + (salvaged == 1 ? " row " : " rows ")),
               std::string::npos)
         << start.err;
-    if (salvaged == 2) {
+    if (salvaged == 8) {
       EXPECT_EQ(StoredProgress(data.path()), 3) << "the readable progress did not come back";
     }
   }

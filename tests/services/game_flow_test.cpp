@@ -70,12 +70,40 @@ TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
     Board::Instance->_undoHistory.push_back(UndoRecord{});
     bar->SetUndoCount(0);
     Press("UndoButton");
+    // First the offer says what the video gives; the video starts when the player takes it.
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+    EXPECT_EQ(engine::FindGameObject("RewardOfferText")->GetComponent<engine::UIText>()->text,
+              "Watch a video for 5 more undos");
+    Press("RewardOfferWatchButton");
     ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
     EXPECT_EQ(bar->UndoCount(), 0);
     Seconds(static_cast<float>(sdk::ads::CurrentFullScreen()->content().countdownSeconds) + 0.5f);
     EXPECT_FALSE(sdk::ads::CurrentFullScreen());
     EXPECT_EQ(bar->UndoCount(), 5);
     EXPECT_EQ(bar->buttonUndoText->text, "5");
+    EXPECT_EQ(engine::ToastQueue::Current()->queue().currentText(), "+5 undos");
+}
+
+TEST_F(GameScene, AVideoClosedEarlyGivesNothingAndSaysSo) {
+    Seconds(2.2f);
+    Board::Instance->_undoHistory.push_back(UndoRecord{});
+    bar->SetUndoCount(0);
+    Press("UndoButton");
+    Press("RewardOfferWatchButton");
+    ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
+    Press(sdk::host::kCloseButtonName);
+    Frames(3);
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+    EXPECT_EQ(bar->UndoCount(), 0);
+    EXPECT_EQ(engine::ToastQueue::Current()->queue().currentText(), "Video closed early: nothing added");
+
+    // Declining the offer shows no video and changes nothing.
+    Seconds(2.5f);
+    Press("UndoButton");
+    Press("RewardOfferDeclineButton");
+    Frames(30);
+    EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+    EXPECT_EQ(bar->UndoCount(), 0);
 }
 
 TEST_F(GameScene, UndoWithNoneLeftAndNoVideoTellsThePlayerToWait) {

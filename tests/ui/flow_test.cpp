@@ -21,6 +21,7 @@
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/GameFlow.h"
 #include "game/ui/PopupHolder.h"
+#include "game/ui/LevelListFlow.h"
 #include "game/ui/SceneFlow.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
@@ -168,12 +169,15 @@ TEST_F(FlowTest, CellLooksAndTaps) {
   EXPECT_EQ(looks(0), "F-N-");
   EXPECT_EQ(looks(6), "F-N-");
   EXPECT_EQ(looks(7), "-CN-");
-  EXPECT_EQ(looks(8), "---L");
+  EXPECT_EQ(looks(8), "--NL");  // locked cells keep their number
   EXPECT_EQ(list->CellForIndex(7)->GetComponent<LevelCell>()->_text->text, "8");
+  EXPECT_EQ(list->CellForIndex(9)->GetComponent<LevelCell>()->_text->text, "10");
 
-  PressObject(list->CellForIndex(9));  // locked: nothing
+  PressObject(list->CellForIndex(9));  // locked: no level, but an answer naming the level to finish
   driver->Step(5);
   EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());
+  EXPECT_EQ(engine::ToastQueue::Current()->queue().currentText(), "Finish level 8 first");
+  EXPECT_NE(list->CellForIndex(9)->GetComponent<Shake>(), nullptr);
 
   PressObject(list->CellForIndex(2));  // finished: replays level 3
   ASSERT_TRUE(StepUntil([&] { return InScene("03game"); }, 300));

@@ -57,7 +57,7 @@ TEST(UiRules, CellLooksAroundTheCurrentLevel) {
     // F = 7: cells 0..6 finished, 7 current, 8 on locked.
     EXPECT_EQ(r::LooksForCell(6, 7), (r::CellLooks{true, false, true, false}));
     EXPECT_EQ(r::LooksForCell(7, 7), (r::CellLooks{false, true, true, false}));
-    EXPECT_EQ(r::LooksForCell(8, 7), (r::CellLooks{false, false, false, true}));
+    EXPECT_EQ(r::LooksForCell(8, 7), (r::CellLooks{false, false, true, true}));
     EXPECT_TRUE(r::CellCanStartLevel(7, 7));
     EXPECT_FALSE(r::CellCanStartLevel(8, 7));
 }

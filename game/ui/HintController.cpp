@@ -1,0 +1,154 @@
+#include "game/ui/HintController.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Physics2D.h"
+#include "engine/core/Time.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/media/UI.h"
+#include "engine/widgets/ToastQueue.h"
+#include "game/board/Board.h"
+#include "game/board/Tube.h"
+#include "game/ui/TopBar.h"
+
+namespace decant {
+
+namespace {
+
+bool SameContents(const solver::Level& a, const solver::Level& b) { return a.tubes == b.tubes; }
+
+// A sprite on `tube` in its own units, drawn at `order` in the board's layer.
+engine::GameObject* AddMark(Tube* tube, const char* name, const engine::Sprite& sprite, engine::Color colour,
+                            engine::Vec2 at, engine::Vec2 size, int order) {
+  engine::GameObject* mark = engine::CreateGameObject(name, tube->gameObject());
+  mark->SetLocalPosition({at.x, at.y, 0.0f});
+  auto* r = mark->AddComponent<engine::SpriteRenderer>(sprite);
+  r->size = size;
+  r->color = colour;
+  r->sortingOrder = order;
+  return mark;
+}
+
+}  // namespace
+
+void StuckNotice::Present(bool noPourLeft, bool extraTubeOffered) {
+  if (_message != nullptr) _message->text = noPourLeft ? kNoMovesText : kLostText;
+  if (_extraTubeButton != nullptr) _extraTubeButton->SetActive(extraTubeOffered);
+  if (!IsShown()) Show(true, {});
+  engine::Engine::MarkChanged();
+}
+
+void StuckNotice::OnPressUndo() {
+  if (TopBar* bar = TopBar::Current()) bar->OnPressUndo();
+}
+
+void StuckNotice::OnPressRestart() {
+  if (TopBar* bar = TopBar::Current()) bar->OnPressRestart();
+}
+
+void StuckNotice::OnPressExtraTube() {
+  if (TopBar* bar = TopBar::Current()) bar->OnPressAddTube();
+}
+
+void HintController::OnDestroy() {
+  if (s_current == this) s_current = nullptr;
+}
+
+engine::Routine HintController::WaitForAnswer() {
+  co_await engine::WaitUntil{[this] { return !_search.Busy(); }};
+}
+
+void HintController::RequestHint() {
+  _hintWanted = true;
+  if (_answer) OnAnswer();
+}
+
+void HintController::Update() {
+  Board* board = Board::Instance;
+  if (board == nullptr || board->State() != BoardState::Playing) {
+    ClearHint();
+    if (_stuckNotice != nullptr && _stuckNotice->IsShown() && _stuckNotice->CurrentState() == PanelState::Show)
+      _stuckNotice->Hide(true, {});
+    return;
+  }
+  if (board->IsAtRest()) {
+    solver::Level now = ReadBoardContents(*board);
+    if (!_position || !SameContents(*_position, now)) {
+      // A new resting position: the old hint and verdict no longer hold.
+      ClearHint();
+      _answer.reset();
+      if (_stuckNotice != nullptr && _stuckNotice->CurrentState() == PanelState::Show) _stuckNotice->Hide(true, {});
+      _search.Start(now);
+      _position = std::move(now);
+      // Keeps frames coming (without drawing) until the answer is in.
+      StartRoutine(WaitForAnswer());
+    }
+  }
+  if (auto answer = _search.Poll()) {
+    _answer = answer;
+    if (answer->verdict == HintVerdict::Lost) {
+      _hintWanted = true;  // the notice says it whether asked or not
+    }
+    if (_hintWanted) OnAnswer();
+  }
+  if (_marks.target != nullptr && engine::IsAlive(_marks.target)) {
+    _bob += engine::Time::deltaTime();
+    _marks.target->SetLocalPosition({0.0f, _arrowBase + kBobHeight * std::sin(_bob * kBobSpeed), 0.0f});
+    engine::Engine::MarkChanged();
+  }
+}
+
+void HintController::OnAnswer() {
+  _hintWanted = false;
+  Board* board = Board::Instance;
+  if (board == nullptr || !_answer) return;
+  switch (_answer->verdict) {
+    case HintVerdict::Move:
+      ShowHint(*_answer);
+      break;
+    case HintVerdict::Lost:
+      if (_stuckNotice != nullptr) {
+        const bool extraOffered = _topBar != nullptr && !_topBar->ExtraTubeUsed();
+        _stuckNotice->Present(_position && NoPourPossible(*_position), extraOffered);
+      }
+      break;
+    case HintVerdict::Unknown:
+      if (engine::ToastQueue* toast = engine::ToastQueue::Current()) toast->ShowMessage(kNoHintText, 2.0f);
+      break;
+    case HintVerdict::Won:
+      break;
+  }
+}
+
+void HintController::ShowHint(const HintAnswer& answer) {
+  Board* board = Board::Instance;
+  const auto& tubes = board->Tubes();
+  const auto from = static_cast<std::size_t>(answer.move.from);
+  const auto to = static_cast<std::size_t>(answer.move.to);
+  if (from >= tubes.size() || to >= tubes.size()) return;
+  if (HintShown()) return;  // already on the board: it costs nothing more
+  if (_topBar != nullptr) _topBar->SetHintCount(std::max(0, _topBar->HintCount() - 1));
+  auto box = [](Tube* t) {
+    const auto* c = t->GetComponent<engine::BoxCollider2D>();
+    return c ? std::make_pair(c->offset, c->size) : std::make_pair(engine::Vec2{0.0f, 2.0f}, engine::Vec2{1.7f, 4.9f});
+  };
+  const auto [srcOffset, srcSize] = box(tubes[from]);
+  _marks.source = AddMark(tubes[from], "HintGlow", _glowSprite, _glowColor, srcOffset,
+                          {srcSize.x * 1.9f, srcSize.y * 1.25f}, -1);
+  const auto [dstOffset, dstSize] = box(tubes[to]);
+  _arrowBase = dstOffset.y + dstSize.y * 0.5f + 0.9f;
+  _marks.target = AddMark(tubes[to], "HintArrow", _arrowSprite, _arrowColor, {0.0f, _arrowBase}, {1.3f, 1.3f}, 5);
+  _bob = 0.0f;
+  engine::Engine::MarkChanged();
+}
+
+void HintController::ClearHint() {
+  for (engine::GameObject* mark : {_marks.source, _marks.target})
+    if (mark != nullptr && engine::IsAlive(mark)) engine::Destroy(mark);
+  if (_marks.source != nullptr || _marks.target != nullptr) engine::Engine::MarkChanged();
+  _marks = {};
+}
+
+}  // namespace decant

@@ -1,0 +1,87 @@
+#pragma once
+// Watches the board in play and asks the solver about every position it comes
+// to rest in: a hint shows the first pour of a shortest solution (the source
+// tube glows, an arrow bobs over the target), and a position with no pour
+// left, or one the solver proves lost, brings up the stuck notice.
+
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "engine/media/Sprite.h"
+#include "game/ui/HintSearch.h"
+#include "game/ui/Panel.h"
+
+namespace engine {
+class GameObject;
+class UIText;
+}  // namespace engine
+
+namespace decant {
+
+class TopBar;
+
+// The calm card that says the board cannot be won any more and offers the way
+// out: undo, restart and, while unused, the extra tube. It covers only itself.
+class StuckNotice : public Panel {
+ public:
+  engine::UIText* _message = nullptr;
+  engine::GameObject* _extraTubeButton = nullptr;
+
+  static constexpr const char* kNoMovesText = "No moves left.";
+  static constexpr const char* kLostText = "This board can no longer be sorted.";
+
+  void Present(bool noPourLeft, bool extraTubeOffered);
+  void OnPressUndo();
+  void OnPressRestart();
+  void OnPressExtraTube();
+};
+
+class HintController : public engine::Component {
+ public:
+  static constexpr const char* kNoHintText = "No hint found for this position.";
+
+  StuckNotice* _stuckNotice = nullptr;
+  TopBar* _topBar = nullptr;
+  engine::Sprite _glowSprite;
+  engine::Sprite _arrowSprite;
+  engine::Color _glowColor{1.0f, 0.9f, 0.45f, 0.85f};
+  engine::Color _arrowColor{1.0f, 0.85f, 0.3f, 1.0f};
+
+  static HintController* Current() { return s_current; }
+  void Awake() override { s_current = this; }
+  void OnDestroy() override;
+  void Update() override;
+
+  // The player asked for a hint: shown as soon as the answer for the current
+  // position is in (at once when it already is).
+  void RequestHint();
+  bool HintShown() const { return _marks.source != nullptr; }
+  bool KnownLost() const { return _answer && _answer->verdict == HintVerdict::Lost; }
+  // The answer for the position the board rests in, once the solver gave it.
+  const std::optional<HintAnswer>& Answer() const { return _answer; }
+  // A search is running for the position the board rests in.
+  bool Searching() const { return _search.Busy(); }
+
+ private:
+  struct Marks {
+    engine::GameObject* source = nullptr;
+    engine::GameObject* target = nullptr;
+  };
+  void OnAnswer();
+  void ShowHint(const HintAnswer& answer);
+  void ClearHint();
+  engine::Routine WaitForAnswer();
+
+  static inline HintController* s_current = nullptr;
+  HintSearch _search;
+  std::optional<solver::Level> _position;  // the resting position last asked about
+  std::optional<HintAnswer> _answer;
+  bool _hintWanted = false;
+  Marks _marks;
+  float _bob = 0.0f;
+  float _arrowBase = 0.0f;
+  static constexpr float kBobHeight = 0.18f;
+  static constexpr float kBobSpeed = 4.0f;
+};
+
+}  // namespace decant

@@ -1,0 +1,75 @@
+#pragma once
+// How the level list is reached and how it opens: the list buttons of the game
+// scene land on the list itself, the list opens at the player's current level
+// every time it shows (and a control brings it back there), and a tap on a
+// locked level says which level to finish first.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/common/StaticEvent.h"
+#include "game/ui/Panel.h"
+
+namespace engine {
+class GameObject;
+class RecyclingScrollList;
+}  // namespace engine
+
+namespace decant {
+
+class LevelListFlow {
+ public:
+  // The next menu scene opens with its level list up instead of the title panel.
+  static void OpenListOnArrival() { s_openList = true; }
+  static bool TakeOpenListOnArrival() {
+    const bool open = s_openList;
+    s_openList = false;
+    return open;
+  }
+  // "Finish level 8 first": the text for a tap on a locked cell.
+  static std::string LockedText(int levelToFinish);
+  static constexpr float kLockedToastSeconds = 1.5f;
+  // The answer to a tap on a locked cell: the cell shakes and a toast names
+  // the level to finish first.
+  static void RefuseLockedCell(engine::GameObject* cell);
+
+ private:
+  static inline bool s_openList = false;
+};
+
+// On the level list panel: scrolls the list to the current level each time the
+// panel shows, and opens the panel at once when the scene was asked to.
+class LevelListOpener : public engine::Component {
+ public:
+  Panel* panel = nullptr;
+  engine::RecyclingScrollList* list = nullptr;
+
+  // Room kept below the last row, above the banner.
+  float bottomPadding = 24.0f;
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  // Brings the current level's row into view (the jump control).
+  void ScrollToCurrent();
+
+ private:
+  PanelShownEvent::Token _token = 0;
+  bool _subscribed = false;
+};
+
+// Shakes its object sideways for a moment (a refused tap).
+class Shake : public engine::Component {
+ public:
+  float seconds = 0.35f;
+  float amplitude = 10.0f;
+  void Begin();
+  void Update() override;
+
+ private:
+  float _left = 0.0f;
+  float _baseX = 0.0f;
+  bool _running = false;
+};
+
+}  // namespace decant
