@@ -360,7 +360,8 @@ void BuildLevelsPanel(GameObject* canvas, LevelListController* controller) {
   MakeText("LevelsTitle", bar, Place::Fill(), Text("levelList/title", "Levels"), 44, Color::White(), true);
   ui_kit::MakeIconButton("LevelsBackButton", bar, Place::TopLeft({20.0f, 24.0f}, {72.0f, 72.0f}), ui_kit::Icon("home"),
                          [panel] { panel->Exit(); });
-  auto* opener = root->AddComponent<LevelListOpener>();
+  // On the canvas, which stays active while the panel is hidden.
+  auto* opener = canvas->AddComponent<LevelListOpener>();
   opener->panel = panel;
   opener->list = list;
   opener->bottomPadding = list->layout.paddingBottom;

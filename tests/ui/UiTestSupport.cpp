@@ -20,6 +20,7 @@
 #include "game/ui/SceneFlow.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
+#include "game/solver/Solver.h"
 
 namespace decant::test {
 
@@ -48,6 +49,11 @@ std::filesystem::path AssetDir() {
     numbers.push_back(LevelStore::kLevelCount - 1);
     numbers.push_back(LevelStore::kLevelCount);
     WriteTestLevels(root, numbers);
+    // Their par, as the level tool would list it.
+    const auto solved = solver::Solve(solver::Level{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}});
+    std::ofstream manifest(root / "levels" / "manifest.tsv");
+    manifest << "level\tcolours\ttubes\tmoves\toptimal\n";
+    for (int n : numbers) manifest << n << "\t2\t3\t" << solved.moves.size() << "\tyes\n";
     const std::string pingPong = "{\"no\":" + std::to_string(kPingPongLevel) +
                                  ",\"map\":[{\"values\":[0,1,0]},{\"values\":[]},{\"values\":[]}]}";
     std::ofstream(root / "levels" / ("level_" + std::to_string(kPingPongLevel)))

@@ -17,6 +17,9 @@
 
 namespace decant::test {
 
+// Every test level's par in the test assets' manifest (the shortest solution of
+// the board WriteTestLevels writes).
+inline constexpr int kTestLevelPar = 7;
 // Writes enciphered level files into `dir`/levels for the given numbers. Level n
 // is a two-colour board solved in a few pours (see the .cpp for its shape).
 void WriteTestLevels(const std::filesystem::path& dir, const std::vector<int>& numbers);

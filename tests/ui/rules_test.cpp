@@ -69,3 +69,18 @@ TEST(UiRules, BackgroundFitCoversTheView) {
     // Landscape window: width decides.
     EXPECT_FLOAT_EQ(r::BackgroundFitScale(10.0f, 960.0f, 540.0f, 5.0f, 5.0f), 10.0f * 960.0f / 540.0f / 10.0f);
 }
+
+// Three stars at par or better, two within a quarter of par more (at least two
+// moves), one for any other win; no known par gives one.
+TEST(StarRule, EdgesOfEachBand) {
+    namespace r = decant::ui_rules;
+    const struct {
+        int moves, par, stars;
+    } cases[] = {
+        {11, 12, 3}, {12, 12, 3}, {13, 12, 2}, {15, 12, 2}, {16, 12, 1},  // slack 3 at par 12
+        {4, 4, 3},   {6, 4, 2},   {7, 4, 1},                              // slack never below 2
+        {40, 40, 3}, {50, 40, 2}, {51, 40, 1},                            // the largest shipped par
+        {5, 0, 1},   {1, -1, 1},                                          // par unknown
+    };
+    for (const auto& c : cases) EXPECT_EQ(r::StarsFor(c.moves, c.par), c.stars) << c.moves << " moves, par " << c.par;
+}

@@ -1,0 +1,329 @@
+// Helping the player: the hint, the stuck notice, moves and stars, the list
+// buttons that land on the list, and taps after a flick of the list.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "decant/build_settings.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/media/UI.h"
+#include "engine/widgets/RecyclingScrollList.h"
+#include "engine/widgets/ToastQueue.h"
+#include "game/board/Board.h"
+#include "game/board/Tube.h"
+#include "game/data/LevelCipher.h"
+#include "game/data/PlayerData.h"
+#include "game/ui/CompletionFlow.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/HintController.h"
+#include "game/ui/LevelResults.h"
+#include "game/ui/PopupHolder.h"
+#include "game/ui/SceneFlow.h"
+#include "game/ui/ServicesSeam.h"
+#include "game/ui/TopBar.h"
+#include "game/ui/UiRules.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace decant {
+namespace {
+
+using engine::FindGameObject;
+
+// A level as shipped in the game's own assets.
+Level ShippedLevel(int no) {
+  const auto path = std::filesystem::path(build::kSourceAssetDir) / "levels" / ("level_" + std::to_string(no));
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return ParseLevelJson(LevelCipher::DecryptBase64StringToString(text.str(), build::kLevelKey), path.string());
+}
+
+solver::Level Contents(const Level& level) {
+  solver::Level out;
+  for (const auto& column : *level.map) out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
+  return out;
+}
+
+int ShortestLength(const solver::Level& level) {
+  const solver::Result r = solver::Solve(level);
+  EXPECT_TRUE(r.solved && r.optimal);
+  return static_cast<int>(r.moves.size());
+}
+
+// The hint's move starts a shortest solution: after it, the shortest solution is one move shorter.
+TEST(HintAnswer, IsTheFirstMoveOfAShortestSolution) {
+  solver::Level dead = Contents(ShippedLevel(36));
+  solver::ApplyMove(dead, {1, 5});
+  solver::ApplyMove(dead, {1, 6});
+  solver::Level midway{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}};
+  solver::ApplyMove(midway, solver::Solve(midway).moves.front());
+  const struct {
+    const char* what;
+    solver::Level level;
+    HintVerdict verdict;
+  } cases[] = {
+      {"small board", {{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}}, HintVerdict::Move},
+      {"small board, one move in", midway, HintVerdict::Move},
+      {"level 36", Contents(ShippedLevel(36)), HintVerdict::Move},
+      {"largest shipped board", Contents(ShippedLevel(1490)), HintVerdict::Move},
+      {"pours left, none of them wins", {{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 1, 2, 2}, {}}}, HintVerdict::Lost},
+      {"no pour left (level 36 after 1>5, 1>6)", dead, HintVerdict::Lost},
+      {"already won", {{{0, 0}, {1, 1, 1}, {}}}, HintVerdict::Won},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HintAnswer answer = AnalysePosition(c.level);
+    ASSERT_EQ(answer.verdict, c.verdict);
+    if (c.verdict != HintVerdict::Move) continue;
+    EXPECT_TRUE(answer.optimal);
+    solver::Level after = c.level;
+    ASSERT_GT(solver::ApplyMove(after, answer.move), 0);
+    EXPECT_EQ(ShortestLength(after), ShortestLength(c.level) - 1);
+    EXPECT_EQ(answer.movesLeft, ShortestLength(c.level));
+  }
+  EXPECT_TRUE(NoPourPossible(dead));
+  EXPECT_FALSE(NoPourPossible(Contents(ShippedLevel(36))));
+}
+
+TEST(LevelParsFile, ReadsTheMovesColumnAndSkipsBadRows) {
+  const auto pars = LevelPars::Parse("level\tcolours\ttubes\tmoves\n1\t2\t3\t3\n2\tx\t5\t8\nbad row\n4\t3\t5\t-1\n");
+  ASSERT_EQ(pars.size(), 3u);
+  EXPECT_EQ(pars[1], 3);
+  EXPECT_EQ(pars[2], 8);
+  EXPECT_THROW(LevelPars::Parse("no\tpar\n1\t2\n"), std::invalid_argument);
+}
+
+class HelpTest : public test::UiTest {
+ protected:
+  bool InScene(const char* name) {
+    return engine::SceneManager::activeSceneName() == name && !engine::SceneManager::isLoadPending();
+  }
+  void OpenShippedLevel(int no) {
+    PlayerData::levelToPlay.level = ShippedLevel(no);
+    driver->LoadScene(GameFlow::kGameScene);
+    driver->Step(2);
+    ASSERT_NE(Board::Instance, nullptr);
+  }
+  // The level list with F = `finished`, flicked down then up in steps of two
+  // frames (it coasts on to the end), let go and left to rest.
+  engine::RecyclingScrollList* FlickedList(int finished) {
+    SetFinished(finished);
+    driver->LoadScene(GameFlow::kMenuScene);
+    driver->Step(2);
+    Press("PlayButton");
+    auto* panel = LevelListController::Instance->ListPanel();
+    EXPECT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 120));
+    auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
+    const engine::UIRect view = list->GetComponent<engine::RectTransform>()->ScreenRect();
+    const float x = view.x + view.width * 0.5f;
+    float y = view.y + view.height * 0.5f;
+    driver->PointerDown({x, y});
+    driver->Step(1);
+    for (int sign : {1, -1}) {
+      for (int i = 0; i < 6; ++i) {
+        y += 40.0f * static_cast<float>(sign);
+        engine::Input::FeedPointerPosition({x, y});
+        driver->Step(2);
+      }
+    }
+    driver->PointerUp({x, y});
+    driver->Step(120);
+    return list;
+  }
+  void QuickTap(engine::GameObject* obj) {
+    const engine::UIRect r = obj->GetComponent<engine::RectTransform>()->ScreenRect();
+    driver->PointerDown(r.center());
+    driver->PointerUp(r.center());
+    driver->Step(1);
+  }
+  HintController* Hints() { return HintController::Current(); }
+  TopBar* Bar() { return TopBar::Current(); }
+  // Plays the solver's moves to the win and waits for the card.
+  void WinWith(const std::vector<solver::Move>& moves) {
+    for (const solver::Move& m : moves) Pour(m.from, m.to);
+    auto* card = LevelCompleteController::Instance->_winPopup;
+    ASSERT_TRUE(StepUntil([card] { return card->CurrentState() == PanelState::Show; }, 300));
+  }
+  // [0,1,0,1] [1,0,1,0] [] [] after 0>2 and 2>3: six moves from the win, two made.
+  void Detour() {
+    Press("AddTubeButton");
+    driver->Step(2);
+    Pour(0, 2);
+    Pour(2, 3);
+  }
+  std::vector<solver::Move> Solution() { return solver::Solve(ReadBoardContents(*Board::Instance)).moves; }
+  int LitStars(const std::vector<engine::UIImage*>& stars, engine::Color lit) {
+    int n = 0;
+    for (const auto* s : stars) n += s->color == lit ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(HelpTest, StuckNoticeOnTheLevel36DeadEndOffersAWayOut) {
+  OpenShippedLevel(36);
+  Pour(1, 5);
+  Pour(1, 6);
+  auto* notice = FindGameObject("StuckNotice")->GetComponent<StuckNotice>();
+  ASSERT_TRUE(StepUntil([notice] { return notice->CurrentState() == PanelState::Show; }, 120));
+  EXPECT_EQ(notice->_message->text, StuckNotice::kNoMovesText);
+  EXPECT_TRUE(FindGameObject("StuckUndoButton")->activeInHierarchy());
+  EXPECT_TRUE(FindGameObject("StuckRestartButton")->activeInHierarchy());
+  EXPECT_TRUE(notice->_extraTubeButton->activeInHierarchy());
+
+  // It never blocks the board: a tube can still be lifted.
+  driver->PressAtWorld(Board::Instance->TapPoint(0));
+  driver->Step(15);
+  EXPECT_TRUE(Board::Instance->Tubes()[0]->IsLifted());
+  driver->PressAtWorld(Board::Instance->TapPoint(0));
+  driver->Step(15);
+
+  // The extra tube opens a way: the notice goes.
+  Press("StuckExtraTubeButton");
+  ASSERT_TRUE(StepUntil([notice] { return !notice->IsShown(); }, 120));
+  EXPECT_EQ(Board::Instance->Tubes().size(), 8u);
+  EXPECT_TRUE(Bar()->ExtraTubeUsed());
+  ASSERT_TRUE(StepUntil([this] { return Hints()->Answer().has_value(); }, 120));
+  EXPECT_EQ(Hints()->Answer()->verdict, HintVerdict::Move);
+}
+
+TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
+  OpenLevel(3);
+  const solver::Level start = ReadBoardContents(*Board::Instance);
+  const HintAnswer expected = AnalysePosition(start);
+  Press("HintButton");
+  ASSERT_TRUE(StepUntil([this] { return Hints()->HintShown(); }, 120));
+  const auto& tubes = Board::Instance->Tubes();
+  engine::GameObject* glow = FindGameObject("HintGlow");
+  engine::GameObject* arrow = FindGameObject("HintArrow");
+  ASSERT_NE(glow, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(glow->parent(), tubes[static_cast<std::size_t>(expected.move.from)]->gameObject());
+  EXPECT_EQ(arrow->parent(), tubes[static_cast<std::size_t>(expected.move.to)]->gameObject());
+  EXPECT_EQ(Bar()->HintCount(), 0);
+  EXPECT_EQ(Bar()->buttonHintText->text, "0");
+
+  // Asking again for the same position costs nothing; the pour clears the marks.
+  Press("HintButton");
+  driver->Step(2);
+  EXPECT_EQ(Bar()->HintCount(), 0);
+  Pour(expected.move.from, expected.move.to);
+  driver->Step(2);
+  EXPECT_FALSE(Hints()->HintShown());
+  EXPECT_EQ(FindGameObject("HintGlow"), nullptr);
+  EXPECT_EQ(Bar()->_movesText->text, "Moves 1 \u00b7 par " + std::to_string(test::kTestLevelPar));
+
+  // None left: a press shows no hint (it offers a video instead).
+  Press("HintButton");
+  driver->Step(5);
+  EXPECT_FALSE(Hints()->HintShown());
+  EXPECT_EQ(Bar()->HintCount(), 0);
+}
+
+TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
+  SetFinished(2);
+  OpenLevel(3);
+  const int par = test::kTestLevelPar;
+  // The extra tube and a pour from one empty tube into the other: one move above par.
+  Detour();
+  WinWith(Solution());
+  WinPopup* card = LevelCompleteController::Instance->_winPopup;
+  const int moves = static_cast<int>(Board::Instance->_undoHistory.size());
+  ASSERT_GT(moves, par);
+  EXPECT_EQ(card->_movesText->text, std::to_string(moves) + " moves, par " + std::to_string(par));
+  EXPECT_EQ(LitStars(card->_stars, card->_starLit), ui_rules::StarsFor(moves, par));
+  EXPECT_LT(ui_rules::StarsFor(moves, par), 3);
+  EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).bestMoves, moves);
+  EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).stars, ui_rules::StarsFor(moves, par));
+
+  // At par: three stars, and the better result replaces the stored one.
+  OpenLevel(3);
+  WinWith(Solution());
+  card = LevelCompleteController::Instance->_winPopup;
+  EXPECT_EQ(LitStars(card->_stars, card->_starLit), 3);
+  EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).stars, 3);
+  // A worse replay keeps the best.
+  OpenLevel(3);
+  Detour();
+  WinWith(Solution());
+  EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).bestMoves, par);
+  EXPECT_NE(LevelCompleteController::Instance->_winPopup->_movesText->text.find("(best " + std::to_string(par) + ")"),
+            std::string::npos);
+
+  // "Levels" lands on the list itself, which shows the stars of finished levels.
+  Press("WinLevelsButton");
+  ASSERT_TRUE(StepUntil([this] { return InScene(GameFlow::kMenuScene); }, 300));
+  auto* panel = LevelListController::Instance->ListPanel();
+  ASSERT_TRUE(StepUntil([panel] { return panel->IsShown(); }, 60));
+  auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
+  driver->Step(2);
+  auto* cell3 = list->CellForIndex(2)->GetComponent<LevelCell>();
+  auto* cell2 = list->CellForIndex(1)->GetComponent<LevelCell>();
+  EXPECT_EQ(LitStars(cell3->_stars, cell3->_starLit), 3);
+  EXPECT_EQ(LitStars(cell2->_stars, cell2->_starLit), 0);  // finished before results were kept
+  EXPECT_TRUE(cell2->_stars[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(list->CellForIndex(5)->GetComponent<LevelCell>()->_stars[0]->gameObject()->activeSelf());
+}
+
+TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
+  SetFinished(20);
+  OpenLevel(21);
+  Press("LevelsButton");
+  ASSERT_TRUE(StepUntil([] { return FindGameObject("PauseLevelsButton")->activeInHierarchy(); }, 60));
+  driver->Step(20);
+  Press("PauseLevelsButton");
+  ASSERT_TRUE(StepUntil([this] { return InScene(GameFlow::kMenuScene); }, 300));
+  auto* panel = LevelListController::Instance->ListPanel();
+  ASSERT_TRUE(StepUntil([panel] { return panel->IsShown(); }, 60));
+  auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
+  ASSERT_TRUE(StepUntil([] { return !PopupHolder::GetLoadingPanel()->IsShown() && !PopupHolder::GetPausePanel()->IsShown(); }, 120));
+  EXPECT_NE(list->CellForIndex(20), nullptr) << "the current level is not in view";
+
+  // Scrolled away and back to the title: the list opens at the current level again.
+  list->SetContentOffset(1e9f);
+  Press("LevelsBackButton");
+  ASSERT_TRUE(StepUntil([panel] { return !panel->IsShown(); }, 60));
+  Press("PlayButton");
+  ASSERT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 60));
+  EXPECT_NE(list->CellForIndex(20), nullptr);
+  // The jump control does the same.
+  list->SetContentOffset(1e9f);
+  driver->Step(1);
+  EXPECT_EQ(list->CellForIndex(20), nullptr);
+  Press("LevelsCurrentButton");
+  driver->Step(1);
+  EXPECT_NE(list->CellForIndex(20), nullptr);
+}
+
+// A tap after a flick that has come to rest always counts, however quick:
+// down and up within one frame, as a quick click or tap arrives.
+TEST_F(HelpTest, QuickTapAfterAFlickOfTheListCounts) {
+  engine::RecyclingScrollList* list = FlickedList(1489);  // the test assets hold levels 1489 and 1490
+  const engine::UIRect view = list->GetComponent<engine::RectTransform>()->ScreenRect();
+  engine::GameObject* cell = nullptr;  // a playable cell wholly in view
+  for (engine::GameObject* c : list->liveCells()) {
+    const engine::UIRect r = c->GetComponent<engine::RectTransform>()->ScreenRect();
+    if (r.y >= view.y && r.y + r.height <= view.y + view.height && c->GetComponent<LevelCell>()->levelNumber >= 1488) {
+      cell = c;
+      break;
+    }
+  }
+  ASSERT_NE(cell, nullptr);
+  const int index = cell->GetComponent<LevelCell>()->levelNumber;
+  QuickTap(cell);
+  ASSERT_TRUE(StepUntil([this] { return InScene(GameFlow::kGameScene); }, 300)) << "the first tap was swallowed";
+  EXPECT_EQ(PlayerData::levelToPlay.level.no, index + 1);
+}
+
+TEST_F(HelpTest, QuickTapOnHomeAfterAFlickCounts) {
+  FlickedList(1489);
+  QuickTap(FindGameObject("LevelsBackButton"));
+  auto* panel = LevelListController::Instance->ListPanel();
+  EXPECT_TRUE(StepUntil([panel] { return !panel->IsShown(); }, 60)) << "the first tap on Home was swallowed";
+}
+
+}  // namespace
+}  // namespace decant
