@@ -80,6 +80,13 @@ void HintController::Update() {
       ClearHint();
       _answer.reset();
       if (_stuckNotice != nullptr && _stuckNotice->CurrentState() == PanelState::Show) _stuckNotice->Hide(true, {});
+      if (solver::IsWon(now) || NoPourPossible(now)) {
+        // Nothing to search: the answer is known at once.
+        _answer = AnalysePosition(now);
+        _position = std::move(now);
+        if (_answer->verdict == HintVerdict::Lost) OnAnswer();
+        return;
+      }
       _search.Start(now);
       _position = std::move(now);
       // Keeps frames coming (without drawing) until the answer is in.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <chrono>
 
 #include "decant/build_settings.h"
 #include "engine/core/GameObject.h"
@@ -141,6 +143,17 @@ class HelpTest : public test::UiTest {
     driver->Step(1);
   }
   HintController* Hints() { return HintController::Current(); }
+  // The solver answers on its own thread: frames run until it has, however
+  // busy the machine (a real-time bound, not a frame count).
+  bool StepUntilAnswered() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      if (Hints()->Answer().has_value()) return true;
+      driver->Step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Hints()->Answer().has_value();
+  }
   TopBar* Bar() { return TopBar::Current(); }
   // Plays the solver's moves to the win and waits for the card.
   void WinWith(const std::vector<solver::Move>& moves) {
@@ -186,7 +199,7 @@ TEST_F(HelpTest, StuckNoticeOnTheLevel36DeadEndOffersAWayOut) {
   ASSERT_TRUE(StepUntil([notice] { return !notice->IsShown(); }, 120));
   EXPECT_EQ(Board::Instance->Tubes().size(), 8u);
   EXPECT_TRUE(Bar()->ExtraTubeUsed());
-  ASSERT_TRUE(StepUntil([this] { return Hints()->Answer().has_value(); }, 120));
+  ASSERT_TRUE(StepUntilAnswered());
   EXPECT_EQ(Hints()->Answer()->verdict, HintVerdict::Move);
 }
 
@@ -195,7 +208,9 @@ TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
   const solver::Level start = ReadBoardContents(*Board::Instance);
   const HintAnswer expected = AnalysePosition(start);
   Press("HintButton");
-  ASSERT_TRUE(StepUntil([this] { return Hints()->HintShown(); }, 120));
+  ASSERT_TRUE(StepUntilAnswered());
+  driver->Step(1);
+  ASSERT_TRUE(Hints()->HintShown());
   const auto& tubes = Board::Instance->Tubes();
   engine::GameObject* glow = FindGameObject("HintGlow");
   engine::GameObject* arrow = FindGameObject("HintArrow");
