@@ -63,21 +63,21 @@ RewardedVideoButton* AddRewarded(GameObject* button, const std::string& offerPat
 }
 
 StuckNotice* BuildStuckNotice(GameObject* canvas) {
-  const Vec2 size = ui_kit::Pair("stuck/size", {470.0f, 160.0f});
-  const float bottom = Number("stuck/bottom", 110.0f);
-  // Only the card itself takes taps: the board around it stays in play.
-  GameObject* card = MakeRect("StuckNotice", canvas, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, bottom}, size});
-  ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 26.0f);
+  const Vec2 size = ui_kit::Pair("stuck/size", {500.0f, 112.0f});
+  // Under the top bar, above the tubes; only its buttons take taps, so the
+  // board stays in play even where the card overlaps it.
+  GameObject* card = MakeRect("StuckNotice", canvas, Place::Top(Number("stuck/top", 132.0f), size));
+  ui_kit::AddImage(card, Colour("stuckPanel", "#F7F8FCE8"), 22.0f)->raycastTarget = false;
   auto* notice = card->AddComponent<StuckNotice>();
   notice->animator = ui_kit::AddPanelAnimator(card, "popup");
-  notice->_message = MakeText("StuckMessage", card, Place::Top(14.0f, {size.x - 30.0f, 40.0f}), StuckNotice::kLostText,
-                              FontSize("stuck/fontSize", 24), Colour("panelText", "#2B2D42"), true);
+  notice->_message = MakeText("StuckMessage", card, Place::Top(8.0f, {size.x - 24.0f, 36.0f}), StuckNotice::kLostText,
+                              FontSize("stuck/fontSize", 22), Colour("panelText", "#2B2D42"), true);
   notice->_message->wrap = false;
-  const Vec2 button = ui_kit::Pair("stuck/buttonSize", {140.0f, 64.0f});
-  const int font = FontSize("stuck/buttonFontSize", 24);
+  const Vec2 button = ui_kit::Pair("stuck/buttonSize", {140.0f, 52.0f});
+  const int font = FontSize("stuck/buttonFontSize", 22);
   const float gap = (size.x - 3.0f * button.x) / 4.0f;
   auto place = [&](int i) {
-    return Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {gap + (button.x + gap) * static_cast<float>(i), 20.0f},
+    return Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {gap + (button.x + gap) * static_cast<float>(i), 12.0f},
                  button};
   };
   ui_kit::MakeButton("StuckUndoButton", card, place(0), Text("stuck/undo", "Undo"), Colour("secondary", "#4D7CFE"),

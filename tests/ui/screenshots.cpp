@@ -1,10 +1,13 @@
-// Writes pictures of the menu, the level list, a board and the level-complete
-// popup, made headless with the shipped levels and tuning:
+// Writes pictures of the menu, the level list, a board, a hint, the
+// level-complete popup and the stuck notice, made headless with the shipped levels and tuning:
 //   ui_screenshots OUTDIR
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -20,6 +23,8 @@
 #include "game/solver/Solver.h"
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/HintController.h"
+#include "game/ui/LevelResults.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
 #include "game/ui/Scenes.h"
@@ -48,6 +53,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   engine::Prefs::UseInMemoryForTests();
   PlayerData::SetInt("Easy_Level_Complete", 11);
+  // Finished levels with their best results, so the list shows its stars.
+  const int stars[] = {3, 3, 2, 3, 3, 1, 2, 3, 3, 2, 3};
+  for (int n = 1; n <= 11; ++n) LevelResults::Record(GameDifficulty::Easy, n, 10 + n, stars[n - 1]);
 
   engine::HeadlessDriver driver;
   engine::Random::Seed(7);
@@ -91,6 +99,15 @@ int main(int argc, char** argv) {
   driver.SaveScreenshot((out / "toast.png").string());
   driver.Step(200);
 
+  // The hint: the source tube glows, an arrow bobs over the target.
+  PressObject(driver, "HintButton");
+  StepUntil(driver, [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the solver answers on its own thread
+    return HintController::Current() && HintController::Current()->HintShown();
+  }, 3000);
+  driver.Step(20);
+  driver.SaveScreenshot((out / "hint.png").string());
+
   solver::Level level;
   for (const LevelColumn& column : *board->Level().map) level.tubes.emplace_back(column.begin(), column.end());
   const solver::Result solution = solver::Solve(level);
@@ -109,6 +126,22 @@ int main(int argc, char** argv) {
   PopupHolder::GetRatePrompt()->Show(true, {});
   driver.Step(30);
   driver.SaveScreenshot((out / "rate.png").string());
+  PressObject(driver, "RateLaterButton");
+  driver.Step(30);
+
+  // Level 36 after pouring tube 1 into 5 and then 1 into 6: no pour is left.
+  PlayerData::levelToPlay.level = LevelStore::LoadLevel(GameDifficulty::Easy, 36);
+  driver.LoadScene(GameFlow::kGameScene);
+  driver.Step(30);
+  board = Board::Instance;
+  for (const auto& [from, to] : {std::pair{1, 5}, std::pair{1, 6}}) {
+    driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(from)));
+    driver.Step(15);
+    driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(to)));
+    StepUntil(driver, [board] { return board->IsAtRest(); });
+  }
+  driver.Step(40);
+  driver.SaveScreenshot((out / "stuck.png").string());
   std::printf("screenshots written to %s\n", out.string().c_str());
   return 0;
 }
