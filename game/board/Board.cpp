@@ -146,6 +146,7 @@ void Board::OnTubeTapped(Tube* target) {
         StartPour(lifted, target);
       } else {
         lifted->Drop();
+        target->Refuse();
       }
       target->pendingColorId = c;
     } else if (top->ColorId() == c && !target->IsFilled()) {
@@ -153,6 +154,7 @@ void Board::OnTubeTapped(Tube* target) {
       const float n = target->TotalAmount();
       if (target->targetTotal >= kFullExpectation) {
         lifted->Drop();
+        target->Refuse();
       } else {
         StartPour(lifted, target);
       }
@@ -160,6 +162,7 @@ void Board::OnTubeTapped(Tube* target) {
     } else {
       lifted->Drop();
       target->Lift();
+      target->Refuse();
     }
     return;
   }

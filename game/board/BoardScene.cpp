@@ -24,6 +24,7 @@ namespace {
 constexpr int kLiquidOrder = 1;
 constexpr int kGlassOrder = 2;
 constexpr int kStreamOrder = 0;
+constexpr int kGlowOrder = -1;
 constexpr float kCameraDepth = -10.0f;
 
 std::optional<std::string> ReadAsset(const std::string& name) {
@@ -123,14 +124,22 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const TubeTuning tube = tuning.tube;
   // Looked up once for the template, so a missing sound is reported once, not per tube.
   struct TubeClips {
-    engine::AudioClip up, down, pour;
+    engine::AudioClip up, down, pour, refuse;
   };
   const TubeClips clips{ClipOrNone(tuning.clips.soundLift), ClipOrNone(tuning.clips.soundDrop),
-                        ClipOrNone(tuning.clips.soundPour)};
+                        ClipOrNone(tuning.clips.soundPour), ClipOrNone(tuning.clips.soundRefuse)};
   engine::Prefab segment = MakeSegmentPrefab(tuning, std::move(colors));
   return engine::Prefab{"Tube", [tube, clips, segment]() {
     engine::GameObject* root = engine::CreateGameObject("Tube");
     root->SetLocalScale({tube.scale, tube.scale, 1.0f});
+
+    // The lift glow sits behind everything else of the tube, centred on the glass.
+    engine::GameObject* glow = engine::CreateGameObject("LiftGlow", root);
+    glow->SetLocalPosition({0.0f, tube.glassBottom + tube.glassSize.y * 0.5f, 0.0f});
+    AddSprite(glow, SpriteOrSquare(tube.liftGlowSprite),
+              {tube.glassSize.x * tube.liftGlowScale.x, tube.glassSize.y * tube.liftGlowScale.y}, {0.5f, 0.5f},
+              engine::Color::FromHex(tube.liftGlowColor), kGlowOrder);
+    glow->SetActive(false);
 
     engine::GameObject* glass = engine::CreateGameObject("Glass", root);
     glass->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
@@ -169,6 +178,11 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     controller->_soundLift = clips.up;
     controller->_soundDrop = clips.down;
     controller->_soundPour = clips.pour;
+    controller->_soundRefuse = clips.refuse;
+    controller->_liftGlow = glow;
+    controller->_shakeTime = tube.shakeTime;
+    controller->_shakeAmplitude = tube.shakeAmplitude;
+    controller->_shakeCycles = tube.shakeCycles;
     return root;
   }};
 }

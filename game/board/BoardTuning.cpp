@@ -128,6 +128,13 @@ BoardTuning ParseBoardTuning(std::string_view text) {
     Read(*tube, "shadowColor", u.shadowColor);
     Read(*tube, "streamWidth", u.streamWidth);
     Read(*tube, "streamSprite", u.streamSprite);
+    Read(*tube, "liftGlowColor", u.liftGlowColor);
+    Read(*tube, "liftGlowSprite", u.liftGlowSprite);
+    Read(*tube, "liftGlowScale", u.liftGlowScale);
+    Read(*tube, "shakeTime", u.shakeTime);
+    if (!(u.shakeTime > 0.0f)) Fail("shakeTime must be above 0");
+    Read(*tube, "shakeAmplitude", u.shakeAmplitude);
+    Read(*tube, "shakeCycles", u.shakeCycles);
   }
   if (const json* seg = Section(doc, "segment")) {
     SegmentTuning& s = t.segment;
@@ -141,6 +148,7 @@ BoardTuning ParseBoardTuning(std::string_view text) {
     Read(*clips, "soundLift", t.clips.soundLift);
     Read(*clips, "soundDrop", t.clips.soundDrop);
     Read(*clips, "soundPour", t.clips.soundPour);
+    Read(*clips, "soundRefuse", t.clips.soundRefuse);
     Read(*clips, "winClip", t.clips.winClip);
   }
   Read(doc, "fallbackLiquidColors", t.fallbackLiquidColors);

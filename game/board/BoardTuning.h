@@ -37,6 +37,14 @@ struct TubeTuning {
   std::string shadowColor = "#00000040";
   float streamWidth = 0.19f;
   std::string streamSprite = "square";
+  // Soft light behind a lifted tube, as a share of the glass size.
+  std::string liftGlowColor = "#FFD978FF";
+  std::string liftGlowSprite = "glow";
+  TuningVec2 liftGlowScale{2.6f, 1.3f};
+  // The side-to-side shake of a tube that refuses a pour.
+  float shakeTime = 0.32f;
+  float shakeAmplitude = 0.16f;
+  float shakeCycles = 3.0f;
   bool operator==(const TubeTuning&) const = default;
 };
 
@@ -53,6 +61,7 @@ struct BoardClips {
   std::string soundLift = "lift";
   std::string soundDrop = "drop";
   std::string soundPour = "pour";
+  std::string soundRefuse = "refuse";
   std::string winClip = "win";
   bool operator==(const BoardClips&) const = default;
 };
@@ -68,9 +77,9 @@ struct BoardTuning {
   SegmentTuning segment;
   BoardClips clips;
   // Used only when the game's colour table cannot be read.
-  std::vector<std::string> fallbackLiquidColors{"#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA",
-                                                "#FB8C00", "#00ACC1", "#D81B60", "#6D4C41", "#7CB342",
-                                                "#3949AB", "#F48FB1", "#9E9E9E", "#004D40"};
+  std::vector<std::string> fallbackLiquidColors{"#E6837A", "#6134FB", "#F8F5B5", "#E60901", "#8AFF01",
+                                                "#0B8477", "#72C19E", "#91494F", "#F3B475", "#A889BF",
+                                                "#75773C", "#B3A900", "#2B81F6", "#F6339D"};
   bool operator==(const BoardTuning&) const = default;
 };
 

@@ -12,6 +12,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardSound.h"
 #include "game/board/LiquidLayer.h"
+#include "game/common/Motion.h"
 #include "game/data/SoundSetting.h"
 
 namespace decant {
@@ -120,7 +121,8 @@ void Tube::Lift() {
   if (_lifted) throw engine::InvalidOperationError("");
   _lifted = true;
   SetInFront(true);
-  MoveTo(_liftedPosition, kLiftRate);
+  ShowLiftGlow(true);
+  MoveTo(_liftedPosition, kLiftRate, {}, true);
   PlaySound(_soundLift, kSoundVolume);
 }
 
@@ -128,13 +130,41 @@ void Tube::Drop() {
   if (lockCount > 0) return;
   _lifted = false;
   SetInFront(false);
-  MoveTo({_homePosition.x, _homePosition.y}, kLiftRate);
+  ShowLiftGlow(false);
+  MoveTo({_homePosition.x, _homePosition.y}, kLiftRate, {}, true);
   PlaySound(_soundDrop, kSoundVolume);
 }
 
-void Tube::MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished) {
+void Tube::MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished, bool easeOut) {
   if (_ownMove) StopRoutine(_ownMove);
-  _ownMove = StartRoutine(engine::WithCompletion(MoveToRoutine(point, speed), std::move(onFinished)));
+  _ownMove = StartRoutine(engine::WithCompletion(MoveToRoutine(point, speed, easeOut), std::move(onFinished)));
+}
+
+void Tube::ShowLiftGlow(bool on) {
+  if (_liftGlow) _liftGlow->SetActive(on);
+}
+
+void Tube::Refuse() {
+  if (_shake && IsRoutineRunning(_shake)) {
+    StopRoutine(_shake);
+    if (gameObject()->position() == _shakeShown) gameObject()->SetPosition(_shakeRest);
+  }
+  _shake = StartRoutine(ShakeRoutine());
+  PlaySound(_soundRefuse, kSoundVolume);
+}
+
+bool Tube::IsShaking() const { return _shake && IsRoutineRunning(_shake); }
+
+engine::Routine Tube::ShakeRoutine() {
+  engine::GameObject* self = gameObject();
+  _shakeRest = self->position();
+  _shakeShown = _shakeRest;
+  co_await engine::Tween(0.0f, 1.0f, 1.0f / _shakeTime, [this, self](float n) {
+    const engine::Vec3 now = self->position();
+    if (now != _shakeShown) _shakeRest = now;  // moved by a lift, drop or pour meanwhile
+    _shakeShown = _shakeRest + engine::Vec3{ShakeOffset(n, _shakeAmplitude, _shakeCycles), 0.0f, 0.0f};
+    self->SetPosition(_shakeShown);
+  });
 }
 
 void Tube::PlaceAt(engine::Vec2 slot, float liftHeight) {
@@ -150,12 +180,13 @@ void Tube::OnMoveFinished() {
   if (_ownMove) StopRoutine(_ownMove);
 }
 
-engine::Routine Tube::MoveToRoutine(engine::Vec2 toPoint, float speed) {
+engine::Routine Tube::MoveToRoutine(engine::Vec2 toPoint, float speed, bool easeOut) {
   engine::GameObject* self = gameObject();
   const engine::Vec3 start = self->position();
   const engine::Vec3 destination{toPoint.x, toPoint.y, 0.0f};
-  co_await engine::Tween(0.0f, 1.0f, speed,
-                         [self, start, destination](float n) { self->SetPosition(Travel(start, destination, n)); });
+  co_await engine::Tween(0.0f, 1.0f, speed, [self, start, destination, easeOut](float n) {
+    self->SetPosition(Travel(start, destination, easeOut ? EaseOutCubic(n) : n));
+  });
 }
 
 float Tube::MoveRateFor(float distance) {
@@ -225,6 +256,7 @@ engine::Routine Tube::PourInto(Tube* target,
                                                             std::function<void()> onLiquidTransferComplete) {
   // Stage 0: the tube is no longer the selected one.
   _lifted = false;
+  ShowLiftGlow(false);
   engine::GameObject* self = gameObject();
   engine::GameObject* targetObject = target->gameObject();
   const engine::Vec3 deliverTopPosition = targetObject->TransformPoint({0.0f, 5.0f, 0.0f});

@@ -38,6 +38,11 @@ class Tube : public engine::Component {
   engine::AudioClip _soundLift;
   engine::AudioClip _soundDrop;
   engine::AudioClip _soundPour;
+  engine::AudioClip _soundRefuse;
+  engine::GameObject* _liftGlow = nullptr;  // shown while the tube is lifted
+  float _shakeTime = 0.32f;
+  float _shakeAmplitude = 0.16f;
+  float _shakeCycles = 3.0f;
 
   // ---- markers written by the board and reset by the pour ----
   std::int32_t pendingColorId = -1;
@@ -80,8 +85,13 @@ class Tube : public engine::Component {
   void Lift();
   // Drop back home: ignored while a pour uses the tube.
   void Drop();
-  // The tube's own move to a point, replacing any own move under way.
-  void MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished = {});
+  // The tube's own move to a point, replacing any own move under way; an eased
+  // move starts fast and settles gently, in the same time.
+  void MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished = {}, bool easeOut = false);
+  // Shakes the tube side to side and plays the refusal sound: the pour the
+  // player asked for is not allowed. Works alongside any move of the tube.
+  void Refuse();
+  bool IsShaking() const;
   // World point on the tube's axis at the top of its liquid.
   engine::Vec2 LiquidTopPoint() const;
 
@@ -110,7 +120,9 @@ class Tube : public engine::Component {
   static float MoveRateFor(float distance);
 
  private:
-  engine::Routine MoveToRoutine(engine::Vec2 toPoint, float speed);
+  engine::Routine MoveToRoutine(engine::Vec2 toPoint, float speed, bool easeOut = false);
+  engine::Routine ShakeRoutine();
+  void ShowLiftGlow(bool on);
   void OnMoveFinished();
   engine::Routine MoveBesideTarget(Tube* target);
   engine::Routine ReturnHome();
@@ -119,6 +131,11 @@ class Tube : public engine::Component {
 
   std::vector<LiquidLayer*> _layers;
   engine::RoutineHandle _ownMove;
+  engine::RoutineHandle _shake;
+  // Where the shake left the tube and where it stood without the shake: a move
+  // that placed the tube elsewhere meanwhile becomes the new rest point.
+  engine::Vec3 _shakeRest{};
+  engine::Vec3 _shakeShown{};
   bool _inFront = false;
   bool _lifted = false;
   bool _initialized = false;

@@ -122,6 +122,27 @@ Samples MakePour() {
   return s;
 }
 
+// Two short, dull knocks falling in pitch: a "no" that is clearly not the lift or drop.
+Samples MakeRefuse() {
+  Samples s = Silence(0.24);
+  for (int knock = 0; knock < 2; ++knock) {
+    const double start = 0.1 * knock;
+    const std::size_t first = static_cast<std::size_t>(start * kRate);
+    const std::size_t n = static_cast<std::size_t>(0.09 * kRate);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < n && first + i < s.size(); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      phase += kTau * (knock == 0 ? 240.0 : 190.0) * (1.0 - 1.5 * t) / kRate;
+      const double env = std::min(1.0, t / 0.003) * std::exp(-t / 0.03);
+      // A square-ish wave (sine with its odd harmonics) sounds muffled and flat, unlike the glass tones.
+      s[first + i] += env * (std::sin(phase) + 0.3 * std::sin(3.0 * phase) + 0.12 * std::sin(5.0 * phase));
+    }
+  }
+  FadeEdges(s, 0.001, 0.02);
+  Normalise(s, 0.6);
+  return s;
+}
+
 Samples MakeWin() {
   Samples s = Silence(1.3);
   const double notes[] = {523.25, 659.25, 783.99, 1046.50};
@@ -180,7 +201,8 @@ int main(int argc, char** argv) {
   struct Clip {
     const char* name;
     Samples samples;
-  } clips[] = {{"lift", MakeLift()}, {"drop", MakeDrop()}, {"pour", MakePour()}, {"win", MakeWin()}};
+  } clips[] = {{"lift", MakeLift()}, {"drop", MakeDrop()}, {"pour", MakePour()}, {"win", MakeWin()},
+               {"refuse", MakeRefuse()}};
   for (const Clip& c : clips) {
     const auto path = dir / (std::string(c.name) + ".wav");
     if (!WriteWav(path, c.samples)) {

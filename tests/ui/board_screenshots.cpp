@@ -1,0 +1,62 @@
+// Writes pictures of the board's looks, made headless with the shipped levels
+// and tuning: a lifted tube, a pour half-way with its liquid level, a landscape
+// window and the colour symbols.
+//   board_screenshots OUTDIR
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/media/HeadlessDriver.h"
+#include "engine/prefs/Prefs.h"
+#include "game/board/Board.h"
+#include "game/board/Tube.h"
+#include "game/data/LevelStore.h"
+#include "game/data/PlayerData.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/Scenes.h"
+
+using namespace decant;
+
+namespace {
+
+// Opens level `no` in a window of the given size and gives it time to settle.
+std::unique_ptr<engine::HeadlessDriver> OpenLevel(int width, int height, int no) {
+  auto driver = std::make_unique<engine::HeadlessDriver>(width, height);
+  engine::Random::Seed(7);
+  RegisterGameScenes();
+  PlayerData::levelToPlay = decant::LevelToPlay{GameDifficulty::Easy, LevelStore::LoadLevel(GameDifficulty::Easy, no)};
+  driver->LoadScene(GameFlow::kGameScene);
+  driver->Step(40);
+  return driver;
+}
+
+void Tap(engine::HeadlessDriver& d, std::size_t tube) { d.PressAtWorld(Board::Instance->TapPoint(tube)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path out = argc > 1 ? argv[1] : "screenshots";
+  std::filesystem::create_directories(out);
+  engine::Prefs::UseInMemoryForTests();
+  PlayerData::SetInt("Easy_Level_Complete", 40);
+
+  {
+    auto d = OpenLevel(1080, 1920, 41);
+    Tap(*d, 0);
+    d->Step(20);
+    d->SaveScreenshot((out / "board-lifted.png").string());
+    Tap(*d, 6);  // an empty tube: the pour runs
+    d->Step(50);
+    d->SaveScreenshot((out / "board-pour.png").string());
+  }
+  {
+    auto d = OpenLevel(960, 540, 1000);
+    d->SaveScreenshot((out / "board-landscape.png").string());
+  }
+  std::printf("board screenshots written to %s\n", out.string().c_str());
+  return 0;
+}
