@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Measures how well the tests catch faults: plants each fault of
+# scripts/mutants.list, one at a time, in a copy of the working tree, rebuilds
+# only the targets that fault names, runs the tests that should notice and
+# prints "caught" or "survived" (or "stale" when the fault's text no longer
+# occurs exactly once, "broken" when it does not compile).
+#
+#   scripts/mutants.sh [TEXT]   only the faults whose name contains TEXT
+#
+# MUTANTS_DIR (default $TMPDIR/decant-mutants) keeps the copy and its build
+# between runs, so a second run rebuilds little; MUTANTS_JOBS (default 8) is the
+# build and test parallelism; MUTANTS_LIST picks another list. Not part of CI:
+# it rebuilds once per fault. Exits non-zero when a fault survived that is not
+# marked "hidden", or a record is stale or broken.
+set -euo pipefail
+shopt -u patsub_replacement 2>/dev/null || true  # '&' in a replacement is just '&'
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+list=${MUTANTS_LIST:-$here/scripts/mutants.list}
+work=${MUTANTS_DIR:-${TMPDIR:-/tmp}/decant-mutants}
+jobs=${MUTANTS_JOBS:-8}
+only=${1:-}
+src=$work/src
+build=$work/build
+logs=$work/logs
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY=
+
+# ---- the list -------------------------------------------------------------------------
+names=() files=() finds=() puts=() builds=() tests=() hiddens=()
+flush() {
+  if [[ -n ${rec[name]:-} ]]; then
+    for key in file find build tests; do
+      [[ -n ${rec[$key]:-} ]] || { echo "mutants: \"${rec[name]}\" has no $key" >&2; exit 2; }
+    done
+    if [[ -z $only || ${rec[name]} == *"$only"* ]]; then
+      names+=("${rec[name]}") files+=("${rec[file]}") finds+=("${rec[find]}") puts+=("${rec[put]:-}")
+      builds+=("${rec[build]}") tests+=("${rec[tests]}") hiddens+=("${rec[hidden]:-}")
+    fi
+  fi
+  rec=()
+}
+declare -A rec=()
+while IFS= read -r line || [[ -n $line ]]; do
+  [[ $line == \#* ]] && continue
+  if [[ -z $line ]]; then flush; continue; fi
+  key=${line%%:*}
+  value=${line#*:}
+  value=${value# }
+  case $key in
+    name | file | find | put | build | tests | hidden) rec[$key]=$value ;;
+    *) echo "mutants: unknown line in $list: $line" >&2; exit 2 ;;
+  esac
+done <"$list"
+flush
+(( ${#names[@]} > 0 )) || { echo "mutants: no fault matches \"$only\"" >&2; exit 2; }
+
+# ---- the copy -------------------------------------------------------------------------
+# The working tree as it is, committed or not, with its files' times kept so the
+# build stays incremental; the files faults go into are touched, so nothing a
+# stopped run left planted in an object survives into this one.
+mkdir -p "$src" "$logs"
+find "$src" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+(cd "$here" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -C "$src" -xf -
+for f in "${files[@]}"; do [[ -f $src/$f ]] && touch "$src/$f"; done
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDECANT_BENCH=OFF >"$logs/configure.log" 2>&1 ||
+  { echo "mutants: configuring failed, see $logs/configure.log" >&2; exit 2; }
+
+planted_file= planted_text=
+restore() {
+  if [[ -n $planted_file ]]; then
+    printf '%s' "$planted_text" >"$planted_file"
+    touch "$planted_file"
+    planted_file=
+  fi
+}
+trap restore EXIT INT TERM
+
+build_targets() { cmake --build "$build" -j "$jobs" --target $1 >"$2" 2>&1; }
+run_tests() { ctest --test-dir "$build" -R "$1" -j "$jobs" --timeout 600 --no-tests=error >"$2" 2>&1; }
+
+# ---- without any fault, the chosen tests must pass ------------------------------------
+all_targets=$(printf '%s\n' "${builds[@]}" | tr ' ' '\n' | sort -u | tr '\n' ' ')
+all_tests=$(printf '(%s)|' "${tests[@]}")
+all_tests=${all_tests%|}
+echo "mutants: building $all_targets in $work"
+build_targets "$all_targets" "$logs/baseline-build.log" ||
+  { echo "mutants: the tree does not build, see $logs/baseline-build.log" >&2; exit 2; }
+run_tests "$all_tests" "$logs/baseline-tests.log" ||
+  { echo "mutants: the tests fail with no fault planted, see $logs/baseline-tests.log" >&2; exit 2; }
+
+# ---- one fault at a time ---------------------------------------------------------------
+caught=0 survived=0 hidden=0 stale=0 broken=0
+report=()
+for i in "${!names[@]}"; do
+  name=${names[i]} file=$src/${files[i]} find=${finds[i]} put=${puts[i]}
+  log=$logs/$((i + 1)).log
+  if [[ ! -f $file ]]; then
+    verdict=stale
+  else
+    text=$(cat "$file"; printf x)
+    text=${text%x}
+    rest=${text//"$find"/}
+    if (( (${#text} - ${#rest}) != ${#find} )); then
+      verdict=stale
+    else
+      planted_file=$file planted_text=$text
+      printf '%s' "${text/"$find"/"$put"}" >"$file"
+      if ! build_targets "${builds[i]}" "$log"; then
+        verdict=broken
+      elif run_tests "${tests[i]}" "$log"; then
+        verdict=survived
+      else
+        verdict=caught
+      fi
+      restore
+    fi
+  fi
+  if [[ $verdict == survived && -n ${hiddens[i]} ]]; then verdict=hidden; fi
+  case $verdict in
+    caught) caught=$((caught + 1)) ;;
+    survived) survived=$((survived + 1)) ;;
+    hidden) hidden=$((hidden + 1)) ;;
+    stale) stale=$((stale + 1)) ;;
+    broken) broken=$((broken + 1)) ;;
+  esac
+  printf '%-9s %s\n' "$verdict" "$name"
+  [[ $verdict == hidden ]] && printf '          (%s)\n' "${hiddens[i]}"
+  [[ $verdict == caught || $verdict == hidden ]] || report+=("$verdict: $name ($log)")
+done
+
+echo
+printf 'caught %d, survived %d, hidden %d, stale %d, broken %d of %d faults\n' \
+  "$caught" "$survived" "$hidden" "$stale" "$broken" "${#names[@]}"
+for r in "${report[@]}"; do echo "  $r"; done
+(( survived + stale + broken == 0 ))
