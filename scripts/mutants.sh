@@ -80,13 +80,14 @@ run_tests() { ctest --test-dir "$build" -R "$1" -j "$jobs" --timeout 600 --no-te
 
 # ---- without any fault, the chosen tests must pass ------------------------------------
 all_targets=$(printf '%s\n' "${builds[@]}" | tr ' ' '\n' | sort -u | tr '\n' ' ')
-all_tests=$(printf '(%s)|' "${tests[@]}")
-all_tests=${all_tests%|}
 echo "mutants: building $all_targets in $work"
 build_targets "$all_targets" "$logs/baseline-build.log" ||
   { echo "mutants: the tree does not build, see $logs/baseline-build.log" >&2; exit 2; }
-run_tests "$all_tests" "$logs/baseline-tests.log" ||
-  { echo "mutants: the tests fail with no fault planted, see $logs/baseline-tests.log" >&2; exit 2; }
+# One pattern at a time: CTest's expressions take only a few groups.
+while IFS= read -r pattern; do
+  run_tests "$pattern" "$logs/baseline-tests.log" ||
+    { echo "mutants: $pattern fails with no fault planted, see $logs/baseline-tests.log" >&2; exit 2; }
+done < <(printf '%s\n' "${tests[@]}" | sort -u)
 
 # ---- one fault at a time ---------------------------------------------------------------
 caught=0 survived=0 hidden=0 stale=0 broken=0

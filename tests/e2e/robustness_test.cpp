@@ -129,6 +129,7 @@ TEST(KilledGame, KeepsEveryFinishedLevel) {
         if (firstWin == Clock::time_point{} && WonLines(out) > 0) firstWin = Clock::now();
         return WonLines(out) >= wins;
       });
+      ASSERT_GE(WonLines(child.result().out), wins) << "round " << round << " won too little:\n" << child.result().err;
       if (round == 0) {
         toFirstWin = firstWin - started;
         perLevel = Clock::now() - firstWin;
