@@ -154,6 +154,15 @@ App::App(AppOptions options) : options_(std::move(options)) {
   }
   if (!options_.dataDir.empty()) DataDir::Set(options_.dataDir);
   if (options_.seed) Random::Seed(*options_.seed);
+  // A headless run uses no sound device unless SDL_AUDIODRIVER names one (the
+  // "disk" driver records what was played). Chosen here, before the game's
+  // set-up, which may already ask for a sound (a level opened from the command line).
+  const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+  if (options_.headless && !(driver && *driver)) {
+    Audio::SetPreferredDrivers({"dummy"});
+  } else {
+    Audio::SetPreferredDrivers({"", "dummy"});
+  }
 }
 
 App::~App() { g_current = nullptr; }
@@ -174,14 +183,6 @@ int App::WriteScreenshot(const Image& image) {
 }
 
 int App::Run() {
-  // A headless run uses no sound device unless SDL_AUDIODRIVER names one (the
-  // "disk" driver records what was played).
-  const char* driver = SDL_getenv("SDL_AUDIODRIVER");
-  if (options_.headless && !(driver && *driver)) {
-    Audio::SetPreferredDrivers({"dummy"});
-  } else {
-    Audio::SetPreferredDrivers({"", "dummy"});
-  }
   CatchTermination();
   return options_.headless ? RunHeadless() : RunWindow();
 }

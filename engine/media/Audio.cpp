@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,26 @@ float WavLength(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own lines straight to stderr while SDL probes for a card (a
+// missing card, an unknown PCM); the game says in one line what came of opening
+// sound, so ALSA's are kept off the player's terminal. The library stays loaded:
+// SDL's ALSA backend opens this same copy.
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto* set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+}
+
+}  // namespace
+
 const std::string& AudioClip::name() const {
   static const std::string empty;
   return data_ ? data_->name : empty;
@@ -183,6 +204,7 @@ bool Audio::Open(const std::vector<std::string>& drivers) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     int rc = 0;
     if (d.empty()) {
+      QuietAlsa();
       rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
     } else {
       // The mixer starts SDL's audio on whatever SDL_AUDIODRIVER names.

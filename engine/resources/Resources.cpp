@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,11 +66,22 @@ const Resolved& Root() {
 // The whole file at `path` (NUL-terminated) into `out`, reusing its room: one
 // open, as few reads as the file needs (one for any level) and a close. False
 // when there is no file of that name or it is a folder.
-bool ReadFile(const char* path, std::string& out) {
+[[noreturn]] void TooLarge(int fd, const char* path, std::size_t size, std::size_t maxBytes, bool atLeast) {
+  ::close(fd);
+  throw AssetTooLargeError(std::string("asset ") + path + " holds " + (atLeast ? "more than " : "") +
+                           std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                           " bytes any asset of its kind holds; it was not read");
+}
+
+bool ReadFile(const char* path, std::string& out, std::size_t maxBytes) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw std::runtime_error(std::string("asset ") + path + " cannot be read: " + std::strerror(errno));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > maxBytes) {
+    TooLarge(fd, path, static_cast<std::size_t>(info.st_size), maxBytes, false);
   }
   if (out.size() < kFirstRead) out.resize(kFirstRead);
   if (out.size() < out.capacity()) out.resize(out.capacity());
@@ -86,6 +98,7 @@ bool ReadFile(const char* path, std::string& out) {
       throw std::runtime_error(std::string("asset ") + path + " cannot be read: " + std::strerror(error));
     }
     got += static_cast<std::size_t>(n);
+    if (got > maxBytes) TooLarge(fd, path, maxBytes, maxBytes, true);  // a file that grows, or no regular file
     // A regular file reads short only at its end, so a read that did not fill the
     // room was the last; an empty read ends any other kind of file.
     if (n == 0 || static_cast<std::size_t>(n) < room) break;
@@ -97,20 +110,20 @@ bool ReadFile(const char* path, std::string& out) {
 
 }  // namespace
 
-bool Resources::ReadText(std::string_view name, std::string& out) {
+bool Resources::ReadText(std::string_view name, std::string& out, std::size_t maxBytes) {
   if (!IsValidName(name)) throw std::invalid_argument("asset name \"" + std::string(name) + "\" is not allowed");
   const std::string& prefix = Root().prefix;
   // "<root>/<name>" then "<root>/<name>.txt", built in place.
   thread_local std::string path;
   path.assign(prefix).append(name);
-  if (ReadFile(path.c_str(), out)) return true;
+  if (ReadFile(path.c_str(), out, maxBytes)) return true;
   path.append(".txt");
-  return ReadFile(path.c_str(), out);
+  return ReadFile(path.c_str(), out, maxBytes);
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view name) {
+std::optional<std::string> Resources::LoadText(std::string_view name, std::size_t maxBytes) {
   std::string text;
-  if (!ReadText(name, text)) return std::nullopt;
+  if (!ReadText(name, text, maxBytes)) return std::nullopt;
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "game/board/BoardScene.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "game/board/Board.h"
 #include "game/board/LiquidLayer.h"
 #include "game/board/Tube.h"
+#include "game/common/AssetLimits.h"
 
 namespace decant {
 namespace {
@@ -30,6 +32,13 @@ constexpr float kCameraDepth = -10.0f;
 std::optional<std::string> ReadAsset(const std::string& name) {
   const auto path = engine::MediaAssets::Find(name);
   if (!path) return std::nullopt;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(*path, ec);
+  if (!ec && size > kMaxTuningFileBytes) {
+    engine::Log::Error(name + ": holds " + std::to_string(size) + " bytes, more than the " +
+                       std::to_string(kMaxTuningFileBytes) + " any tuning file holds; not read, using the built-in values");
+    return std::nullopt;
+  }
   std::ifstream in(*path, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;

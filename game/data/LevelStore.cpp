@@ -4,6 +4,7 @@
 
 #include "decant/build_settings.h"
 #include "engine/resources/Resources.h"
+#include "game/common/AssetLimits.h"
 #include "game/data/LevelCipher.h"
 #include "game/data/PlayerData.h"
 
@@ -19,7 +20,7 @@ Level LevelStore::LoadLevel(GameDifficulty, std::int32_t no) {
   const std::string name = LevelAssetName(no);
   // The file is read afresh every time; only the buffer it lands in is kept.
   thread_local std::string text;
-  if (!engine::Resources::ReadText(name, text)) {
+  if (!engine::Resources::ReadText(name, text, kMaxLevelFileBytes)) {
     throw std::out_of_range("level " + std::to_string(no) + " has no asset " + name);
   }
   std::string json;

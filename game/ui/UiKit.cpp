@@ -4,6 +4,9 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "engine/media/Image.h"
 #include "engine/media/UI.h"
 #include "engine/resources/Resources.h"
+#include "game/common/AssetLimits.h"
 
 namespace decant::ui_kit {
 
@@ -61,7 +65,12 @@ nlohmann::json ParseTuning(const std::string& text, const std::string& fileName)
 const nlohmann::json& Tuning() {
   static const nlohmann::json tuning = [] {
     constexpr const char* kFile = "tuning/ui.json";
-    const auto text = engine::Resources::LoadText(kFile);
+    std::optional<std::string> text;
+    try {
+      text = engine::Resources::LoadText(kFile, kMaxTuningFileBytes);
+    } catch (const std::runtime_error& e) {
+      engine::Log::Error(std::string(kFile) + ": " + e.what() + "; using the built-in screen values");
+    }
     if (!text) return nlohmann::json::object();
     return ParseTuning(*text, kFile);
   }();

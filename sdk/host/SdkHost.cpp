@@ -3,6 +3,9 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -223,7 +226,14 @@ engine::ObjectRef<GameObject> g_host;
 bool g_drawWithoutApp = false;
 
 void LoadHouseAds() {
-    const auto text = engine::Resources::LoadText("ads/house_ads.json");
+    // Far above any real ad list (a few KB): a wrong file is refused before it is read.
+    constexpr std::size_t kMaxHouseAdsBytes = 256 * 1024;
+    std::optional<std::string> text;
+    try {
+        text = engine::Resources::LoadText("ads/house_ads.json", kMaxHouseAdsBytes);
+    } catch (const std::runtime_error& e) {
+        engine::Log::Error(std::string("ads/house_ads.json: ") + e.what() + "; using the built-in ads");
+    }
     if (!text) return;  // the built-in set serves
     try {
         sdk::ads::SetHouseAds(sdk::ads::ParseHouseAds(*text));

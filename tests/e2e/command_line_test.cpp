@@ -53,5 +53,31 @@ TEST(CommandLine, DisplayHintOnlyWhenThereIsNoDisplay) {
   EXPECT_EQ(missingFont.err.find("xvfb-run"), std::string::npos) << missingFont.err;
 }
 
+// With no sound driver named: a headless run opens no sound device at all (even
+// when the command line opens a level before the loop), and a window run says
+// in one line of its own what came of sound, without the sound system's noise.
+TEST(CommandLine, SoundProbingStaysOffThePlayersTerminal) {
+  const auto data = std::filesystem::temp_directory_path() / ("decant-e2e-sound-" + std::to_string(::getpid()));
+  const std::vector<std::vector<std::string>> runs = {
+      {"--headless", "--level", "5", "--frames", "30"},
+      {"--headless", "--frames", "30"},
+      {"--frames", "30"},  // a window, on the dummy video driver
+  };
+  for (const auto& run : runs) {
+    std::filesystem::remove_all(data);
+    std::vector<std::string> argv{"/usr/bin/env", "-u", "SDL_AUDIODRIVER", DECANT_EXE, "--data-dir", data.string()};
+    argv.insert(argv.end(), run.begin(), run.end());
+    const ChildResult r = RunChild(argv, std::chrono::seconds(60));
+    SCOPED_TRACE(run.front() + " " + run[1]);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("ALSA lib"), std::string::npos) << r.out;
+    if (run.front() == "--headless") {
+      EXPECT_EQ((r.out + r.err).find("audio:"), std::string::npos) << r.out << r.err;
+    }
+  }
+  std::filesystem::remove_all(data);
+}
+
 }  // namespace
 }  // namespace decant::e2e

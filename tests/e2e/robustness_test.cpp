@@ -300,6 +300,28 @@ TEST_F(DamagedAssets, BoardAndScreenTuningFallBackAndPlayGoesOn) {
   }
 }
 
+// A file far larger than any real one of its kind (a sparse one here, so the
+// test itself costs no disk) is refused with a message before it is read; the
+// game goes on as it does for a damaged one.
+TEST_F(DamagedAssets, OversizedFilesAreRefusedBeforeTheyAreRead) {
+  for (const char* file : {"levels/level_3", "tuning/board.json", "tuning/ui.json", "ads/house_ads.json"}) {
+    SCOPED_TRACE(file);
+    const fs::path path = assets_->path() / file;
+    const std::string original = Bytes(path);
+    fs::resize_file(path, std::uintmax_t{200} << 20);
+    TempFolder data("oversized");
+    engine::PrefsStore::OpenFile(data.path() / engine::Prefs::kFileName)
+        ->SetInt(LevelStore::ProgressKey(GameDifficulty::Easy), 2);
+    const ChildResult r = RunChild(Game({"--frames", "90", "--assets", Assets(), "--data-dir", data.str()}));
+    Write(path, original);
+    EXPECT_TRUE(r.exited && r.code == 0) << r.err;
+    const std::size_t named = r.err.find(file);
+    EXPECT_NE(named, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not read", named), std::string::npos) << r.err;
+    EXPECT_EQ(StoredProgress(data.path()), 2);
+  }
+}
+
 // ---- damaged preference file --------------------------------------------------------
 
 struct PrefsDamage {
