@@ -9,6 +9,7 @@
 #include "game/data/LevelStore.h"
 #include "game/ui/GameFlow.h"
 #include "game/ui/Scenes.h"
+#include "sdk/core/CallbackThread.h"
 #include "sdk/core/Options.h"
 
 #include <stdexcept>
@@ -43,6 +44,9 @@ void SetupGame(engine::App& app, std::vector<std::string>& args) {
   std::optional<autoplay::Options> autoplay = autoplay::TakeOptions(args, app.options());
   // --ads / --services: how the ad and analytics stand-ins behave (see sdk/core/Options.h).
   sdk::ApplyCommandLine(args);
+  // Headless game time runs far ahead of real time: the stand-ins answer on the
+  // game's clock there, as they would in a player's session. A window keeps real time.
+  sdk::CallbackThread::UseGameClock(app.options().headless);
   const int level = TakeLevelFromArgs(args);
   // Whatever no part took is a mistake ("--level=5", a stray word): say so rather than ignore it.
   if (!args.empty()) {

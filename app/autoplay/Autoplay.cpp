@@ -141,11 +141,9 @@ std::pair<int, int> ParseRange(const std::string& text, int last) {
 std::optional<Options> TakeOptions(std::vector<std::string>& args, const engine::AppOptions& app) {
   std::optional<Options> out;
   std::optional<double> limit;
-  bool adsChosen = false;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--ads") adsChosen = true;
     if (a != "--autoplay" && a != "--autoplay-limit") {
       rest.push_back(a);
       continue;
@@ -171,7 +169,6 @@ std::optional<Options> TakeOptions(std::vector<std::string>& args, const engine:
     return out;
   }
   if (limit) out->levelLimitSeconds = *limit;
-  out->adsChosen = adsChosen;
   out->headless = app.headless;
   out->screenshot = app.screenshot;
   out->dataDir = app.dataDir;
@@ -201,15 +198,6 @@ void PrepareData(Options& options) {
   }
   if (stored < wanted) PlayerData::SetInt(key, wanted);
 
-  // The ad stand-in fills every request; its loads run on real time, so a short
-  // load time keeps the interstitial schedule in step with a fast headless run.
-  if (!options.adsChosen && !std::getenv("DECANT_ADS")) {
-    sdk::ads::Behaviour fill;
-    fill.fill = sdk::ads::Fill::Always;
-    fill.loadSeconds = 0.02;
-    fill.failSeconds = 0.02;
-    sdk::ads::SetBehaviour(fill);
-  }
 }
 
 int Run(const Options& options) {

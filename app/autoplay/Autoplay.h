@@ -19,8 +19,6 @@ struct Options {
   /// Game seconds a level may take, from the tap that asked for it to its win.
   double levelLimitSeconds = 600.0;
   bool headless = true;
-  /// The ad stand-in's behaviour was given on the command line (--ads).
-  bool adsChosen = false;
   /// PNG of the last frame (the engine's --screenshot); empty: none.
   std::string screenshot;
   /// The data folder given with --data-dir; empty: a fresh temporary one.

@@ -1,19 +1,46 @@
 #include "sdk/core/CallbackThread.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
+#include <vector>
 #include <iostream>
 
 namespace sdk {
 
+namespace {
+
+std::atomic<bool> g_gameClock{false};
+std::atomic<double> g_gameNow{0.0};
+
+// Every live callback thread, for the game's clock to release their tasks.
+std::mutex& RegistryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<CallbackThread*>& Registry() {
+    static std::vector<CallbackThread*> threads;
+    return threads;
+}
+
+}  // namespace
+
 CallbackThread::CallbackThread(std::string name) : _name(std::move(name)) {
     _thread = std::thread([this] { Run(); });
+    std::lock_guard lock(RegistryMutex());
+    Registry().push_back(this);
 }
 
 CallbackThread::~CallbackThread() {
     {
+        std::lock_guard lock(RegistryMutex());
+        std::erase(Registry(), this);
+    }
+    {
         std::lock_guard lock(_mutex);
         _stop = true;
         _tasks.clear();
+        _gameTasks.clear();
     }
     _wake.notify_all();
     if (_thread.joinable()) _thread.join();
@@ -21,6 +48,11 @@ CallbackThread::~CallbackThread() {
 
 void CallbackThread::Post(std::function<void()> task, double delaySeconds) {
     if (!task) return;
+    if (delaySeconds > 0.0 && g_gameClock.load()) {
+        std::lock_guard lock(_mutex);
+        if (!_stop) _gameTasks.emplace(std::make_pair(g_gameNow.load() + delaySeconds, _nextSeq++), std::move(task));
+        return;
+    }
     const auto delay = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(delaySeconds > 0.0 ? delaySeconds : 0.0));
     {
@@ -44,10 +76,45 @@ void CallbackThread::WaitDue() {
     });
 }
 
+void CallbackThread::UseGameClock(bool on) { g_gameClock.store(on); }
+
+bool CallbackThread::UsesGameClock() { return g_gameClock.load(); }
+
+bool CallbackThread::ReleaseDue(double now) {
+    bool moved = false;
+    {
+        std::lock_guard lock(_mutex);
+        const auto realNow = Clock::now();
+        while (!_gameTasks.empty() && _gameTasks.begin()->first.first <= now) {
+            // Same order as they were posted among tasks due together.
+            _tasks.emplace(std::make_pair(realNow, _gameTasks.begin()->first.second), std::move(_gameTasks.begin()->second));
+            _gameTasks.erase(_gameTasks.begin());
+            moved = true;
+        }
+    }
+    if (moved) _wake.notify_all();
+    return moved;
+}
+
+void CallbackThread::AdvanceGameClock(double now) {
+    g_gameNow.store(now);
+    std::vector<CallbackThread*> threads;
+    {
+        std::lock_guard lock(RegistryMutex());
+        threads = Registry();
+    }
+    // The run waits for what the SDKs would have answered by now, as a player's
+    // session would have had it by this moment.
+    for (CallbackThread* t : threads) {
+        if (t->ReleaseDue(now) && !t->IsCurrent()) t->WaitDue();
+    }
+}
+
 void CallbackThread::DropPending() {
     {
         std::lock_guard lock(_mutex);
         _tasks.clear();
+        _gameTasks.clear();
     }
     _idle.notify_all();
 }

@@ -24,10 +24,22 @@ public:
     CallbackThread(const CallbackThread&) = delete;
     CallbackThread& operator=(const CallbackThread&) = delete;
 
-    /// Runs `task` on this thread once `delaySeconds` have passed (0: as soon as possible).
+    /// Runs `task` on this thread once `delaySeconds` have passed (0: as soon as possible):
+    /// seconds of real time, or of the game's clock while that is in use.
     void Post(std::function<void()> task, double delaySeconds = 0.0);
 
-    /// Blocks until no task is waiting or running, delayed ones included.
+    /// Delays of every callback thread count on the game's clock instead of real time
+    /// (a headless run, whose game time runs far ahead of real time), so the stand-ins
+    /// answer when they would in a player's session. The main thread then calls
+    /// AdvanceGameClock once a frame.
+    static void UseGameClock(bool on);
+    static bool UsesGameClock();
+    /// The game's clock reads `now` seconds: every task due by then is handed to its
+    /// thread, and the call returns once they have run.
+    static void AdvanceGameClock(double now);
+
+    /// Blocks until no task is waiting or running, delayed ones included (except those
+    /// waiting for the game's clock).
     /// Tasks posted by running tasks are waited for too.
     void WaitIdle();
 
@@ -45,12 +57,15 @@ public:
 
 private:
     void Run();
+    /// Moves the game-clock tasks due by `now` to the real-time queue; true when any moved.
+    bool ReleaseDue(double now);
 
     std::string _name;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _idle;
     std::multimap<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> _tasks;
+    std::multimap<std::pair<double, std::uint64_t>, std::function<void()>> _gameTasks;  // due on the game's clock
     std::uint64_t _nextSeq = 0;
     bool _running = false;
     bool _stop = false;

@@ -17,6 +17,7 @@
 #include "engine/media/UI.h"
 #include "engine/resources/Resources.h"
 #include "sdk/ads/Ads.h"
+#include "sdk/core/CallbackThread.h"
 #include "sdk/services/Crash.h"
 #include "sdk/services/Dependencies.h"
 
@@ -142,6 +143,7 @@ public:
 
     void Update() override {
         RefreshCrashContext();
+        if (sdk::CallbackThread::UsesGameClock()) sdk::CallbackThread::AdvanceGameClock(engine::Time::timeAsDouble());
 
         auto session = sdk::ads::CurrentFullScreen();
         if (session) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,7 +41,6 @@ TEST(AutoplayOptions, TakesItsOwnAndLeavesTheRest) {
   EXPECT_EQ(options->from, 3);
   EXPECT_EQ(options->to, 9);
   EXPECT_DOUBLE_EQ(options->levelLimitSeconds, 42.5);
-  EXPECT_TRUE(options->adsChosen);
   EXPECT_EQ(options->dataDir, "/tmp/somewhere");
   EXPECT_EQ(args, (std::vector<std::string>{"--ads", "fill", "--level", "4"}));
 
@@ -77,6 +78,25 @@ TEST(AutoplaySummary, CountsEveryAdItClosed) {
   }
   EXPECT_EQ(closedLines, 3) << r.out;
   EXPECT_NE(r.out.find("; " + std::to_string(closedLines) + " ads closed,"), std::string::npos) << r.out;
+}
+
+// Headless game time runs far ahead of real time; the stand-ins answer on the
+// game's clock there, so a run sees what a player's session does: the analytics
+// check is done before the ad manager's one-second milestone, and an offline
+// rewarded video fails to load.
+TEST(AutoplayServices, StandInsAnswerOnTheGameClock) {
+  std::string dir = (std::filesystem::temp_directory_path() / "decant-e2e-clock-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(dir.data()));
+  const ChildResult milestone = RunChild({DECANT_EXE, "--headless", "--autoplay", "37-37", "--data-dir", dir});
+  EXPECT_EQ(milestone.code, 0) << milestone.out << milestone.err;
+  std::ifstream events(std::filesystem::path(dir) / "analytics_events.jsonl");
+  const std::string sent((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+  EXPECT_NE(sent.find(R"("event":"Ads_Inter","params":{"CurentLevel_35":36})"), std::string::npos) << sent;
+  std::filesystem::remove_all(dir);
+
+  const ChildResult offline = RunChild({DECANT_EXE, "--headless", "--autoplay", "1-1", "--ads", "offline"});
+  EXPECT_EQ(offline.code, 0) << offline.out << offline.err;
+  EXPECT_NE(offline.out.find("HandleRewardBasedVideoFailedToLoaded event received"), std::string::npos) << offline.out;
 }
 
 }  // namespace

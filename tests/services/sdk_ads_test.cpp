@@ -1,6 +1,8 @@
 // The ads stand-in: fill behaviours, events on the callback thread, full-screen sessions.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -60,6 +62,31 @@ TEST(CallbackThread, RunsTasksByDueTimeThenPostingOrderAndWaitsForDelayedOnes) {
     });
     t.WaitIdle();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// On the game's clock a delayed task waits for game time however much real time
+// passes, and runs (before AdvanceGameClock returns) once game time reaches it.
+TEST(CallbackThread, OnTheGameClockDelaysCountGameSeconds) {
+    sdk::CallbackThread t("test-game-clock");
+    sdk::CallbackThread::UseGameClock(true);
+    sdk::CallbackThread::AdvanceGameClock(10.0);
+    std::atomic<int> ran{0};
+    t.Post([&] { ran += 1; }, 0.05);
+    t.Post([&] { ran += 10; }, 2.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // twice the delay, in real time
+    const int beforeGameTime = ran.load();
+    sdk::CallbackThread::AdvanceGameClock(10.04);
+    const int justBefore = ran.load();
+    sdk::CallbackThread::AdvanceGameClock(10.05);
+    const int atHalf = ran.load();
+    sdk::CallbackThread::AdvanceGameClock(12.0);
+    const int atTwo = ran.load();
+    sdk::CallbackThread::UseGameClock(false);
+    sdk::CallbackThread::AdvanceGameClock(0.0);
+    EXPECT_EQ(beforeGameTime, 0);
+    EXPECT_EQ(justBefore, 0);
+    EXPECT_EQ(atHalf, 1);
+    EXPECT_EQ(atTwo, 11);
 }
 
 TEST(AdsBehaviour, ParsesEachModeAndRejectsTheRest) {
