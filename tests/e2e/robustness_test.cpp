@@ -15,7 +15,6 @@
 #include <random>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/prefs/Prefs.h"
@@ -104,7 +103,7 @@ int WonLines(const std::string& out) {
 // must never come back damaged.
 TEST(KilledGame, KeepsEveryFinishedLevel) {
   using Clock = std::chrono::steady_clock;
-  constexpr int kLast = 30;
+  constexpr int kLast = 40;  // room for a kill that lands a few levels late
   constexpr int kKilledRounds = 12;
   TempFolder data("kill");
   std::mt19937 random(20261222);
@@ -112,6 +111,7 @@ TEST(KilledGame, KeepsEveryFinishedLevel) {
   int announced = 0, inPlay = 0, afterAWin = 0, resumed = 0;
   for (int round = 0; round <= kKilledRounds; ++round) {
     const int from = StoredProgress(data.path()) + 1;
+    ASSERT_LE(from, kLast) << "every level was won before round " << round;
     if (from > 1) ++resumed;
     const auto started = Clock::now();
     Child child(Game({"--autoplay", std::to_string(from) + "-" + std::to_string(kLast), "--data-dir", data.str()}));
@@ -134,8 +134,10 @@ TEST(KilledGame, KeepsEveryFinishedLevel) {
         toFirstWin = firstWin - started;
         perLevel = Clock::now() - firstWin;
       }
+      // Up to one level more, but no further than the next win.
       const auto extra = std::uniform_int_distribution<Clock::rep>(0, perLevel.count())(random);
-      std::this_thread::sleep_for(Clock::duration(extra));
+      child.Read(std::chrono::ceil<std::chrono::milliseconds>(Clock::duration(extra)),
+                 [&](const std::string& out) { return WonLines(out) > wins; });
       child.Kill();
     }
     const ChildResult& r = child.result();
