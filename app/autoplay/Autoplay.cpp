@@ -229,7 +229,8 @@ int Run(const Options& options) {
   const int won = player.levelsWon();
   const int progress = StoredProgress(options.dataDir);
   std::cout << std::fixed << std::setprecision(1) << "autoplay: " << won << " of " << levels << " levels won ("
-            << options.from << "-" << options.to << "), " << player.totalMoves() << " moves, " << game
+            << options.from << "-" << options.to << "), " << player.winsAtPar() << " of them at par, "
+            << player.totalMoves() << " moves, " << game
             << " s game time in " << real << " s; " << player.adsClosed() << " ads closed, "
             << player.ratePromptsAnswered() << " rate prompts answered, " << engineErrors
             << " errors reported; progress " << progress << " stored" << std::endl;

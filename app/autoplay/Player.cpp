@@ -18,6 +18,7 @@
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/GameFlow.h"
 #include "game/ui/HintSearch.h"
+#include "game/ui/LevelResults.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
 #include "sdk/ads/Ads.h"
@@ -65,6 +66,12 @@ Player::Player(int from, int to, double levelLimitSeconds, std::ostream& out)
 int Player::levelsWon() const {
   int n = 0;
   for (const LevelResult& r : results_) n += r.won ? 1 : 0;
+  return n;
+}
+
+int Player::winsAtPar() const {
+  int n = 0;
+  for (const LevelResult& r : results_) n += r.won && r.par > 0 && r.moves <= r.par ? 1 : 0;
   return n;
 }
 
@@ -131,11 +138,14 @@ void Player::Finish(bool won, const std::string& problem) {
   r.level = level_;
   r.won = won;
   r.moves = static_cast<int>(next_);
+  r.par = LevelPars::Par(level_).value_or(0);
   const double start = stage_ == Stage::ToLevel ? askedAt_ : boardAt_;
   r.gameSeconds = Now() - start;
   r.problem = problem;
   if (won) {
-    out_ << "level " << level_ << ": won in " << r.moves << " moves, " << Seconds(r.gameSeconds) << " s game time";
+    out_ << "level " << level_ << ": won in " << r.moves << " moves";
+    if (r.par > 0) out_ << " (par " << r.par << ")";
+    out_ << ", " << Seconds(r.gameSeconds) << " s game time";
   } else {
     out_ << "level " << level_ << ": not won: " << problem << " (after " << Seconds(Now() - askedAt_)
          << " s game time)";

@@ -27,6 +27,7 @@ struct LevelResult {
   int level = 0;
   bool won = false;
   int moves = 0;
+  int par = 0;               // the level's par from the manifest; 0: unknown
   double gameSeconds = 0.0;  // from the board's first frame to the level-complete popup
   std::string problem;       // why it was not won
 };
@@ -51,6 +52,8 @@ class Player {
   int adsClosed() const { return adsClosed_; }
   int ratePromptsAnswered() const { return ratePrompts_; }
   int totalMoves() const;
+  /// Wins in no more moves than the level's par (levels with no known par do not count).
+  int winsAtPar() const;
 
   /// Ends the run from outside (window closed, game quit): the level in play
   /// is recorded as not won with this reason.

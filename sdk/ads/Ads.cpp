@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "sdk/core/CallbackThread.h"
+#include "sdk/platform/Platform.h"
 
 namespace sdk::ads {
 namespace {
@@ -287,6 +288,12 @@ void FullScreenSession::Tick(double seconds) {
     _remaining = 0.0;
     _earned = true;
     Close();
+}
+
+void FullScreenSession::Act() {
+    if (_finished) return;
+    if (!_content.link.empty()) sdk::platform::OpenURL(_content.link);
+    if (_kind != Kind::Rewarded) Close();
 }
 
 void FullScreenSession::Close() {

@@ -189,6 +189,10 @@ public:
     void Tick(double seconds);
     /// The player's close control. Closing a rewarded video early earns nothing.
     void Close();
+    /// The player's call-to-action control, as a network ad's: opens the ad's link through
+    /// the system URL opener when it has one; an interstitial or a banner's landing screen
+    /// then closes (a rewarded video plays on, its reward still to be earned).
+    void Act();
 
     FullScreenSession(Kind kind, HouseAd content, std::function<void(bool earned)> onFinish);
 

@@ -70,6 +70,7 @@ std::vector<HouseAd> ParseHouseAds(std::string_view json) {
             ad.title = a.value("title", std::string());
             ad.body = a.value("body", std::string());
             ad.action = a.value("action", std::string());
+            ad.link = a.value("link", std::string());
             ad.background = a.value("background", ad.background);
             ad.foreground = a.value("foreground", ad.foreground);
             ad.accent = a.value("accent", ad.accent);

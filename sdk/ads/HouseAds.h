@@ -17,6 +17,7 @@ struct HouseAd {
     std::string title;
     std::string body;
     std::string action;             // text of the call-to-action control
+    std::string link;               // what the call to action opens; empty: it closes the ad
     std::string background = "#203040";
     std::string foreground = "#FFFFFF";
     std::string accent = "#F0A030";
@@ -26,7 +27,7 @@ struct HouseAd {
 };
 
 /// Parses a catalogue: {"ads": [{"id", "format": "banner"|"interstitial"|"rewarded", "title",
-/// "body", "action", "background", "foreground", "accent", "countdownSeconds",
+/// "body", "action", "link", "background", "foreground", "accent", "countdownSeconds",
 /// "reward": {"type", "amount"}}]}. Raises std::invalid_argument naming what is wrong.
 std::vector<HouseAd> ParseHouseAds(std::string_view json);
 

@@ -14,6 +14,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/media/Font.h"
 #include "engine/media/UI.h"
 #include "engine/resources/Resources.h"
 #include "sdk/ads/Ads.h"
@@ -89,6 +90,19 @@ void RefreshCrashContext() {
     if (provider) sdk::crash::SetLevelInPlay(provider());
 }
 
+constexpr Vec2 kActionSize{320.0f, 76.0f};
+constexpr float kActionPadding = 18.0f;
+constexpr int kActionFontSize = 30;
+constexpr int kActionMinFontSize = 16;
+
+// The largest size up to `size` at which `text` fits `width` on one line.
+int FittedFontSize(const std::string& text, float width, int size) {
+    for (; size > kActionMinFontSize; size -= 2) {
+        if (static_cast<float>(engine::fonts::RenderText(text, "DejaVuSans-Bold", size).width()) <= width) break;
+    }
+    return size;
+}
+
 // Draws what the ads stand-in has on screen and forwards the player's taps to it.
 class SdkHostBehaviour : public engine::Component {
 public:
@@ -117,12 +131,17 @@ public:
         _fullImage = _full->AddComponent<UIImage>();
         _fullTitle = Label(_full, "AdTitle", {0.5f, 0.66f}, {480, 130}, 44, true);
         _fullBody = Label(_full, "AdBody", {0.5f, 0.52f}, {460, 120}, 28, false);
-        GameObject* action = engine::CreateGameObject("AdAction", _full);
-        Rect(action, {0.5f, 0.36f}, {0.5f, 0.36f}, {0.5f, 0.5f}, {0, 0}, {300, 76});
+        GameObject* action = engine::CreateGameObject(kActionButtonName, _full);
+        Rect(action, {0.5f, 0.36f}, {0.5f, 0.36f}, {0.5f, 0.5f}, {0, 0}, {kActionSize.x, kActionSize.y});
         _actionImage = action->AddComponent<UIImage>();
         _actionImage->cornerRadius = 20.0f;
-        _actionImage->raycastTarget = false;
-        _fullAction = Label(action, "AdActionText", {0.5f, 0.5f}, {300, 76}, 30, true);
+        _fullAction = Label(action, "AdActionText", {0.5f, 0.5f}, kActionSize, kActionFontSize, true);
+        _fullAction->wrap = false;
+        // The call to action works as a network ad's does: its link, or the way out.
+        _actionButton = action->AddComponent<UIButton>();
+        _actionButton->AddListener([] {
+            if (auto s = sdk::ads::CurrentFullScreen()) s->Act();
+        });
         _fullCountdown = Label(_full, "AdCountdown", {0.25f, 0.955f}, {240, 40}, 24, false);
         _fullBadge = Label(_full, "AdBadge", {0.5f, 0.955f}, {80, 30}, 18, true);
         _fullBadge->text = "Ad";
@@ -178,7 +197,13 @@ private:
             _fullAction->color = bg;
             SetText(_fullTitle, ad.title);
             SetText(_fullBody, ad.body);
-            SetText(_fullAction, ad.action.empty() ? std::string("Continue") : ad.action);
+            const std::string action = ad.action.empty() ? std::string("Continue") : ad.action;
+            SetText(_fullAction, action);
+            _fullAction->fontSize = FittedFontSize(action, kActionSize.x - 2 * kActionPadding, kActionFontSize);
+            // A rewarded video's line with nowhere to go is a caption, not a control.
+            const bool acts = session->kind() != sdk::ads::FullScreenSession::Kind::Rewarded || !ad.link.empty();
+            _actionButton->interactable = acts;
+            _actionImage->raycastTarget = acts;
             engine::Engine::MarkChanged();
         }
         std::string countdown;
@@ -217,6 +242,7 @@ private:
     UIText* _fullTitle = nullptr;
     UIText* _fullBody = nullptr;
     UIText* _fullAction = nullptr;
+    UIButton* _actionButton = nullptr;
     UIText* _fullCountdown = nullptr;
     UIText* _fullBadge = nullptr;
     UIText* _closeText = nullptr;

@@ -32,6 +32,7 @@ void SetLevelProvider(std::function<int()> provider);
 inline constexpr const char* kHostObjectName = "SdkHost";
 inline constexpr const char* kCloseButtonName = "AdClose";
 inline constexpr const char* kBannerName = "AdBanner";
+inline constexpr const char* kActionButtonName = "AdAction";
 inline constexpr const char* kFullScreenName = "AdFullScreen";
 
 }  // namespace sdk::host

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/media/Font.h"
 #include "engine/media/UI.h"
+#include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
 #include "game/board/Board.h"
 #include "game/board/Tube.h"
@@ -15,7 +17,9 @@
 #include "game/ui/GameFlow.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/TopBar.h"
+#include "sdk/ads/HouseAds.h"
 #include "sdk/host/SdkHost.h"
+#include "sdk/platform/Platform.h"
 #include "tests/services/ServicesFixture.h"
 
 namespace decant {
@@ -141,6 +145,80 @@ TEST_F(GameScene, AVideoClickWhileAPourRunsDoesNothing) {
     EXPECT_EQ(sdk::ads::LoadHistory().size(), loads);
     EXPECT_FALSE(engine::ToastQueue::Current()->queue().busy());
     EXPECT_FALSE(bar->buttonUndoRewarded->subscribedAd());
+}
+
+}  // namespace
+}  // namespace decant
+
+namespace decant {
+namespace {
+
+// A house ad's call to action does what a network ad's does: opens its link, or
+// closes the ad; and its text fits its button.
+TEST_F(GameScene, HouseAdCallToActionOpensItsLinkOrClosesTheAd) {
+    std::vector<std::string> opened;
+    sdk::platform::SetUrlOpenerForTests([&opened](const std::string& url) { opened.push_back(url); });
+    auto ad = [](const char* id, const char* action, const char* link) {
+        sdk::ads::HouseAd a;
+        a.id = id;
+        a.format = sdk::ads::Format::Interstitial;
+        a.title = "Keep pouring!";
+        a.action = action;
+        a.link = link;
+        return a;
+    };
+    const struct {
+        sdk::ads::HouseAd content;
+        const char* opens;
+    } cases[] = {
+        {ad("plain", "Back to the game", ""), nullptr},
+        {ad("linked", "Next level", "https://store.example.com/decant"), "https://store.example.com/decant"},
+    };
+    PlayerData::SetPlayCount(31);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.id);
+        opened.clear();
+        sdk::ads::SetHouseAds({c.content});
+        AdManager::instance->RequestInterstitial();
+        Seconds(1.2f);
+        ASSERT_TRUE(AdManager::instance->interstitial->IsLoaded());
+        Press("RestartButton");
+        ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Interstitial));
+        auto* label = engine::FindGameObject("AdActionText")->GetComponent<engine::UIText>();
+        const auto* box = engine::FindGameObject(sdk::host::kActionButtonName)->GetComponent<engine::RectTransform>();
+        EXPECT_LE(engine::fonts::RenderText(label->text, "DejaVuSans-Bold", label->fontSize).width(),
+                  static_cast<int>(box->sizeDelta.x))
+            << label->text << " at " << label->fontSize;
+        Press(sdk::host::kActionButtonName);
+        Frames(2);
+        EXPECT_FALSE(sdk::ads::CurrentFullScreen());
+        if (c.opens != nullptr) {
+            EXPECT_EQ(opened, std::vector<std::string>{c.opens});
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+    sdk::platform::SetUrlOpenerForTests({});
+    sdk::ads::SetHouseAds({});
+}
+
+// The list's last row scrolls clear of the banner along the bottom of the screen.
+TEST_F(GameScene, LastRowOfTheLevelListScrollsAboveTheBanner) {
+    PlayerData::SetInt("Easy_Level_Complete", LevelStore::kLevelCount - 1);
+    driver->LoadScene(GameFlow::kMenuScene);
+    Seconds(1.0f);
+    Press("PlayButton");
+    Seconds(1.0f);
+    engine::GameObject* banner = engine::FindGameObject(sdk::host::kBannerName);
+    ASSERT_TRUE(banner && banner->activeInHierarchy()) << "no banner on screen";
+    auto* list = engine::FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
+    list->SetContentOffset(1e9f);
+    Frames(2);
+    engine::GameObject* last = list->CellForIndex(LevelStore::kLevelCount - 1);
+    ASSERT_NE(last, nullptr);
+    const engine::UIRect cell = last->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::UIRect strip = banner->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_LE(cell.y + cell.height, strip.y);
 }
 
 }  // namespace
