@@ -1,6 +1,8 @@
 // Writes pictures of the menu, the level list, a board, a hint, the
 // level-complete popup and the stuck notice, made headless with the shipped levels and tuning:
 //   ui_screenshots OUTDIR
+// Each picture is checked to show what it is named for; the run fails (exit 1,
+// one line per miss) when a screen did not come up.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
 #include "game/board/Board.h"
+#include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/solver/Solver.h"
@@ -34,9 +37,23 @@ using namespace decant;
 
 namespace {
 
+int g_misses = 0;
+
+// Records a picture that does not show what it should.
+void Check(bool ok, const std::string& what) {
+  if (ok) return;
+  std::fprintf(stderr, "ui_screenshots: %s\n", what.c_str());
+  ++g_misses;
+}
+
 bool StepUntil(engine::HeadlessDriver& d, const std::function<bool()>& done, int maxFrames = 600) {
   for (int i = 0; i < maxFrames && !done(); ++i) d.Step(1);
   return done();
+}
+
+bool Active(const std::string& name) {
+  engine::GameObject* obj = engine::FindGameObject(name);
+  return obj != nullptr && obj->activeInHierarchy();
 }
 
 void PressObject(engine::HeadlessDriver& d, const std::string& name) {
@@ -63,11 +80,13 @@ int main(int argc, char** argv) {
 
   driver.LoadScene(GameFlow::kMenuScene);
   driver.Step(30);
+  Check(engine::SceneManager::activeSceneName() == GameFlow::kMenuScene && Active("PlayButton"), "menu.png: no menu");
   driver.SaveScreenshot((out / "menu.png").string());
 
   PressObject(driver, "PlayButton");
   auto* panel = LevelListController::Instance->ListPanel();
-  StepUntil(driver, [panel] { return panel->CurrentState() == PanelState::Show; });
+  Check(StepUntil(driver, [panel] { return panel->CurrentState() == PanelState::Show; }),
+        "level-list.png: the level list did not open");
   driver.Step(5);
   driver.SaveScreenshot((out / "level-list.png").string());
 
@@ -76,35 +95,44 @@ int main(int argc, char** argv) {
   next.level = LevelStore::LoadLevel(GameDifficulty::Easy, 12);
   GameFlow::GoToGameScene(next, true, 1.0f);
   driver.Step(20);
+  Check(PopupHolder::GetLoadingPanel() && PopupHolder::GetLoadingPanel()->IsShown(), "loading.png: no loading panel");
   driver.SaveScreenshot((out / "loading.png").string());
   driver.Step(60);
 
   driver.LoadScene(GameFlow::kGameScene);
   driver.Step(30);
   Board* board = Board::Instance;
+  if (board == nullptr) {
+    Check(false, "board.png: no board");
+    return 1;
+  }
   driver.PressAtWorld(board->TapPoint(0));
   driver.Step(20);
+  Check(board->Tubes().at(0)->IsLifted(), "board.png: the tapped tube is not lifted");
   driver.SaveScreenshot((out / "board.png").string());
   driver.PressAtWorld(board->TapPoint(0));
-  StepUntil(driver, [board] { return board->IsAtRest(); });
+  Check(StepUntil(driver, [board] { return board->IsAtRest(); }), "board.png: the tube did not settle");
 
   // The pause popup, and a toast over the board.
   PressObject(driver, "LevelsButton");
   driver.Step(30);
+  Check(PopupHolder::GetPausePanel() && PopupHolder::GetPausePanel()->CurrentState() == PanelState::Show,
+        "pause.png: the pause popup is not up");
   driver.SaveScreenshot((out / "pause.png").string());
   PressObject(driver, "PauseContinueButton");
   driver.Step(30);
   if (engine::ToastQueue* toast = engine::ToastQueue::Current()) toast->ShowMessage("Ad is not available now, please wait..", 1.5f);
   driver.Step(10);
+  Check(engine::ToastQueue::Current() && engine::ToastQueue::Current()->queue().busy(), "toast.png: no toast");
   driver.SaveScreenshot((out / "toast.png").string());
   driver.Step(200);
 
   // The hint: the source tube glows, an arrow bobs over the target.
   PressObject(driver, "HintButton");
-  StepUntil(driver, [] {
+  Check(StepUntil(driver, [] {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the solver answers on its own thread
     return HintController::Current() && HintController::Current()->HintShown();
-  }, 3000);
+  }, 3000), "hint.png: no hint came");
   driver.Step(20);
   driver.SaveScreenshot((out / "hint.png").string());
 
@@ -118,13 +146,15 @@ int main(int argc, char** argv) {
     StepUntil(driver, [board] { return board->IsAtRest(); });
   }
   WinPopup* popup = LevelCompleteController::Instance->_winPopup;
-  StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; });
+  Check(solution.solved && StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }),
+        "level-complete.png: the level-complete popup did not come");
   driver.Step(24);
   driver.SaveScreenshot((out / "level-complete.png").string());
 
   // The rate prompt over the popup.
   PopupHolder::GetRatePrompt()->Show(true, {});
   driver.Step(30);
+  Check(PopupHolder::GetRatePrompt()->CurrentState() == PanelState::Show, "rate.png: the rate prompt is not up");
   driver.SaveScreenshot((out / "rate.png").string());
   PressObject(driver, "RateLaterButton");
   driver.Step(30);
@@ -141,7 +171,8 @@ int main(int argc, char** argv) {
     StepUntil(driver, [board] { return board->IsAtRest(); });
   }
   driver.Step(40);
+  Check(Active("StuckNotice"), "stuck.png: no stuck notice");
   driver.SaveScreenshot((out / "stuck.png").string());
   std::printf("screenshots written to %s\n", out.string().c_str());
-  return 0;
+  return g_misses == 0 ? 0 : 1;
 }
