@@ -67,16 +67,17 @@ TEST(AutoplayOptions, NeverSetsProgressBack) {
 }
 
 // The summary counts every interstitial it closed (from 35 plays on, every fifth
-// win shows one), as many as the ad manager's closed lines say.
+// win shows one), as many as the ad manager's closed lines say. The run goes on a
+// few levels past the last one, so that ad's close has long been told.
 TEST(AutoplaySummary, CountsEveryAdItClosed) {
-  const ChildResult r = RunChild({DECANT_EXE, "--headless", "--autoplay", "1-45"});
+  const ChildResult r = RunChild({DECANT_EXE, "--headless", "--autoplay", "1-58"});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   int closedLines = 0;
   for (std::size_t at = r.out.find("HandleInterstitialClosed"); at != std::string::npos;
        at = r.out.find("HandleInterstitialClosed", at + 1)) {
     ++closedLines;
   }
-  EXPECT_EQ(closedLines, 3) << r.out;
+  EXPECT_EQ(closedLines, 5) << r.out;
   EXPECT_NE(r.out.find("; " + std::to_string(closedLines) + " ads closed,"), std::string::npos) << r.out;
 }
 
