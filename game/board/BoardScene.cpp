@@ -11,10 +11,12 @@
 #include "engine/core/Physics2D.h"
 #include "engine/media/Audio.h"
 #include "engine/media/MediaAssets.h"
+#include "engine/media/PolygonRenderer.h"
 #include "engine/media/Shapes.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/Board.h"
+#include "game/board/LevelSurfaces.h"
 #include "game/board/LiquidLayer.h"
 #include "game/board/Tube.h"
 #include "game/common/AssetLimits.h"
@@ -24,7 +26,9 @@ namespace {
 
 // Drawing order inside one tube: the liquid, then the glass over it.
 constexpr int kLiquidOrder = 1;
-constexpr int kGlassOrder = 2;
+constexpr int kSurfaceOrder = 2;
+constexpr int kGlassOrder = 3;
+constexpr int kGlossOrder = 4;
 constexpr int kStreamOrder = 0;
 constexpr int kGlowOrder = -1;
 constexpr float kCameraDepth = -10.0f;
@@ -131,6 +135,7 @@ engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::
 
 engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
   const TubeTuning tube = tuning.tube;
+  const SegmentTuning seg = tuning.segment;
   // Looked up once for the template, so a missing sound is reported once, not per tube.
   struct TubeClips {
     engine::AudioClip up, down, pour, refuse;
@@ -138,7 +143,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const TubeClips clips{ClipOrNone(tuning.clips.soundLift), ClipOrNone(tuning.clips.soundDrop),
                         ClipOrNone(tuning.clips.soundPour), ClipOrNone(tuning.clips.soundRefuse)};
   engine::Prefab segment = MakeSegmentPrefab(tuning, std::move(colors));
-  return engine::Prefab{"Tube", [tube, clips, segment]() {
+  return engine::Prefab{"Tube", [tube, seg, clips, segment]() {
     engine::GameObject* root = engine::CreateGameObject("Tube");
     root->SetLocalScale({tube.scale, tube.scale, 1.0f});
 
@@ -157,6 +162,29 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
 
     engine::GameObject* liquid = engine::CreateGameObject("Liquid", root);
     liquid->SetLocalScale({1.0f, LiquidLayer::kScaleToTubeUnits, 1.0f});
+
+    // Level liquid: polygons cut from the tube's inside, a light line on the top surface.
+    engine::GameObject* surface = engine::CreateGameObject("Surface", root);
+    auto* surfaceLine = surface->AddComponent<engine::PolygonRenderer>();
+    surfaceLine->color = engine::Color::FromHex(tube.surfaceLineColor);
+    surfaceLine->sortingOrder = kSurfaceOrder;
+    auto* levels = root->AddComponent<LevelSurfaces>();
+    levels->_halfWidth = seg.liquidWidth * 0.5f;
+    levels->_floorHeight = seg.floorSize * LiquidLayer::kScaleToTubeUnits;
+    levels->_top = std::min(tube.leftLip.y, tube.rightLip.y);
+    levels->_layerHeight = seg.spriteSize * LiquidLayer::kScaleToTubeUnits;
+    levels->_sortingOrder = kLiquidOrder;
+    levels->_surfaceLine = surfaceLine;
+    levels->_surfaceLineWidth = tube.surfaceLineWidth * tube.scale;
+
+    if (tube.glossRect.size() == 4) {
+      engine::GameObject* gloss = engine::CreateGameObject("Gloss", root);
+      auto* shine = gloss->AddComponent<engine::PolygonRenderer>();
+      const float l = tube.glossRect[0], b = tube.glossRect[1], r = tube.glossRect[2], t = tube.glossRect[3];
+      shine->SetPoints({{l, b}, {r, b}, {r, t}, {l, t}});
+      shine->color = engine::Color::FromHex(tube.glossColor);
+      shine->sortingOrder = kGlossOrder;
+    }
 
     engine::GameObject* left = engine::CreateGameObject("LeftLip", root);
     left->SetLocalPosition(Point(tube.leftLip));
@@ -189,6 +217,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     controller->_soundPour = clips.pour;
     controller->_soundRefuse = clips.refuse;
     controller->_liftGlow = glow;
+    levels->_tube = controller;
     controller->_shakeTime = tube.shakeTime;
     controller->_shakeAmplitude = tube.shakeAmplitude;
     controller->_shakeCycles = tube.shakeCycles;

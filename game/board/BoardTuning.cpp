@@ -131,6 +131,18 @@ BoardTuning ParseBoardTuning(std::string_view text) {
     Read(*tube, "liftGlowColor", u.liftGlowColor);
     Read(*tube, "liftGlowSprite", u.liftGlowSprite);
     Read(*tube, "liftGlowScale", u.liftGlowScale);
+    Read(*tube, "surfaceLineColor", u.surfaceLineColor);
+    Read(*tube, "surfaceLineWidth", u.surfaceLineWidth);
+    Read(*tube, "glossColor", u.glossColor);
+    if (auto it = tube->find("glossRect"); it != tube->end()) {
+      if (!it->is_array() || it->size() != 4) Fail("glossRect is not four numbers");
+      std::vector<float> r;
+      for (const json& e : *it) {
+        if (!e.is_number()) Fail("glossRect is not four numbers");
+        r.push_back(e.get<float>());
+      }
+      u.glossRect = std::move(r);
+    }
     Read(*tube, "shakeTime", u.shakeTime);
     if (!(u.shakeTime > 0.0f)) Fail("shakeTime must be above 0");
     Read(*tube, "shakeAmplitude", u.shakeAmplitude);

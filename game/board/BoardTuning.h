@@ -41,6 +41,11 @@ struct TubeTuning {
   std::string liftGlowColor = "#FFD978FF";
   std::string liftGlowSprite = "glow";
   TuningVec2 liftGlowScale{2.6f, 1.3f};
+  // The light line on the liquid's surface and the gloss down the glass.
+  std::string surfaceLineColor = "#FFFFFF80";
+  float surfaceLineWidth = 0.05f;
+  std::string glossColor = "#FFFFFF2E";
+  std::vector<float> glossRect{-0.47f, 0.7f, -0.31f, 3.7f};  // left, bottom, right, top in tube units
   // The side-to-side shake of a tube that refuses a pour.
   float shakeTime = 0.32f;
   float shakeAmplitude = 0.16f;

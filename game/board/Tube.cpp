@@ -68,7 +68,7 @@ void Tube::AddLayer(std::int32_t groupId, float value) {
   segment->SetValue(value);
   _layers.push_back(segment);
   if (_inFront) {  // liquid added to a lifted tube is drawn in front with it
-    for (auto* r : obj->GetComponentsInChildren<engine::SpriteRenderer>(false)) r->sortingLayerName = "Front";
+    for (auto* r : obj->GetComponentsInChildren<engine::WorldRenderer>(false)) r->sortingLayerName = "Front";
   }
 }
 
@@ -111,7 +111,7 @@ float Tube::ProjectedNumber() const {
 void Tube::SetInFront(bool value) {
   _inFront = value;
   const char* layer = value ? "Front" : "Default";
-  for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false)) {
+  for (engine::WorldRenderer* r : gameObject()->GetComponentsInChildren<engine::WorldRenderer>(false)) {
     if (r != _stream) r->sortingLayerName = layer;
   }
 }

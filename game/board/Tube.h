@@ -76,7 +76,7 @@ class Tube : public engine::Component {
   engine::Vec3 HomePosition() const { return _homePosition; }
   void SetHomePosition(engine::Vec3 site) { _homePosition = site; }
   bool IsInFront() const { return _inFront; }
-  // Puts every shown sprite of the tube except the pour stream on "Front" (true)
+  // Puts everything the tube draws except the pour stream on "Front" (true)
   // or "Default" (false).
   void SetInFront(bool value);
 

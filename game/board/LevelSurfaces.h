@@ -1,0 +1,63 @@
+#pragma once
+// Draws a tube's liquid level however the tube is turned: each segment becomes
+// the part of the tube's inside between two horizontal surfaces, covering an
+// area in proportion to its amount, with a thin light line on the top surface.
+// It redraws only when the tube turns or an amount or colour changes.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/board/LevelCut.h"
+
+namespace engine {
+class PolygonRenderer;
+}
+
+namespace decant {
+
+class Tube;
+
+class LevelSurfaces : public engine::Component {
+ public:
+  // ---- scene data of the tube template (tube units) ----
+  Tube* _tube = nullptr;
+  float _halfWidth = 0.57f;
+  float _floorHeight = 0.6f;  // height of the round bottom
+  float _top = 4.2f;          // the inside ends at the lips
+  float _layerHeight = 0.86f; // height of one layer in an upright tube, above the round bottom
+  int _sortingOrder = 1;
+  engine::PolygonRenderer* _surfaceLine = nullptr;  // on an object with the tube's own frame
+  float _surfaceLineWidth = 0.05f;                  // world units
+
+  void Start() override;
+  void LateUpdate() override { Refresh(); }
+  // Lays the polygons out for the tube as it stands now (skipped when nothing changed).
+  void Refresh();
+
+  // Area drawn for one layer, in the tube's units.
+  double AreaPerLayer() const { return _areaPerLayer; }
+  // The tube's inside in its own units.
+  const Outline& Inside() const { return _inside; }
+
+ private:
+  struct Snapshot {
+    CutPoint up;
+    std::vector<double> amounts;
+    std::vector<std::int32_t> colors;
+    std::vector<const void*> layers;
+    bool front = false;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot Take() const;
+  void Prepare();
+
+  Outline _inside;
+  double _areaPerLayer = 1.0;
+  bool _prepared = false;
+  Snapshot _drawn;
+  bool _hasDrawn = false;
+};
+
+}  // namespace decant
