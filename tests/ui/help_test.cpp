@@ -13,12 +13,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/media/HeadlessDriver.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
 #include "game/board/Board.h"
 #include "game/board/Tube.h"
 #include "game/data/LevelCipher.h"
+#include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/GameFlow.h"
@@ -26,6 +28,7 @@
 #include "game/ui/LevelResults.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/SceneFlow.h"
+#include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/UiRules.h"
@@ -339,6 +342,52 @@ TEST_F(HelpTest, QuickTapOnHomeAfterAFlickCounts) {
   auto* panel = LevelListController::Instance->ListPanel();
   EXPECT_TRUE(StepUntil([panel] { return !panel->IsShown(); }, 60)) << "the first tap on Home was swallowed";
 }
+
+}  // namespace
+}  // namespace decant
+
+namespace decant {
+namespace {
+
+// The longest title ("Level 1490"; every digit is as wide as the next) and the
+// move counter fit between the buttons on every window shape: a smaller size,
+// or the number alone, never under a button.
+class TitleFitTest : public test::UiTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TitleFitTest, LongestTitleFitsBetweenTheButtons) {
+  const auto [w, h] = GetParam();
+  driver.reset();
+  driver = std::make_unique<engine::HeadlessDriver>(w, h);
+  engine::UI::Reset();
+  RegisterGameScenes();
+  OpenLevel(LevelStore::kLevelCount);
+  driver->Step(2);
+  auto rect = [](const char* name) { return FindGameObject(name)->GetComponent<engine::RectTransform>()->ScreenRect(); };
+  const engine::UIRect left = rect("RestartButton");
+  const engine::UIRect right = rect("HintButton");
+  const float scale = FindGameObject("GameCanvas")->GetComponent<engine::Canvas>()->scaleFactor();
+  for (const char* name : {"LevelLabel", "MovesLabel"}) {
+    SCOPED_TRACE(name);
+    const auto* label = FindGameObject(name)->GetComponent<engine::UIText>();
+    if (std::string(name) == "LevelLabel") {
+      EXPECT_NE(label->text.find("1490"), std::string::npos) << label->text;
+    }
+    // The drawn text, centred in its rect, in screen pixels.
+    const float drawn = MeasureText(label->text, label->fontSize, label->bold) * scale;
+    const engine::UIRect box = rect(name);
+    const float centre = box.x + box.width * 0.5f;
+    EXPECT_GE(centre - drawn * 0.5f, left.x + left.width) << label->text << " at " << label->fontSize;
+    EXPECT_LE(centre + drawn * 0.5f, right.x) << label->text << " at " << label->fontSize;
+    EXPECT_GE(label->fontSize, 12);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, TitleFitTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{390, 844},
+                                           std::pair{320, 960}, std::pair{960, 540}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace decant
