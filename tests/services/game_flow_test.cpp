@@ -110,6 +110,20 @@ TEST_F(GameScene, AVideoClosedEarlyGivesNothingAndSaysSo) {
     EXPECT_EQ(bar->UndoCount(), 0);
 }
 
+TEST_F(GameScene, HintWithNoneLeftOffersAVideoForThreeMore) {
+    Seconds(2.2f);
+    bar->SetHintCount(0);
+    Press("HintButton");
+    EXPECT_EQ(engine::FindGameObject("RewardOfferText")->GetComponent<engine::UIText>()->text,
+              "Watch a video for 3 more hints");
+    Press("RewardOfferWatchButton");
+    ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
+    Seconds(static_cast<float>(sdk::ads::CurrentFullScreen()->content().countdownSeconds) + 0.5f);
+    EXPECT_EQ(bar->HintCount(), 3);
+    EXPECT_EQ(bar->buttonHintText->text, "3");
+    EXPECT_EQ(engine::ToastQueue::Current()->queue().currentText(), "+3 hints");
+}
+
 TEST_F(GameScene, UndoWithNoneLeftAndNoVideoTellsThePlayerToWait) {
     sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("offline,load=0"));
     Seconds(2.2f);
