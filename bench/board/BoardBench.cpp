@@ -111,10 +111,14 @@ void BM_BusyBoardFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyBoardFrameLogic)->Unit(benchmark::kMicrosecond);
 
-// The whole frame as the game runs it, drawn by the rasterizer into an offscreen picture.
+// The whole frame as the game runs it, drawn by the rasterizer into an
+// offscreen picture of width x height (args 0, 1), smooth (arg 2 = 1: edges
+// anti-aliased, pictures sampled bilinearly) or sharp as before (arg 2 = 0:
+// the baseline, in the same run).
 void BM_BusyBoardFrameDrawn(benchmark::State& state) {
   Prepare();
-  engine::HeadlessDriver driver;
+  engine::HeadlessDriver driver(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  driver.context().SetSmooth(state.range(2) != 0);
   driver.BuildScene([] { decant::BuildBoard(); });
   driver.Step();
   Player player(Board::Instance);
@@ -129,7 +133,13 @@ void BM_BusyBoardFrameDrawn(benchmark::State& state) {
   }
   state.counters["pours_in_flight"] = inFlight / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BusyBoardFrameDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyBoardFrameDrawn)
+    ->ArgNames({"w", "h", "smooth"})
+    ->Args({540, 960, 0})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 0})
+    ->Args({1080, 1920, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

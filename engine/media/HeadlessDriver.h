@@ -54,6 +54,8 @@ class HeadlessDriver {
   bool wouldSleep() const { return stepper_.CanSleep(); }
   int width() const { return backend_->width(); }
   int height() const { return backend_->height(); }
+  /// The context the frames are drawn by (to switch smooth drawing off, say).
+  RenderContext& context() { return backend_->context(); }
 
  private:
   std::unique_ptr<OffscreenBackend> backend_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -292,6 +294,170 @@ void Polygon(const Rect& clip, const Pt* p, int n, Span&& span) {
   }
 }
 
+// ---- anti-aliased edges ----
+
+int FloorInt(double v) { return static_cast<int>(std::floor(std::clamp(v, -1.0e7, 1.0e7))); }
+int CeilInt(double v) { return static_cast<int>(std::ceil(std::clamp(v, -1.0e7, 1.0e7))); }
+
+// Signed distance in pixels from an edge's line, inside positive: a * x + b * y + c.
+struct SoftEdge {
+  double a, b, c;
+};
+
+// Like Polygon, for a convex polygon whose edges in `soft` (bit i: the edge
+// from corner i to the next) are anti-aliased: a pixel's coverage is
+// min over those edges of clamp(distance of its centre + 1/2, 0, 1), so the
+// picture still depends on each pixel's own centre alone. Other edges keep
+// the centre rule. span(y, x0, x1) gets the runs wholly covered,
+// fringe(y, x, coverage 1..255) the pixels partly covered.
+template <class Span, class Fringe>
+void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& span, Fringe&& fringe) {
+  if (n < 3 || n > kMaxPolygonPoints) return;
+  double area = 0, cx = 0, cy = 0;
+  for (int i = 0; i < n; ++i) {
+    const Pt& a = p[i];
+    const Pt& b = p[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+    cx += a.x / n;
+    cy += a.y / n;
+  }
+  if (!(std::fabs(area) > 1e-9)) return;
+  const bool flip = area < 0;
+  Edge hard[kMaxPolygonPoints];
+  SoftEdge lines[kMaxPolygonPoints];
+  int nh = 0, ns = 0;
+  double minx = p[0].x, maxx = p[0].x, miny = p[0].y, maxy = p[0].y;
+  for (int i = 0; i < n; ++i) {
+    minx = std::min(minx, p[i].x);
+    maxx = std::max(maxx, p[i].x);
+    miny = std::min(miny, p[i].y);
+    maxy = std::max(maxy, p[i].y);
+    Pt a = p[i], b = p[(i + 1) % n];
+    if (soft >> i & 1u) {
+      const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+      if (!(len > 1e-9)) continue;
+      SoftEdge e{-ey / len, ex / len, (ey * a.x - ex * a.y) / len};
+      if (e.a * cx + e.b * cy + e.c < 0) e = SoftEdge{-e.a, -e.b, -e.c};
+      lines[ns++] = e;
+      continue;
+    }
+    if (flip) std::swap(a, b);
+    if (a.y == b.y) continue;
+    const Pt& lo = a.y < b.y ? a : b;
+    const Pt& hi = a.y < b.y ? b : a;
+    hard[nh++] = Edge{lo.x, lo.y, (hi.x - lo.x) / (hi.y - lo.y), b.y < a.y};
+  }
+  const double pad = ns > 0 ? 0.5 : 0.0;
+  const int y0 = std::max(clip.y0, CentreEdge(miny - pad)), y1 = std::min(clip.y1, CentreEdge(maxy + pad));
+  const int xl = std::max(clip.x0, CentreEdge(minx - pad)), xr = std::min(clip.x1, CentreEdge(maxx + pad));
+  for (int y = y0; y < y1; ++y) {
+    const double yc = y + 0.5;
+    int l = xl, r = xr;
+    for (int e = 0; e < nh; ++e) {
+      const int x = CentreEdge(hard[e].ox + (yc - hard[e].oy) * hard[e].slope);
+      if (hard[e].left) {
+        l = std::max(l, x);
+      } else {
+        r = std::min(r, x);
+      }
+    }
+    int il = l, ir = r;
+    bool inner = true;
+    for (int e = 0; e < ns && l < r; ++e) {
+      const SoftEdge& s = lines[e];
+      const double k = s.b * yc + s.c;  // distance at x + 0.5 is s.a * (x + 0.5) + k
+      if (std::fabs(s.a) < 1e-12) {
+        if (k <= -0.5) r = l;
+        if (k < 0.5) inner = false;
+        continue;
+      }
+      const double out = (-0.5 - k) / s.a - 0.5, in = (0.5 - k) / s.a - 0.5;
+      if (s.a > 0) {
+        l = std::max(l, FloorInt(out) + 1);
+        il = std::max(il, CeilInt(in));
+      } else {
+        r = std::min(r, CeilInt(out));
+        ir = std::min(ir, FloorInt(in) + 1);
+      }
+    }
+    if (l >= r) continue;
+    il = std::max(il, l);
+    ir = std::min(ir, r);
+    if (!inner || il >= ir) il = ir = r;
+    auto edgePixel = [&](int x) {
+      double m = 1.0;
+      for (int e = 0; e < ns; ++e) m = std::min(m, lines[e].a * (x + 0.5) + lines[e].b * yc + lines[e].c + 0.5);
+      const int c = static_cast<int>(std::clamp(m, 0.0, 1.0) * 255.0 + 0.5);
+      if (c > 0) fringe(y, x, static_cast<std::uint32_t>(c));
+    };
+    for (int x = l; x < il; ++x) edgePixel(x);
+    if (il < ir) span(y, il, ir);
+    for (int x = ir; x < r; ++x) edgePixel(x);
+  }
+}
+
+// The pixel with its alpha scaled by coverage (1..255).
+inline std::uint32_t Covered(std::uint32_t p, std::uint32_t coverage) {
+  return (p & 0x00ffffffu) | Div255((p >> 24) * coverage) << 24;
+}
+
+// ---- smooth sampling ----
+
+// Texels lerped channel by channel, two channels a step; f in 0..256. Texels
+// are straight alpha: our pictures keep their colour in clear texels (white
+// shapes, white text), so no dark fringe comes in from them.
+inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+  if (p == q) return p;
+  const std::uint32_t g = 256 - f;
+  const std::uint32_t rb = (((p & 0xff00ffu) * g + (q & 0xff00ffu) * f) >> 8) & 0xff00ffu;
+  const std::uint32_t ag = (((p >> 8) & 0xff00ffu) * g + ((q >> 8) & 0xff00ffu) * f) & 0xff00ff00u;
+  return rb | ag;
+}
+
+// Bilinear samples of a picture, their centres kept within a box of texels
+// (the part of the picture a quad shows, half a texel in), so a nine-slice
+// piece never takes colour from the piece beside it. Positions are fixed
+// point, 16 bits of fraction, so stepping along a row is exact integer
+// arithmetic whatever pixel a span starts at.
+struct Bilinear {
+  static constexpr double kOne = 65536.0;
+  const std::uint32_t* tex;
+  const std::uint8_t* flat;
+  int tw, th;
+  std::int64_t u0, u1, v0, v1;  // where sample centres may go
+  Bilinear(const Source& src, double umin, double umax, double vmin, double vmax)
+      : tex(Texels(*src.image)), flat(src.flat), tw(src.image->width()), th(src.image->height()) {
+    auto range = [](double lo, double hi, int size, std::int64_t& a, std::int64_t& b) {
+      lo = std::max(lo, 0.0) + 0.5;
+      hi = std::min(hi, static_cast<double>(size)) - 0.5;
+      if (hi < lo) lo = hi = std::clamp((lo + hi) * 0.5, 0.5, size - 0.5);
+      a = std::llround(lo * kOne);
+      b = std::llround(hi * kOne);
+    };
+    range(umin, umax, tw, u0, u1);
+    range(vmin, vmax, th, v0, v1);
+  }
+  // A texel position as fixed point (positions that are not numbers or far
+  // outside clamp to the box).
+  static std::int64_t Fixed(double t) {
+    if (!(t > -1.0e9)) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int64_t>(std::floor(std::min(t, 1.0e9) * kOne + 0.5));
+  }
+  std::uint32_t At(std::int64_t u, std::int64_t v) const {
+    u = std::clamp(u, u0, u1) - 32768;  // to the corner of the texel at or left of the centre
+    v = std::clamp(v, v0, v1) - 32768;
+    const int x = static_cast<int>(u >> 16), y = static_cast<int>(v >> 16);
+    const auto wx = static_cast<std::uint32_t>(u >> 8 & 255), wy = static_cast<std::uint32_t>(v >> 8 & 255);
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * tw + x;
+    const std::uint32_t* r0 = tex + at;
+    if (flat && flat[at]) return r0[0];
+    const std::ptrdiff_t right = x + 1 < tw ? 1 : 0, down = y + 1 < th ? tw : 0;
+    const std::uint32_t a = r0[0], b = r0[right], c = r0[down], d = r0[down + right];
+    if (a == b && a == c && a == d) return a;
+    return Lerp(Lerp(a, b, wx), Lerp(c, d, wx), wy);
+  }
+};
+
 // -1 for a convex quad, else a corner where it turns the other way.
 int ReflexCorner(const Pt* p) {
   double turn[4], area = 0;
@@ -386,39 +552,101 @@ void TexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n, cons
   });
 }
 
+// The smooth form: bilinear samples (within the sampler's box), anti-aliased
+// `soft` edges.
+template <bool Opaque, class ShadeT>
+void SmoothTexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n, unsigned soft, const UvPlane& uv,
+                           const Bilinear& sample, const ShadeT& shade) {
+  const std::int64_t du = Bilinear::Fixed(uv.dudx), dv = Bilinear::Fixed(uv.dvdx);
+  // Position of pixel 0's centre on row y; pixel x adds x steps.
+  auto rowStart = [&](int y, std::int64_t& ru, std::int64_t& rv) {
+    const double yc = y + 0.5;
+    ru = Bilinear::Fixed(uv.u0 + uv.dudy * yc + uv.dudx * 0.5);
+    rv = Bilinear::Fixed(uv.v0 + uv.dvdy * yc + uv.dvdx * 0.5);
+  };
+  SmoothPolygon(
+      clip, p, n, soft,
+      [&](int y, int x0, int x1) {
+        std::int64_t ru, rv;
+        rowStart(y, ru, rv);
+        std::uint32_t* row = Row(t, y);
+        std::uint32_t texels[kChunk];
+        for (int from = x0; from < x1; from += kChunk) {
+          const int count = std::min(kChunk, x1 - from);
+          std::int64_t u = ru + du * from, v = rv + dv * from;
+          for (int i = 0; i < count; ++i, u += du, v += dv) texels[i] = sample.At(u, v);
+          ShadeRow<Opaque>(row + from, texels, count, shade);
+        }
+      },
+      [&, fringeY = -1, ru = std::int64_t{0}, rv = std::int64_t{0}](int y, int x, std::uint32_t coverage) mutable {
+        if (y != fringeY) rowStart(fringeY = y, ru, rv);
+        std::uint32_t& out = Row(t, y)[x];
+        out = Blend(Covered(shade(sample.At(ru + du * x, rv + dv * x)), coverage), out);
+      });
+}
+
 template <bool Bgra>
 void TexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n, const UvPlane& uv, const Source& src,
-                     SDL_Color color) {
+                     SDL_Color color, unsigned soft, const Bilinear* sample) {
   const std::uint32_t tint = Pack(t, color);
-  if (White(color)) {
-    const Shade<Bgra, false> shade(tint);
-    if (src.opaque) return TexturedPolygon<true>(t, clip, p, n, uv, *src.image, shade);
-    return TexturedPolygon<false>(t, clip, p, n, uv, *src.image, shade);
-  }
-  const Shade<Bgra, true> shade(tint);
-  if (src.opaque && color.a == 255) return TexturedPolygon<true>(t, clip, p, n, uv, *src.image, shade);
-  TexturedPolygon<false>(t, clip, p, n, uv, *src.image, shade);
+  const bool opaque = src.opaque && color.a == 255;
+  auto draw = [&](const auto& shade) {
+    if (sample) {
+      if (opaque) return SmoothTexturedPolygon<true>(t, clip, p, n, soft, uv, *sample, shade);
+      return SmoothTexturedPolygon<false>(t, clip, p, n, soft, uv, *sample, shade);
+    }
+    if (opaque) return TexturedPolygon<true>(t, clip, p, n, uv, *src.image, shade);
+    TexturedPolygon<false>(t, clip, p, n, uv, *src.image, shade);
+  };
+  if (White(color)) return draw(Shade<Bgra, false>(tint));
+  draw(Shade<Bgra, true>(tint));
 }
 
-void PlainPolygon(const Target& t, const Rect& clip, const Pt* p, int n, SDL_Color color) {
+void PlainPolygon(const Target& t, const Rect& clip, const Pt* p, int n, SDL_Color color, unsigned soft) {
   if (color.a == 0) return;
   const std::uint32_t c = Pack(t, color);
+  auto fringe = [&](int y, int x, std::uint32_t coverage) {
+    std::uint32_t& out = Row(t, y)[x];
+    out = Blend(Covered(c, coverage), out);
+  };
   if (color.a == 255) {
-    Polygon(clip, p, n, [&](int y, int x0, int x1) { FillRow(Row(t, y) + x0, x1 - x0, c); });
-    return;
+    auto fill = [&](int y, int x0, int x1) { FillRow(Row(t, y) + x0, x1 - x0, c); };
+    if (soft) return SmoothPolygon(clip, p, n, soft, fill, fringe);
+    return Polygon(clip, p, n, fill);
   }
   const ConstBlend blend(c);
-  Polygon(clip, p, n, [&](int y, int x0, int x1) { blend(Row(t, y) + x0, x1 - x0); });
+  auto fill = [&](int y, int x0, int x1) { blend(Row(t, y) + x0, x1 - x0); };
+  if (soft) return SmoothPolygon(clip, p, n, soft, fill, fringe);
+  Polygon(clip, p, n, fill);
 }
 
-void AnyPolygon(const Target& t, const Rect& clip, const SDL_Vertex* v, const Pt* p, int n, const Source& src) {
+// `quad`: the four corners of the whole quad, whose texels bound the samples.
+void AnyPolygon(const Target& t, const Rect& clip, const SDL_Vertex* v, const Pt* p, int n, const Source& src,
+                unsigned soft, const SDL_Vertex* quad) {
   const SDL_Color color = v[0].color;
-  if (!src.image || src.image->empty()) return PlainPolygon(t, clip, p, n, color);
+  if (!t.smooth) soft = 0;
+  if (!src.image || src.image->empty()) return PlainPolygon(t, clip, p, n, color, soft);
   if (color.a == 0) return;
-  const UvPlane uv(v[0], v[1], v[2], src.image->width(), src.image->height());
+  const Image& img = *src.image;
+  const UvPlane uv(v[0], v[1], v[2], img.width(), img.height());
   if (!uv.ok) return;
-  if (t.bgra) return TexturedPolygon<true>(t, clip, p, n, uv, src, color);
-  TexturedPolygon<false>(t, clip, p, n, uv, src, color);
+  const Bilinear* sample = nullptr;
+  std::optional<Bilinear> smooth;
+  if (t.smooth) {
+    // The texels the whole quad shows (both triangles of a bent one).
+    const SDL_Vertex* q = quad;
+    double umin = 1e30, umax = -1e30, vmin = 1e30, vmax = -1e30;
+    for (int i = 0; i < 4; ++i) {
+      umin = std::min(umin, static_cast<double>(q[i].tex_coord.x));
+      umax = std::max(umax, static_cast<double>(q[i].tex_coord.x));
+      vmin = std::min(vmin, static_cast<double>(q[i].tex_coord.y));
+      vmax = std::max(vmax, static_cast<double>(q[i].tex_coord.y));
+    }
+    smooth.emplace(src, umin * img.width(), umax * img.width(), vmin * img.height(), vmax * img.height());
+    sample = &*smooth;
+  }
+  if (t.bgra) return TexturedPolygon<true>(t, clip, p, n, uv, src, color, soft, sample);
+  TexturedPolygon<false>(t, clip, p, n, uv, src, color, soft, sample);
 }
 
 // Texel row or column for each pixel of a stretched copy: the texel under
@@ -466,21 +694,133 @@ void CopyRows(const Target& t, const Rect& d, const Image& img, const SDL_Rect& 
   }
 }
 
+// Where the sample for pixel i of a stretch of `dstSize` pixels over `srcSize`
+// texels from `srcStart` falls: the lower texel and the weight (0..256) of
+// the next, sample centres kept half a texel inside the source run.
+struct Tap {
+  int at;
+  std::uint32_t weight;
+};
+inline Tap StretchTap(int i, int srcStart, int srcSize, int dstSize) {
+  const double lo = srcStart + 0.5, hi = srcStart + srcSize - 0.5;
+  const double c = std::clamp(srcStart + (i + 0.5) * srcSize / dstSize, lo, hi) - 0.5;
+  const double f = std::floor(c);
+  return Tap{static_cast<int>(f), static_cast<std::uint32_t>((c - f) * 256.0 + 0.5)};
+}
+
+// A stretched copy sampled bilinearly: each row's two source rows lerped
+// once over the columns in use, then across.
+template <bool Opaque, class ShadeT>
+void SmoothCopyRows(const Target& t, const Rect& d, const Image& img, const SDL_Rect& src, const Rect& dst,
+                    const std::uint32_t* rowKeys, const ShadeT& shade) {
+  const std::uint32_t* tex = Texels(img);
+  const int tw = img.width(), th = img.height();
+  const int dw = dst.x1 - dst.x0, dh = dst.y1 - dst.y0;
+  const int n = d.x1 - d.x0;
+  thread_local std::vector<Tap> cols;
+  thread_local std::vector<std::uint32_t> mixed;
+  cols.resize(static_cast<std::size_t>(n));
+  int first = tw, last = 0;
+  for (int x = 0; x < n; ++x) {
+    Tap c = StretchTap(d.x0 - dst.x0 + x, src.x, src.w, dw);
+    c.at = std::clamp(c.at, 0, tw - 1);
+    cols[static_cast<std::size_t>(x)] = c;
+    first = std::min(first, c.at);
+    last = std::max(last, std::min(c.at + 1, tw - 1));
+  }
+  mixed.resize(static_cast<std::size_t>(last - first + 2));
+  thread_local std::vector<std::uint32_t> across;
+  across.resize(static_cast<std::size_t>(n));
+  bool haveRow = false;
+  std::int64_t lastKey = -1;
+  Tap lastRow{-1, 0};
+  for (int y = d.y0; y < d.y1; ++y) {
+    const Tap r = StretchTap(y - dst.y0, src.y, src.h, dh);
+    std::uint32_t* out = Row(t, y) + d.x0;
+    if (Opaque && y > d.y0 && r.at == lastRow.at && r.weight == lastRow.weight) {
+      std::memcpy(out, out - t.stride, static_cast<std::size_t>(n) * 4);
+      continue;
+    }
+    lastRow = r;
+    const int y0 = std::clamp(r.at, 0, th - 1), y1 = std::min(y0 + 1, th - 1);
+    if (rowKeys) {
+      // Both rows from one run of equal rows (the straight middle of a
+      // tube): the same texels as the last row from that run.
+      const std::int64_t key = rowKeys[y0] == rowKeys[y1] ? static_cast<std::int64_t>(rowKeys[y0]) : -1;
+      if (key >= 0 && key == lastKey) {
+        ShadeRow<Opaque>(out, across.data(), n, shade);
+        continue;
+      }
+      lastKey = key;
+    }
+    const std::uint32_t* r0 = tex + static_cast<std::ptrdiff_t>(y0) * tw;
+    const std::uint32_t* r1 = tex + static_cast<std::ptrdiff_t>(y1) * tw;
+    // Rows of a picture often repeat (the straight middle of a tube): a row
+    // that mixes to the same texels as the last one needs no new pass across.
+    bool same = haveRow;
+    for (int sx = first; sx <= last; ++sx) {
+      const std::uint32_t m = Lerp(r0[sx], r1[sx], r.weight);
+      std::uint32_t& slot = mixed[static_cast<std::size_t>(sx - first)];
+      same = same && slot == m;
+      slot = m;
+    }
+    mixed[static_cast<std::size_t>(last - first + 1)] = mixed[static_cast<std::size_t>(last - first)];
+    if (!same) {
+      for (int x = 0; x < n; ++x) {
+        const Tap& c = cols[static_cast<std::size_t>(x)];
+        const std::uint32_t* m = &mixed[static_cast<std::size_t>(c.at - first)];
+        across[static_cast<std::size_t>(x)] = Lerp(m[0], c.at + 1 < tw ? m[1] : m[0], c.weight);
+      }
+      haveRow = true;
+    }
+    ShadeRow<Opaque>(out, across.data(), n, shade);
+  }
+}
+
 template <bool Bgra>
 void CopyAny(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& src, const Rect& dst, SDL_Color color) {
   const std::uint32_t tint = Pack(t, color);
   const Image& img = *tex.image;
-  if (White(color)) {
-    const Shade<Bgra, false> shade(tint);
-    if (tex.opaque) return CopyRows<true>(t, d, img, src, dst, shade);
-    return CopyRows<false>(t, d, img, src, dst, shade);
-  }
-  const Shade<Bgra, true> shade(tint);
-  if (tex.opaque && color.a == 255) return CopyRows<true>(t, d, img, src, dst, shade);
-  CopyRows<false>(t, d, img, src, dst, shade);
+  const bool stretched = src.w != dst.x1 - dst.x0 || src.h != dst.y1 - dst.y0;
+  const bool smooth = t.smooth && stretched;
+  const bool opaque = tex.opaque && color.a == 255;
+  auto draw = [&](const auto& shade) {
+    if (smooth) {
+      if (opaque) return SmoothCopyRows<true>(t, d, img, src, dst, tex.rowKeys, shade);
+      return SmoothCopyRows<false>(t, d, img, src, dst, tex.rowKeys, shade);
+    }
+    if (opaque) return CopyRows<true>(t, d, img, src, dst, shade);
+    CopyRows<false>(t, d, img, src, dst, shade);
+  };
+  if (White(color)) return draw(Shade<Bgra, false>(tint));
+  draw(Shade<Bgra, true>(tint));
 }
 
 }  // namespace
+
+Analysis Analyse(const Image& img) {
+  Analysis a;
+  const int w = img.width(), h = img.height();
+  const std::uint32_t* p = Texels(img);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) && a.opaque; ++i) {
+    a.opaque = p[i] >> 24 == 255;
+  }
+  a.rowKeys.resize(static_cast<std::size_t>(h));
+  a.flat.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = p + static_cast<std::ptrdiff_t>(y) * w;
+    const bool same = y > 0 && std::memcmp(row, row - w, static_cast<std::size_t>(w) * 4) == 0;
+    a.rowKeys[static_cast<std::size_t>(y)] = same ? a.rowKeys[static_cast<std::size_t>(y) - 1] : static_cast<std::uint32_t>(y);
+    const std::ptrdiff_t down = y + 1 < h ? w : 0;
+    for (int x = 0; x < w; ++x) {
+      const std::ptrdiff_t right = x + 1 < w ? 1 : 0;
+      const std::uint32_t c = row[x];
+      a.flat[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+          row[x + right] == c && row[x + down] == c && row[x + down + right] == c;
+    }
+  }
+  return a;
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
   return Rect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
@@ -523,20 +863,22 @@ void Copy(const Target& t, const Rect& clip, const Source& tex, const SDL_Rect& 
   CopyAny<false>(t, d, tex, src, dst, tint);
 }
 
-void Quad(const Target& t, const Rect& clip, const SDL_Vertex v[4], const Source& tex) {
+void Quad(const Target& t, const Rect& clip, const SDL_Vertex v[4], const Source& tex, unsigned smoothEdges) {
   const Rect c = Intersect(clip, t.bounds());
   if (c.empty()) return;
   Pt p[4];
   for (int i = 0; i < 4; ++i) p[i] = Pt{v[i].position.x, v[i].position.y};
   const int reflex = ReflexCorner(p);
-  if (reflex < 0) return AnyPolygon(t, c, v, p, 4, tex);
+  if (reflex < 0) return AnyPolygon(t, c, v, p, 4, tex, smoothEdges, v);
   // Not convex: two triangles either side of the diagonal from the corner
-  // that turns the other way (they share it, so no pixel is drawn twice).
+  // that turns the other way (they share it, so no pixel is drawn twice; the
+  // diagonal is never smoothed).
   const int a = reflex % 2;  // diagonal a - a + 2
   const SDL_Vertex first[3] = {v[a], v[a + 1], v[(a + 2) % 4]}, second[3] = {v[a], v[(a + 2) % 4], v[(a + 3) % 4]};
   const Pt p1[3] = {p[a], p[a + 1], p[(a + 2) % 4]}, p2[3] = {p[a], p[(a + 2) % 4], p[(a + 3) % 4]};
-  AnyPolygon(t, c, first, p1, 3, tex);
-  AnyPolygon(t, c, second, p2, 3, tex);
+  auto bit = [&](int edge) { return smoothEdges >> (edge % 4) & 1u; };
+  AnyPolygon(t, c, first, p1, 3, tex, bit(a) | bit(a + 1) << 1, v);
+  AnyPolygon(t, c, second, p2, 3, tex, bit(a + 2) << 1 | bit(a + 3) << 2, v);
 }
 
 void ConvexPolygon(const Target& t, const Rect& clip, const SDL_FPoint* p, int n, SDL_Color c) {
@@ -545,7 +887,7 @@ void ConvexPolygon(const Target& t, const Rect& clip, const SDL_FPoint* p, int n
   if (r.empty()) return;
   Pt pts[kMaxPolygonPoints];
   for (int i = 0; i < n; ++i) pts[i] = Pt{p[i].x, p[i].y};
-  PlainPolygon(t, r, pts, n, c);
+  PlainPolygon(t, r, pts, n, c, t.smooth ? (1u << n) - 1 : 0u);
 }
 
 Rect QuadBounds(const SDL_Vertex v[4], const Rect& limit) {

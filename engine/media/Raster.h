@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/media/Image.h"
 
@@ -34,6 +35,10 @@ struct Target {
   int height = 0;
   int stride = 0;
   bool bgra = false;
+  /// Smooth drawing: edges marked smooth are anti-aliased (coverage from
+  /// each pixel's centre) and turned or stretched pictures are sampled
+  /// bilinearly. Off: the sharp picture, nearest texels, hard edges.
+  bool smooth = false;
   Rect bounds() const { return Rect{0, 0, width, height}; }
 };
 
@@ -41,7 +46,22 @@ struct Target {
 struct Source {
   const Image* image = nullptr;
   bool opaque = false;
+  /// Optional (from Analyse), for faster smooth sampling.
+  const std::uint32_t* rowKeys = nullptr;
+  const std::uint8_t* flat = nullptr;
 };
+
+/// What is worth knowing of a picture before drawing it often: whether every
+/// alpha is 255, for each row the first of the run of equal rows it is in,
+/// and for each texel whether it equals its right, lower and lower-right
+/// neighbours (the picture's edge counting as its own neighbour).
+struct Analysis {
+  bool opaque = true;
+  std::vector<std::uint32_t> rowKeys;
+  std::vector<std::uint8_t> flat;
+  Source SourceFor(const Image& img) const { return Source{&img, opaque, rowKeys.data(), flat.data()}; }
+};
+Analysis Analyse(const Image& img);
 
 /// The colour as a pixel of the target.
 std::uint32_t Pack(const Target& t, SDL_Color c);
@@ -51,7 +71,8 @@ void Clear(const Target& t, const Rect& clip, const Rect& r, SDL_Color c);
 /// Blends `c` over the pixels of `r` (stores it when opaque).
 void Fill(const Target& t, const Rect& clip, const Rect& r, SDL_Color c);
 /// The `src` texels of the picture stretched over `dst` (nearest texel at
-/// each pixel centre), tinted by `tint`, blended over the target.
+/// each pixel centre; bilinear within `src` on a smooth target when
+/// stretched), tinted by `tint`, blended over the target.
 void Copy(const Target& t, const Rect& clip, const Source& tex, const SDL_Rect& src, const Rect& dst, SDL_Color tint);
 /// A quad (four corners in order, either winding), filled where pixel centres
 /// lie inside it, plain in the first vertex's colour or sampling `tex` at
@@ -59,13 +80,17 @@ void Copy(const Target& t, const Rect& clip, const Source& tex, const SDL_Rect& 
 /// any other is two triangles cut along the diagonal from the corner that
 /// turns the other way. Edges follow the top-left
 /// rule: a pixel centre on an edge shared by two quads belongs to one only.
-void Quad(const Target& t, const Rect& clip, const SDL_Vertex v[4], const Source& tex);
+/// On a smooth target the edges in `smoothEdges` (bit i: corner i to the
+/// next) are anti-aliased and the picture is sampled bilinearly within the
+/// texels the quad shows.
+void Quad(const Target& t, const Rect& clip, const SDL_Vertex v[4], const Source& tex, unsigned smoothEdges = 0);
 
 /// Most corners a polygon may have.
 constexpr int kMaxPolygonPoints = 16;
 /// A convex polygon of `n` corners (in order, either winding; at most
 /// kMaxPolygonPoints, else nothing is drawn) filled in plain `c` where pixel
-/// centres lie inside it, by the same edge rule as Quad.
+/// centres lie inside it, by the same edge rule as Quad; on a smooth target
+/// every edge is anti-aliased.
 void ConvexPolygon(const Target& t, const Rect& clip, const SDL_FPoint* p, int n, SDL_Color c);
 
 /// The pixels a quad can touch (a little generous), clamped to `limit`.

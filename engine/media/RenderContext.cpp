@@ -37,6 +37,7 @@ SDL_Color ToSdlColor(const Color& c, float alpha) {
 
 void DrawList::Clear() {
   vertices_.clear();
+  edges_.clear();
   indices_.clear();
   commands_.clear();
 }
@@ -65,7 +66,8 @@ bool Texel(float uv, int size, int& out) {
 
 }  // namespace
 
-void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4], SDL_Color color) {
+void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4], SDL_Color color,
+                       std::uint8_t smoothEdges) {
   const bool plain = !texture || texture.plainWhite();
   // Upright, unmirrored quads: bottom-left, bottom-right, top-right, top-left.
   const bool upright = Near(pos[0].y, pos[1].y) && Near(pos[2].y, pos[3].y) && Near(pos[0].x, pos[3].x) &&
@@ -102,6 +104,7 @@ void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SD
   Command& c = Triangles(plain ? Texture{} : texture);
   const int base = static_cast<int>(vertices_.size());
   for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{pos[i], color, uv[i]});
+  edges_.insert(edges_.end(), {smoothEdges, 0, 0, 0});
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
   c.indexCount += 6;
 }
@@ -115,6 +118,7 @@ void DrawList::AddPolygon(const SDL_FPoint* pos, int count, SDL_Color color) {
   c.vertexCount = count;
   c.firstIndex = static_cast<int>(indices_.size());
   for (int i = 0; i < count; ++i) vertices_.push_back(SDL_Vertex{pos[i], color, SDL_FPoint{0, 0}});
+  edges_.insert(edges_.end(), static_cast<std::size_t>(count), std::uint8_t{1});
   for (int i = 1; i + 1 < count; ++i) {
     for (int k : {0, i, i + 1}) indices_.push_back(c.firstVertex + k);
   }
@@ -134,6 +138,7 @@ std::uint64_t DrawList::Digest() const {
     h = Mix(h, Bits(v.tex_coord.y));
     h = Mix(h, color(v.color));
   }
+  for (std::uint8_t e : edges_) h = Mix(h, e);
   for (int i : indices_) h = Mix(h, static_cast<std::uint64_t>(i));
   for (const auto& c : commands_) {
     h = Mix(h, static_cast<std::uint64_t>(c.kind));
@@ -228,6 +233,7 @@ raster::Target RenderContext::SurfaceTarget() const {
   t.height = surface_->h;
   t.stride = surface_->pitch / 4;
   t.bgra = surface_->format->Rmask == 0x00ff0000u;
+  t.smooth = smooth_;
   return t;
 }
 
@@ -243,6 +249,15 @@ int RenderContext::height() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return h;
+}
+
+void RenderContext::SetSmooth(bool smooth) {
+  if (smooth == smooth_) return;
+  smooth_ = smooth;
+  whole_ = true;
+  for (auto& [id, tex] : textures_) {
+    SDL_SetTextureScaleMode(tex, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
 }
 
 void RenderContext::ChangedAll() {
@@ -332,7 +347,7 @@ void RenderContext::Pieces(const DrawList& list, const raster::Rect& screen) {
         if (v[0].color.a == 0) continue;
         const raster::Rect bounds = raster::QuadBounds(v, screen);
         if (bounds.empty()) continue;
-        std::uint64_t h = Mix(0x51ed27ull, c.texture.id());
+        std::uint64_t h = Mix(Mix(0x51ed27ull, c.texture.id()), list.edges()[static_cast<std::size_t>(first)]);
         for (int k = 0; k < 4; ++k) {
           h = Mix(Mix(h, Bits(v[k].position.x)), Bits(v[k].position.y));
           h = Mix(Mix(h, Bits(v[k].tex_coord.x)), Bits(v[k].tex_coord.y));
@@ -384,19 +399,11 @@ bool RenderContext::Covers(const DrawList& list, std::size_t piece, const raster
 }
 
 raster::Source RenderContext::SourceFor(const Texture& texture) {
-  raster::Source s;
-  if (!texture) return s;
+  if (!texture) return raster::Source{};
   const Image& img = texture.image();
-  s.image = &img;
-  auto it = opaque_.find(texture.id());
-  if (it == opaque_.end()) {
-    bool opaque = true;
-    const std::uint8_t* p = img.data();
-    for (std::size_t i = 3; i < img.sizeBytes() && opaque; i += 4) opaque = p[i] == 255;
-    it = opaque_.emplace(texture.id(), opaque).first;
-  }
-  s.opaque = it->second;
-  return s;
+  auto it = known_.find(texture.id());
+  if (it == known_.end()) it = known_.emplace(texture.id(), raster::Analyse(img)).first;
+  return it->second.SourceFor(img);
 }
 
 void RenderContext::DrawPiece(const raster::Target& t, const raster::Rect& clip, const DrawList& list,
@@ -405,7 +412,8 @@ void RenderContext::DrawPiece(const raster::Target& t, const raster::Rect& clip,
   const auto& c = list.commands()[ref.command];
   switch (c.kind) {
     case Kind::Triangles:
-      raster::Quad(t, clip, &list.vertices()[static_cast<std::size_t>(ref.quad)], SourceFor(c.texture));
+      raster::Quad(t, clip, &list.vertices()[static_cast<std::size_t>(ref.quad)], SourceFor(c.texture),
+                   list.edges()[static_cast<std::size_t>(ref.quad)]);
       break;
     case Kind::Fill:
       raster::Fill(t, clip, PixelRect(c.dst), c.color);
@@ -460,6 +468,7 @@ SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
   if (!tex) throw std::runtime_error(std::string("cannot make texture: ") + SDL_GetError());
   SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   textures_.emplace(texture.id(), tex);
   return tex;
 }
@@ -499,7 +508,7 @@ void RenderContext::ForgetTexture(std::uint64_t id) {
       SDL_DestroyTexture(it->second);
       ctx->textures_.erase(it);
     }
-    ctx->opaque_.erase(id);
+    ctx->known_.erase(id);
   }
 }
 

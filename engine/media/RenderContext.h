@@ -34,10 +34,14 @@ class DrawList {
   };
 
   void Clear();
+  /// Edges of a quad (bit i: from corner i to the next) drawn anti-aliased
+  /// when turned; edges shared with a neighbouring piece (nine-slice) are not.
+  static constexpr std::uint8_t kAllEdges = 0xF;
   /// Adds a textured (or, with an empty texture, plain) quad; corners in
   /// screen pixels in the order bottom-left, bottom-right, top-right, top-left,
   /// uv likewise.
-  void AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4], SDL_Color color);
+  void AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4], SDL_Color color,
+               std::uint8_t smoothEdges = kAllEdges);
   /// Adds a filled convex polygon of `count` corners (screen pixels, in order
   /// round the outline, either way, at most raster::kMaxPolygonPoints); fewer
   /// than three corners, or more than that, add nothing.
@@ -45,6 +49,8 @@ class DrawList {
 
   const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
+  /// Per vertex: for a quad's first corner, its smooth edges.
+  const std::vector<std::uint8_t>& edges() const { return edges_; }
   const std::vector<Command>& commands() const { return commands_; }
   bool empty() const { return commands_.empty(); }
   /// A digest of everything drawn (positions, colours, uvs, textures): equal
@@ -54,6 +60,7 @@ class DrawList {
  private:
   Command& Triangles(const Texture& texture);
   std::vector<SDL_Vertex> vertices_;
+  std::vector<std::uint8_t> edges_;
   std::vector<int> indices_;
   std::vector<Command> commands_;
 };
@@ -95,6 +102,11 @@ class RenderContext {
   void Draw(SDL_Color clear, const DrawList& list);
   /// The next Draw draws everything again (window exposed, picture lost).
   void Invalidate() { whole_ = true; }
+  /// Smooth drawing (the default): anti-aliased edges on turned shapes,
+  /// bilinear sampling of turned or stretched pictures, on either path. Off:
+  /// the sharp picture (nearest texels, hard edges).
+  void SetSmooth(bool smooth);
+  bool smooth() const { return smooth_; }
   /// What the last Draw, Clear or Submit changed (what to present); nothing
   /// after a Draw of an unchanged frame.
   const std::vector<SDL_Rect>& changed() const { return changed_; }
@@ -127,13 +139,14 @@ class RenderContext {
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
   std::unordered_map<std::uint64_t, SDL_Texture*> textures_;  // renderer path
-  std::unordered_map<std::uint64_t, bool> opaque_;            // texture id -> every alpha 255
+  std::unordered_map<std::uint64_t, raster::Analysis> known_;  // texture id -> what is known of its pixels
   // The last frame drawn into the surface, and this one's pieces.
   std::vector<raster::Piece> lastPieces_, pieces_;
   std::vector<PieceRef> refs_;
   SDL_Color lastClear_{};
   int lastWidth_ = 0, lastHeight_ = 0;
   bool whole_ = true;
+  bool smooth_ = true;
   std::vector<SDL_Rect> changed_;
 };
 
@@ -181,7 +194,10 @@ void EmitSprite(DrawList& out, const Texture& tex, float x0, float y0, float x1,
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
       SDL_FPoint pos[4] = {map(xs[i], ys[j]), map(xs[i + 1], ys[j]), map(xs[i + 1], ys[j + 1]), map(xs[i], ys[j + 1])};
       SDL_FPoint uv[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
-      out.AddQuad(tex, pos, uv, color);
+      // Only the sprite's outline is smoothed: bottom, right, top, left.
+      const auto edges = static_cast<std::uint8_t>((j == 0 ? 1 : 0) | (i == nx - 1 ? 2 : 0) | (j == ny - 1 ? 4 : 0) |
+                                                   (i == 0 ? 8 : 0));
+      out.AddQuad(tex, pos, uv, color, edges);
     }
   }
 }

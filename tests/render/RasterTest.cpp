@@ -213,6 +213,110 @@ TEST(Raster, ConvexPolygonsCoverThePixelCentresInside) {
   EXPECT_TRUE(SamePicture(none.img, Canvas(64, 64).img));
 }
 
+// Smooth edges: a turned shape's pixels cover as much as the shape does (to
+// within a pixel's rounding), its outline has in-between pixels where the
+// sharp picture has none, and edges marked sharp (the seams of a nine-slice)
+// cut a shape in two without a visible seam or a pixel blended twice.
+TEST(Raster, SmoothEdgesCoverTheShapesAreaAndLeaveNoSeams) {
+  auto lit = [](const Image& img, int& partial) {
+    double sum = 0;
+    partial = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const int r = img.At(x, y).r;
+        sum += r / 255.0;
+        partial += r > 0 && r < 255;
+      }
+    return sum;
+  };
+  const SDL_Color white{255, 255, 255, 255};
+  for (const float a : {0.2f, 0.785398f, 1.3f}) {
+    SCOPED_TRACE(a);
+    SDL_FPoint p[4];
+    Turned(p, 32.3f, 31.7f, 17.0f, 11.0f, a);
+    SDL_Vertex v[4];
+    Corners(v, p, white);
+    Canvas sharp(64, 64), smooth(64, 64);
+    smooth.t.smooth = true;
+    raster::Quad(sharp.t, sharp.all(), v, {}, DrawList::kAllEdges);
+    raster::Quad(smooth.t, smooth.all(), v, {}, DrawList::kAllEdges);
+    int partialSharp = 0, partialSmooth = 0;
+    lit(sharp.img, partialSharp);
+    EXPECT_NEAR(lit(smooth.img, partialSmooth), 34.0 * 22.0, 4.0);
+    EXPECT_EQ(partialSharp, 0);
+    EXPECT_GT(partialSmooth, 60);  // along most of the 112-pixel outline
+
+    // The same quad, translucent, cut in two along a sharp edge.
+    const SDL_Color half{255, 255, 255, 128};
+    Canvas whole(64, 64), two(64, 64);
+    whole.t.smooth = two.t.smooth = true;
+    Corners(v, p, half);
+    raster::Quad(whole.t, whole.all(), v, {}, DrawList::kAllEdges);
+    const SDL_FPoint mid0{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2}, mid1{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
+    const SDL_FPoint left[4] = {p[0], mid0, mid1, p[3]}, right[4] = {mid0, p[1], p[2], mid1};
+    Corners(v, left, half);
+    raster::Quad(two.t, two.all(), v, {}, 0b1101);  // all but its right edge
+    Corners(v, right, half);
+    raster::Quad(two.t, two.all(), v, {}, 0b0111);  // all but its left edge
+    EXPECT_TRUE(SamePicture(whole.img, two.img));
+  }
+  // A polygon's smooth area is its own area too.
+  SDL_FPoint oct[8];
+  Regular(oct, 8, 30.4f, 33.1f, 21.0f, 21.0f, 0.3f);
+  Canvas poly(64, 64);
+  poly.t.smooth = true;
+  raster::ConvexPolygon(poly.t, poly.all(), oct, 8, white);
+  int partial = 0;
+  EXPECT_NEAR(lit(poly.img, partial), 2.0 * std::sqrt(2.0) * 21.0 * 21.0, 4.0);
+  EXPECT_GT(partial, 60);
+}
+
+// Smooth sampling stays within the texels a piece shows: stretching or
+// turning the middle column of a three-colour picture never brings in its
+// neighbours (the nine-slice seams), while a stretch across all three blends
+// them.
+TEST(Raster, SmoothSamplingStaysInsideThePieceItShows) {
+  Image img(3, 4);
+  const Rgba8 cols[3] = {{255, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 255, 255}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) img.Set(x, y, cols[x]);
+  const Texture tex = Textures::FromImage(std::move(img));
+  raster::Source src{&tex.image(), true};
+  Canvas copy(64, 32);
+  copy.t.smooth = true;
+  raster::Copy(copy.t, copy.all(), src, SDL_Rect{1, 0, 1, 4}, Rect{4, 2, 60, 30}, kWhite);
+  for (int y = 2; y < 30; ++y)
+    for (int x = 4; x < 60; ++x) ASSERT_EQ(copy.img.At(x, y), cols[1]) << x << "," << y;
+
+  Canvas turned(64, 64);
+  turned.t.smooth = true;
+  SDL_FPoint p[4];
+  Turned(p, 32, 32, 12, 24, 0.6f);
+  const float u0 = 1.0f / 3.0f, u1 = 2.0f / 3.0f;
+  const SDL_FPoint uv[4] = {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}};
+  SDL_Vertex v[4];
+  Corners(v, p, kWhite, uv);
+  raster::Quad(turned.t, turned.all(), v, src, DrawList::kAllEdges);
+  int inside = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const Rgba8 c = turned.img.At(x, y);
+      EXPECT_EQ(c.r, 0) << x << "," << y;  // no red from the left column...
+      EXPECT_EQ(c.b, 0) << x << "," << y;  // ...nor blue from the right one
+      inside += c.g == 200;
+    }
+  EXPECT_GT(inside, 800);
+
+  Canvas across(60, 8);
+  across.t.smooth = true;
+  raster::Copy(across.t, across.all(), src, SDL_Rect{0, 0, 3, 4}, Rect{0, 0, 60, 8}, kWhite);
+  const Rgba8 between = across.img.At(20, 4);  // between the first and middle columns
+  EXPECT_GT(between.r, 0);
+  EXPECT_GT(between.g, 0);
+  EXPECT_EQ(across.img.At(0, 4), cols[0]);
+  EXPECT_EQ(across.img.At(59, 4), cols[2]);
+}
+
 TEST(Raster, BlendAndTintMaths) {
   struct Case {
     const char* name;
@@ -344,8 +448,9 @@ TEST(Raster, TexturesKeepTheirOrientationAndFlips) {
       // Corners move round a quarter (clockwise on screen): the picture's top-left lands top-right.
       {"a quarter turn", {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, blue, red, white, green, true},
   };
+  for (const bool smooth : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(testing::Message() << c.name << (smooth ? ", smooth" : ", sharp"));
     DrawList list;
     SDL_FPoint p[4];
     Upright(p, 2, 2, 10, 10);
@@ -359,18 +464,30 @@ TEST(Raster, TexturesKeepTheirOrientationAndFlips) {
       Canvas canvas(12, 12);
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(canvas.img.data(), 12, 12, 32, 48, SDL_PIXELFORMAT_RGBA32);
       RenderContext ctx(s);
+      ctx.SetSmooth(smooth);
       ctx.Draw({0, 0, 0, 255}, list);
       drawn = ctx.ReadPixels();
       SDL_FreeSurface(s);
     }
-    EXPECT_EQ(drawn.At(3, 3), c.topLeft);
-    EXPECT_EQ(drawn.At(8, 3), c.topRight);
-    EXPECT_EQ(drawn.At(3, 8), c.bottomLeft);
-    EXPECT_EQ(drawn.At(8, 8), c.bottomRight);
+    // The corners are the picture's own texels either way (smooth samples
+    // stay half a texel inside the picture).
+    EXPECT_EQ(drawn.At(2, 2), c.topLeft);
+    EXPECT_EQ(drawn.At(9, 2), c.topRight);
+    EXPECT_EQ(drawn.At(2, 9), c.bottomLeft);
+    EXPECT_EQ(drawn.At(9, 9), c.bottomRight);
     EXPECT_EQ(drawn.At(1, 1), (Rgba8{0, 0, 0, 255}));
-    // Each texel covers its 4 x 4 quarter, no more.
-    EXPECT_EQ(drawn.At(5, 5), c.topLeft);
-    EXPECT_EQ(drawn.At(6, 6), c.bottomRight);
+    if (!smooth) {
+      // Each texel covers its 4 x 4 quarter, no more.
+      EXPECT_EQ(drawn.At(5, 5), c.topLeft);
+      EXPECT_EQ(drawn.At(6, 6), c.bottomRight);
+    } else {
+      // In the middle the four meet: a blend of all of them.
+      const Rgba8 m = drawn.At(5, 5);
+      for (const Rgba8 pure : {red, green, blue, white}) EXPECT_NE(m, pure);
+      EXPECT_GT(m.r, 40);
+      EXPECT_GT(m.g, 40);
+      EXPECT_GT(m.b, 40);
+    }
   }
 }
 
