@@ -1,0 +1,156 @@
+// The two drawing paths side by side on the busiest screens: our rasterizer
+// (smooth) and an SDL renderer with linear filtering, the GPU one (GLES2 on
+// the headless EGL display) when it can be had, else SDL's software one.
+// They must give the same picture within a small tolerance: edges and
+// filtering differ by a level or two, a missing or misplaced shape does not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/media/HeadlessDriver.h"
+#include "engine/media/RenderContext.h"
+#include "engine/media/Rendering.h"
+#include "engine/prefs/Prefs.h"
+#include "game/board/Board.h"
+#include "game/data/LevelStore.h"
+#include "game/data/PlayerData.h"
+#include "game/solver/Solver.h"
+#include "game/ui/CompletionFlow.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/Scenes.h"
+
+namespace decant {
+namespace {
+
+using engine::Image;
+
+struct Difference {
+  double mean = 0;      // mean absolute difference per channel, in levels
+  double farShare = 0;  // share of pixels with a channel more than 48 levels off
+};
+
+Difference Compare(const Image& a, const Image& b) {
+  Difference d;
+  long long far = 0;
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const engine::Rgba8 p = a.At(x, y), q = b.At(x, y);
+      const int dr = std::abs(p.r - q.r), dg = std::abs(p.g - q.g), db = std::abs(p.b - q.b);
+      sum += dr + dg + db;
+      far += std::max({dr, dg, db}) > 48;
+    }
+  const double n = static_cast<double>(a.width()) * a.height();
+  d.mean = sum / (3 * n);
+  d.farShare = static_cast<double>(far) / n;
+  return d;
+}
+
+// An SDL renderer drawing into a 540 x 960 output, and what owns it.
+class SdlPath {
+ public:
+  SdlPath() {
+    if (SDL_VideoInit("offscreen") == 0) {
+      video_ = true;
+      window_ = SDL_CreateWindow("paths", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+      if (window_) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, 0)) ctx_ = std::make_unique<engine::RenderContext>(r, true);
+      }
+    }
+    if (!ctx_) {
+      surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+      ctx_ = std::make_unique<engine::RenderContext>(SDL_CreateSoftwareRenderer(surface_), true);
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(ctx_->sdl(), &info);
+    name_ = info.name;
+  }
+  ~SdlPath() {
+    ctx_.reset();
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_VideoQuit();
+  }
+  Image Draw(const engine::FrameDraw& frame) {
+    ctx_->Draw(frame.clear, frame.list);
+    return ctx_->ReadPixels();
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  std::unique_ptr<engine::RenderContext> ctx_;
+  std::string name_;
+};
+
+bool StepUntil(engine::HeadlessDriver& d, const std::function<bool()>& done) {
+  for (int i = 0; i < 900 && !done(); ++i) d.Step(1);
+  return done();
+}
+
+TEST(DrawingPaths, GiveTheSamePictureOnTheBusiestScreens) {
+  engine::Prefs::UseInMemoryForTests();
+  PlayerData::SetInt("Easy_Level_Complete", 11);
+  PlayerData::SetPlayCount(1);  // no interstitial or rate prompt over the card
+  engine::HeadlessDriver driver;
+  engine::Random::Seed(7);
+  RegisterGameScenes();
+  driver.LoadScene(GameFlow::kMenuScene);
+  driver.Step(30);
+  decant::LevelToPlay next;
+  next.level = LevelStore::LoadLevel(GameDifficulty::Easy, 12);
+  PlayerData::levelToPlay = next;
+  driver.LoadScene(GameFlow::kGameScene);
+  driver.Step(30);
+  Board* board = Board::Instance;
+  ASSERT_NE(board, nullptr);
+
+  SdlPath sdl;
+  auto check = [&](const char* screen) {
+    SCOPED_TRACE(std::string(screen) + " on " + sdl.name());
+    engine::FrameDraw frame;
+    engine::BuildFrame(frame, 540, 960);
+    const Image ours = driver.ReadPixels();
+    const Image theirs = sdl.Draw(frame);
+    const Difference d = Compare(ours, theirs);
+    // Measured: about 0.1-0.3 levels and 0.03-0.12 % (the GPU does not
+    // anti-alias edges); the sharp rasterizer's pour is 0.39 % off.
+    EXPECT_LT(d.mean, 0.6);
+    EXPECT_LT(d.farShare, 0.0025);
+    std::printf("%s on %s: mean %.3f levels, %.4f %% of pixels far off\n", screen, sdl.name().c_str(), d.mean,
+                100 * d.farShare);
+  };
+
+  solver::Level level;
+  for (const LevelColumn& column : *board->Level().map) level.tubes.emplace_back(column.begin(), column.end());
+  const solver::Result solution = solver::Solve(level);
+  ASSERT_FALSE(solution.moves.empty());
+  bool checkedPour = false;
+  for (const solver::Move& m : solution.moves) {
+    driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.from)));
+    driver.Step(15);
+    driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));
+    if (!checkedPour) {
+      driver.Step(20);  // the source tilted over the target, liquid flowing
+      check("a pour");
+      checkedPour = true;
+    }
+    StepUntil(driver, [board] { return board->IsAtRest(); });
+  }
+  WinPopup* popup = LevelCompleteController::Instance ? LevelCompleteController::Instance->_winPopup : nullptr;
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }));
+  driver.Step(24);  // the confetti in the air
+  check("the level-complete card");
+}
+
+}  // namespace
+}  // namespace decant
