@@ -27,11 +27,13 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY=
 
 # ---- the list -------------------------------------------------------------------------
 names=() files=() finds=() puts=() builds=() tests=() hiddens=()
+listed_files=()  # of every record, chosen or not
 flush() {
   if [[ -n ${rec[name]:-} ]]; then
     for key in file find build tests; do
       [[ -n ${rec[$key]:-} ]] || { echo "mutants: \"${rec[name]}\" has no $key" >&2; exit 2; }
     done
+    listed_files+=("${rec[file]}")
     if [[ -z $only || ${rec[name]} == *"$only"* ]]; then
       names+=("${rec[name]}") files+=("${rec[file]}") finds+=("${rec[find]}") puts+=("${rec[put]:-}")
       builds+=("${rec[build]}") tests+=("${rec[tests]}") hiddens+=("${rec[hidden]:-}")
@@ -56,12 +58,12 @@ flush
 
 # ---- the copy -------------------------------------------------------------------------
 # The working tree as it is, committed or not, with its files' times kept so the
-# build stays incremental; the files faults go into are touched, so nothing a
-# stopped run left planted in an object survives into this one.
+# build stays incremental; every file a fault of the list goes into is touched,
+# so nothing an earlier run planted survives in an object.
 mkdir -p "$src" "$logs"
 find "$src" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
 (cd "$here" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -C "$src" -xf -
-for f in "${files[@]}"; do [[ -f $src/$f ]] && touch "$src/$f"; done
+for f in "${listed_files[@]}"; do [[ -f $src/$f ]] && touch "$src/$f"; done
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDECANT_BENCH=OFF >"$logs/configure.log" 2>&1 ||
   { echo "mutants: configuring failed, see $logs/configure.log" >&2; exit 2; }
 

@@ -214,7 +214,7 @@ TEST(Base64, EncodesPerTheStandardAndSkipsWhiteSpace) {
 
 TEST(Base64, RejectsMalformedText) {
   for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "Zg==Zg==", "Zg=a", "Zm9v!", "Zm-v", "Zm9v_A==", "Zh==",
-                          "Zm9=", "=Zm9", "\xC3\xA9" "AAA"}) {
+                          "Zm9=", "=Zm9", "Zm=A", "\xC3\xA9" "AAA"}) {
     EXPECT_THROW(Base64Decode(bad), std::invalid_argument) << bad;
   }
 }
