@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <stdexcept>
 #include <thread>
 
@@ -68,34 +70,67 @@ HintAnswer AnalysePosition(const solver::Level& level, const solver::Options& op
   return answer;
 }
 
+// One worker per search, fed the latest question only: a player pouring quickly
+// never leaves a queue of stale searches behind.
 struct HintSearch::Job {
   std::mutex mutex;
+  std::condition_variable wake;
+  std::optional<std::pair<solver::Level, solver::Options>> question;
+  std::uint64_t asked = 0;     // number of the latest question
+  std::uint64_t answered = 0;  // number of the question `answer` belongs to
   std::optional<HintAnswer> answer;
   bool taken = false;
-  std::thread thread;
+  bool stop = false;
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      wake.wait(lock, [this] { return stop || question.has_value(); });
+      if (stop) return;
+      auto [level, options] = std::move(*question);
+      question.reset();
+      const std::uint64_t number = asked;
+      lock.unlock();
+      HintAnswer result = AnalysePosition(level, options);
+      lock.lock();
+      if (number == asked) {  // a newer question drops this answer
+        answer = result;
+        answered = number;
+        taken = false;
+      }
+    }
+  }
 };
 
 HintSearch::~HintSearch() {
-  // The worker holds its own share of the job; it is left to end by itself.
-  if (_job && _job->thread.joinable()) _job->thread.detach();
+  if (!_job) return;
+  {
+    std::lock_guard lock(_job->mutex);
+    _job->stop = true;
+  }
+  _job->wake.notify_all();
+  // A search under way ends by itself (it is bounded); the worker holds its own share.
 }
 
 void HintSearch::Start(const solver::Level& level, const solver::Options& options) {
-  if (_job && _job->thread.joinable()) _job->thread.detach();
   _question = level;
-  auto job = std::make_shared<Job>();
-  _job = job;
-  job->thread = std::thread([job, level, options] {
-    HintAnswer answer = AnalysePosition(level, options);
-    std::lock_guard lock(job->mutex);
-    job->answer = answer;
-  });
+  if (!_job) {
+    _job = std::make_shared<Job>();
+    std::thread([job = _job] { job->Run(); }).detach();
+  }
+  {
+    std::lock_guard lock(_job->mutex);
+    _job->question.emplace(level, options);
+    ++_job->asked;
+    _job->answer.reset();
+  }
+  _job->wake.notify_one();
 }
 
 std::optional<HintAnswer> HintSearch::Poll() {
   if (!_job) return std::nullopt;
   std::lock_guard lock(_job->mutex);
-  if (!_job->answer || _job->taken) return std::nullopt;
+  if (!_job->answer || _job->taken || _job->answered != _job->asked) return std::nullopt;
   _job->taken = true;
   return _job->answer;
 }
@@ -103,7 +138,7 @@ std::optional<HintAnswer> HintSearch::Poll() {
 bool HintSearch::Busy() const {
   if (!_job) return false;
   std::lock_guard lock(_job->mutex);
-  return !_job->answer;
+  return _job->answered != _job->asked;
 }
 
 }  // namespace decant

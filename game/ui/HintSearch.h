@@ -41,7 +41,7 @@ solver::Options HintSearchOptions();
 // Synchronous: what the solver says about `level`.
 HintAnswer AnalysePosition(const solver::Level& level, const solver::Options& options = HintSearchOptions());
 
-// One search at a time on a worker thread. Start replaces the question; an
+// Searches on a worker thread of its own. Start replaces the question; an
 // answer to an older question is dropped.
 class HintSearch {
  public:

@@ -96,6 +96,26 @@ TEST(HintAnswer, IsTheFirstMoveOfAShortestSolution) {
   EXPECT_FALSE(NoPourPossible(Contents(ShippedLevel(36))));
 }
 
+// A new question replaces the old one: only its answer comes back, once.
+TEST(HintSearchWorker, AnswersTheLatestQuestionOnlyAndOnce) {
+  HintSearch search;
+  const solver::Level lost{{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 1, 2, 2}, {}}};
+  const solver::Level small{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}};
+  search.Start(lost);
+  search.Start(small);
+  std::optional<HintAnswer> answer;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!answer && std::chrono::steady_clock::now() < until) {
+    answer = search.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->verdict, HintVerdict::Move);
+  EXPECT_EQ(answer->move, AnalysePosition(small).move);
+  EXPECT_FALSE(search.Busy());
+  EXPECT_FALSE(search.Poll().has_value());
+}
+
 TEST(LevelParsFile, ReadsTheMovesColumnAndSkipsBadRows) {
   const auto pars = LevelPars::Parse("level\tcolours\ttubes\tmoves\n1\t2\t3\t3\n2\tx\t5\t8\nbad row\n4\t3\t5\t-1\n");
   ASSERT_EQ(pars.size(), 3u);
