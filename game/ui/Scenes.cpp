@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -514,14 +516,15 @@ void BuildGameScene() {
   auto* controller = canvas->AddComponent<LevelCompleteController>();
   TopBar* top = BuildGameHud(canvas);
   controller->_winPopup = BuildWinPopup(canvas);
-  // The card dims everything behind it: the board by its veil, the bar and the tutorial line here.
-  std::vector<engine::CanvasGroup*> behind = {top->GetComponent<engine::CanvasGroup>(),
-                                              top->_tutorialText->GetComponent<engine::CanvasGroup>()};
+  // The card dims everything behind it: the board by its veil, the bar here;
+  // level 1's tutorial line would cross the star, so it goes while the card is up.
   const float dimmed = Number("popups/behindCardAlpha", 0.25f);
-  controller->_winPopup->ShownChanged.Subscribe([behind, dimmed](Panel*, bool shown) {
-    for (engine::CanvasGroup* group : behind) {
+  const std::vector<std::pair<engine::CanvasGroup*, float>> behind = {
+      {top->GetComponent<engine::CanvasGroup>(), dimmed}, {top->_tutorialText->GetComponent<engine::CanvasGroup>(), 0.0f}};
+  controller->_winPopup->ShownChanged.Subscribe([behind](Panel*, bool shown) {
+    for (const auto& [group, alpha] : behind) {
       if (group == nullptr) continue;
-      group->alpha = shown ? dimmed : 1.0f;
+      group->alpha = shown ? alpha : 1.0f;
       group->interactable = !shown;
     }
   });

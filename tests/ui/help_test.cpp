@@ -308,6 +308,20 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   EXPECT_FALSE(list->CellForIndex(5)->GetComponent<LevelCell>()->_stars[0]->gameObject()->activeSelf());
 }
 
+// The card dims everything behind it: the board and the top bar; level 1's
+// tutorial line, which would cross the star, goes.
+TEST_F(HelpTest, WinCardDimsTheTopBarAndTheTutorialLine) {
+  OpenLevel(1);
+  auto* bar = FindGameObject("TopBar")->GetComponent<engine::CanvasGroup>();
+  auto* tutorial = FindGameObject("TutorialText")->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(FindGameObject("TutorialText")->activeInHierarchy());
+  EXPECT_EQ(bar->alpha, 1.0f);
+  WinWith(Solution());
+  EXPECT_LT(bar->alpha, 0.5f);
+  EXPECT_EQ(tutorial->alpha, 0.0f) << "the tutorial line crosses the star";
+  EXPECT_FALSE(bar->interactable) << "the bar's buttons must not take taps behind the card";
+}
+
 TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
   SetFinished(20);
   OpenLevel(21);
