@@ -65,12 +65,17 @@ void HintController::RequestHint() {
   if (_answer) OnAnswer();
 }
 
+void HintController::HideNotice() {
+  if (_stuckNotice == nullptr) return;
+  const PanelState state = _stuckNotice->CurrentState();
+  if (state == PanelState::Show || state == PanelState::ShowAnimation) _stuckNotice->Hide(true, {});
+}
+
 void HintController::Update() {
   Board* board = Board::Instance;
   if (board == nullptr || board->State() != BoardState::Playing) {
     ClearHint();
-    if (_stuckNotice != nullptr && _stuckNotice->IsShown() && _stuckNotice->CurrentState() == PanelState::Show)
-      _stuckNotice->Hide(true, {});
+    HideNotice();
     return;
   }
   if (board->IsAtRest()) {
@@ -79,7 +84,7 @@ void HintController::Update() {
       // A new resting position: the old hint and verdict no longer hold.
       ClearHint();
       _answer.reset();
-      if (_stuckNotice != nullptr && _stuckNotice->CurrentState() == PanelState::Show) _stuckNotice->Hide(true, {});
+      HideNotice();
       if (solver::IsWon(now) || NoPourPossible(now)) {
         // Nothing to search: the answer is known at once.
         _answer = AnalysePosition(now);
@@ -100,6 +105,8 @@ void HintController::Update() {
     }
     if (_hintWanted) OnAnswer();
   }
+  // A dead end reached while the notice was still on its way out: back it comes.
+  if (KnownLost() && _stuckNotice != nullptr && _stuckNotice->CurrentState() == PanelState::Hide) OnAnswer();
   if (_marks.target != nullptr && engine::IsAlive(_marks.target)) {
     _bob += engine::Time::deltaTime();
     _marks.target->SetLocalPosition({0.0f, _arrowBase + kBobHeight * std::sin(_bob * kBobSpeed), 0.0f});

@@ -70,6 +70,7 @@ class HintController : public engine::Component {
   void OnAnswer();
   void ShowHint(const HintAnswer& answer);
   void ClearHint();
+  void HideNotice();
   engine::Routine WaitForAnswer();
 
   static inline HintController* s_current = nullptr;
