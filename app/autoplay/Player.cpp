@@ -13,7 +13,6 @@
 #include "engine/core/Time.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
-#include "game/board/LiquidLayer.h"
 #include "game/board/Tube.h"
 #include "game/ui/CompletionFlow.h"
 #include "game/ui/GameFlow.h"
