@@ -113,6 +113,23 @@ std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning) {
   return toColors(tuning.fallbackLiquidColors);
 }
 
+const SymbolTable& LoadSymbolTable() {
+  static const SymbolTable table = [] {
+    constexpr const char* kFile = "tuning/symbols.json";
+    if (auto text = ReadAsset(kFile)) {
+      try {
+        return ParseSymbolTable(*text);
+      } catch (const std::exception& e) {
+        engine::Log::Error(std::string(kFile) + ": " + e.what() + "; colour symbols are off");
+        return SymbolTable{};
+      }
+    }
+    engine::Log::Error(std::string(kFile) + " is missing; colour symbols are off");
+    return SymbolTable{};
+  }();
+  return table;
+}
+
 engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
   const SegmentTuning seg = tuning.segment;
   return engine::Prefab{"Layer", [seg, colors = std::move(colors)]() {
@@ -143,7 +160,21 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const TubeClips clips{ClipOrNone(tuning.clips.soundLift), ClipOrNone(tuning.clips.soundDrop),
                         ClipOrNone(tuning.clips.soundPour), ClipOrNone(tuning.clips.soundRefuse)};
   engine::Prefab segment = MakeSegmentPrefab(tuning, std::move(colors));
-  return engine::Prefab{"Tube", [tube, seg, clips, segment]() {
+  const SymbolTable& symbolTable = LoadSymbolTable();
+  std::vector<std::vector<std::vector<engine::Vec2>>> symbols;
+  for (const auto& symbol : symbolTable.symbols) {
+    std::vector<std::vector<engine::Vec2>> parts;
+    for (const auto& part : symbol) {
+      std::vector<engine::Vec2> points;
+      for (const TuningVec2& p : part) points.push_back({p.x, p.y});
+      parts.push_back(std::move(points));
+    }
+    symbols.push_back(std::move(parts));
+  }
+  const float symbolSize = symbolTable.size;
+  const engine::Color darkInk = engine::Color::FromHex(symbolTable.darkInk);
+  const engine::Color lightInk = engine::Color::FromHex(symbolTable.lightInk);
+  return engine::Prefab{"Tube", [tube, seg, clips, segment, symbols, symbolSize, darkInk, lightInk]() {
     engine::GameObject* root = engine::CreateGameObject("Tube");
     root->SetLocalScale({tube.scale, tube.scale, 1.0f});
 
@@ -176,6 +207,11 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     levels->_sortingOrder = kLiquidOrder;
     levels->_surfaceLine = surfaceLine;
     levels->_surfaceLineWidth = tube.surfaceLineWidth * tube.scale;
+    levels->_symbols = symbols;
+    levels->_symbolSize = symbolSize;
+    levels->_darkInk = darkInk;
+    levels->_lightInk = lightInk;
+    levels->_symbolOrder = kSurfaceOrder;
 
     if (tube.glossRect.size() == 4) {
       engine::GameObject* gloss = engine::CreateGameObject("Gloss", root);

@@ -24,6 +24,11 @@ BoardTuning LoadBoardTuning();
 // an entry that is no colour text, or no colour at all).
 std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning);
 
+// The colour symbols from tuning/symbols.json in the assets, read once; an empty
+// table (no symbols drawn) when the file is missing or damaged, said once on the
+// error log.
+const SymbolTable& LoadSymbolTable();
+
 // Templates of one liquid segment and of one tube, built from the tuning.
 engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);
 engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);

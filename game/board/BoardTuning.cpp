@@ -176,6 +176,41 @@ TubeFootprint FootprintOf(const TubeTuning& u) {
                        std::min(u.glassBottom, boxBottom) * u.scale, std::max(glassTop, boxTop) * u.scale};
 }
 
+SymbolTable ParseSymbolTable(std::string_view text) {
+  const json doc = ParseText(text, "symbol table");
+  auto fail = [](const std::string& what) -> void { throw std::invalid_argument("symbol table: " + what); };
+  SymbolTable table;
+  if (auto it = doc.find("size"); it != doc.end()) {
+    if (!it->is_number() || !(it->get<float>() > 0.0f)) fail("size is not a number above 0");
+    table.size = it->get<float>();
+  }
+  for (auto [key, out] : {std::pair{"darkInk", &table.darkInk}, std::pair{"lightInk", &table.lightInk}}) {
+    if (auto it = doc.find(key); it != doc.end()) {
+      if (!it->is_string()) fail(std::string(key) + " is not a string");
+      *out = it->get<std::string>();
+    }
+  }
+  auto list = doc.find("symbols");
+  if (list == doc.end() || !list->is_array() || list->empty()) fail("symbols is not a non-empty list");
+  for (const json& symbol : *list) {
+    auto parts = symbol.is_object() ? symbol.find("parts") : symbol.end();
+    if (!symbol.is_object() || parts == symbol.end() || !parts->is_array() || parts->empty())
+      fail("a symbol has no list of parts");
+    std::vector<std::vector<TuningVec2>> shape;
+    for (const json& part : *parts) {
+      if (!part.is_array() || part.size() < 3 || part.size() > 16) fail("a part is not a list of 3 to 16 points");
+      std::vector<TuningVec2> points;
+      for (const json& p : part) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) fail("a point is not two numbers");
+        points.push_back({p[0].get<float>(), p[1].get<float>()});
+      }
+      shape.push_back(std::move(points));
+    }
+    table.symbols.push_back(std::move(shape));
+  }
+  return table;
+}
+
 std::vector<std::string> ParseLiquidColors(std::string_view text) {
   const json doc = ParseText(text, "colour table");
   auto it = doc.find("liquidColors");

@@ -96,6 +96,19 @@ TubeFootprint FootprintOf(const TubeTuning& tube);
 // JSON or members of the wrong type.
 BoardTuning ParseBoardTuning(std::string_view json);
 
+// The colour symbols drawn on the liquid in colour-symbol mode: one symbol per
+// colour id, each a few convex outlines in a square from -1 to 1.
+struct SymbolTable {
+  float size = 0.27f;  // half the symbol's width, in the tube's units
+  std::string darkInk = "#000000A0";   // on light liquid
+  std::string lightInk = "#FFFFFFD8";  // on dark liquid
+  std::vector<std::vector<std::vector<TuningVec2>>> symbols;
+};
+
+// Reads {"size": s, "darkInk": c, "lightInk": c, "symbols": [{"parts": [[[x, y], ...], ...]}, ...]}.
+// Throws std::invalid_argument on text that is not such a table.
+SymbolTable ParseSymbolTable(std::string_view json);
+
 // Reads {"liquidColors": ["#RRGGBB", ...]}. Throws std::invalid_argument when the
 // text is not JSON or the member is missing or not a list of strings.
 std::vector<std::string> ParseLiquidColors(std::string_view json);

@@ -52,6 +52,21 @@ double Area(const Outline& o) {
   return 0.5 * twice;
 }
 
+CutPoint Centroid(const Outline& o) {
+  const double a = Area(o);
+  if (o.empty()) return {};
+  if (std::fabs(a) < 1e-12) return o.front();
+  double cx = 0.0, cy = 0.0;
+  for (std::size_t i = 0; i < o.size(); ++i) {
+    const CutPoint& p = o[i];
+    const CutPoint& q = o[(i + 1) % o.size()];
+    const double cross = p.x * q.y - q.x * p.y;
+    cx += (p.x + q.x) * cross;
+    cy += (p.y + q.y) * cross;
+  }
+  return {cx / (6.0 * a), cy / (6.0 * a)};
+}
+
 Outline Slab(const Outline& o, CutPoint up, double low, double high) {
   return Clip(Clip(o, up, high, 1.0), up, low, -1.0);
 }

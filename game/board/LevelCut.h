@@ -24,6 +24,8 @@ using Outline = std::vector<CutPoint>;  // convex, counter-clockwise
 Outline TubeInside(double halfWidth, double floorHeight, double top, int arcSegments);
 
 double Area(const Outline& o);
+// The centre of the outline's area (its first point when it has no area).
+CutPoint Centroid(const Outline& o);
 
 // The part of `o` where h(p) lies in [low, high].
 Outline Slab(const Outline& o, CutPoint up, double low, double high);

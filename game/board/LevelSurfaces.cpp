@@ -1,18 +1,22 @@
 #include "game/board/LevelSurfaces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/media/PolygonRenderer.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/LiquidLayer.h"
 #include "game/board/Tube.h"
+#include "game/data/SymbolSetting.h"
 
 namespace decant {
 namespace {
 
 constexpr int kArcSegments = 8;
 constexpr double kSmallestArea = 1e-6;
+constexpr double kWholeSlack = 0.02;
 
 }  // namespace
 
@@ -45,6 +49,7 @@ LevelSurfaces::Snapshot LevelSurfaces::Take() const {
     }
     s.front = _tube->IsInFront();
   }
+  s.symbols = SymbolSetting::On() && !_symbols.empty();
   return s;
 }
 
@@ -93,8 +98,70 @@ void LevelSurfaces::Refresh() {
     _surfaceLine->sortingLayerName = sortingLayer;
     _surfaceLine->SetPoints(std::move(points));
   }
+  DrawSymbols(now, sortingLayer);
   _drawn = std::move(now);
   _hasDrawn = true;
+}
+
+std::vector<engine::PolygonRenderer*>& LevelSurfaces::SymbolSlot(std::size_t index) {
+  while (_symbolSlots.size() <= index) {
+    engine::GameObject* obj =
+        engine::CreateGameObject("Symbol" + std::to_string(_symbolSlots.size()), _tube->gameObject());
+    std::vector<engine::PolygonRenderer*> parts;
+    std::size_t most = 0;
+    for (const auto& symbol : _symbols) most = std::max(most, symbol.size());
+    for (std::size_t i = 0; i < most; ++i) {
+      auto* part = obj->AddComponent<engine::PolygonRenderer>();
+      part->sortingOrder = _symbolOrder;
+      parts.push_back(part);
+    }
+    _symbolSlots.push_back(std::move(parts));
+  }
+  return _symbolSlots[index];
+}
+
+void LevelSurfaces::DrawSymbols(const Snapshot& now, const char* sortingLayer) {
+  _symbolsShown.clear();
+  std::size_t slot = 0;
+  if (now.symbols) {
+    engine::GameObject* tubeObject = _tube->gameObject();
+    const float size = _symbolSize * tubeObject->lossyScale().x;
+    double below = 0.0;
+    for (std::size_t i = 0; i < now.amounts.size(); ++i) {
+      const double amount = std::max(now.amounts[i], 0.0);
+      const std::int32_t color = now.colors[i];
+      // Only whole layers carry a symbol, so a pour never shows half of one.
+      const int whole = static_cast<int>(std::floor(amount + kWholeSlack));
+      const auto& symbol = _symbols[static_cast<std::size_t>(color) % _symbols.size()];
+      const engine::Color liquid = _tube->Layers()[i]->Body() ? _tube->Layers()[i]->Body()->color : engine::Color::White();
+      const float luminance = 0.2126f * liquid.r + 0.7152f * liquid.g + 0.0722f * liquid.b;
+      const engine::Color ink = luminance > 0.5f ? _darkInk : _lightInk;
+      for (int j = 0; j < whole; ++j) {
+        const double low = LevelForArea(_inside, now.up, (below + j) * _areaPerLayer);
+        const double high = LevelForArea(_inside, now.up, (below + j + 1) * _areaPerLayer);
+        const CutPoint c = Centroid(Slab(_inside, now.up, low, high));
+        const engine::Vec3 centre = tubeObject->TransformPoint({static_cast<float>(c.x), static_cast<float>(c.y), 0.0f});
+        auto& parts = SymbolSlot(slot++);
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+          std::vector<engine::Vec2> points;
+          if (k < symbol.size()) {
+            for (const engine::Vec2& q : symbol[k]) {
+              const engine::Vec3 local = tubeObject->InverseTransformPoint(centre + engine::Vec3{q.x * size, q.y * size, 0.0f});
+              points.push_back({local.x, local.y});
+            }
+          }
+          parts[k]->SetPoints(std::move(points));
+          parts[k]->color = ink;
+          parts[k]->sortingLayerName = sortingLayer;
+        }
+        _symbolsShown.push_back(color);
+      }
+      below += amount;
+    }
+  }
+  for (; slot < _symbolSlots.size(); ++slot) {
+    for (engine::PolygonRenderer* part : _symbolSlots[slot]) part->SetPoints({});
+  }
 }
 
 }  // namespace decant

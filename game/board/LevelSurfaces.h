@@ -30,6 +30,14 @@ class LevelSurfaces : public engine::Component {
   int _sortingOrder = 1;
   engine::PolygonRenderer* _surfaceLine = nullptr;  // on an object with the tube's own frame
   float _surfaceLineWidth = 0.05f;                  // world units
+  // Colour symbols, by colour id: convex parts in a square from -1 to 1, drawn
+  // upright, `_symbolSize` (tube units) from centre to edge, one on each whole
+  // layer while the colour-symbol setting is on.
+  std::vector<std::vector<std::vector<engine::Vec2>>> _symbols;
+  float _symbolSize = 0.27f;
+  engine::Color _darkInk{0.0f, 0.0f, 0.0f, 0.6f};
+  engine::Color _lightInk{1.0f, 1.0f, 1.0f, 0.85f};
+  int _symbolOrder = 2;
 
   void Start() override;
   void LateUpdate() override { Refresh(); }
@@ -40,6 +48,9 @@ class LevelSurfaces : public engine::Component {
   double AreaPerLayer() const { return _areaPerLayer; }
   // The tube's inside in its own units.
   const Outline& Inside() const { return _inside; }
+  // The symbol drawn on each whole layer, bottom first, as its colour id; empty
+  // while the setting is off.
+  const std::vector<std::int32_t>& SymbolsShown() const { return _symbolsShown; }
 
  private:
   struct Snapshot {
@@ -48,16 +59,21 @@ class LevelSurfaces : public engine::Component {
     std::vector<std::int32_t> colors;
     std::vector<const void*> layers;
     bool front = false;
+    bool symbols = false;
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot Take() const;
   void Prepare();
+  void DrawSymbols(const Snapshot& now, const char* sortingLayer);
+  std::vector<engine::PolygonRenderer*>& SymbolSlot(std::size_t index);
 
   Outline _inside;
   double _areaPerLayer = 1.0;
   bool _prepared = false;
   Snapshot _drawn;
   bool _hasDrawn = false;
+  std::vector<std::vector<engine::PolygonRenderer*>> _symbolSlots;
+  std::vector<std::int32_t> _symbolsShown;
 };
 
 }  // namespace decant

@@ -33,6 +33,7 @@
 #include "game/ui/ServicesSeam.h"
 #include "game/ui/SoundAndFit.h"
 #include "game/ui/StorageNotice.h"
+#include "game/ui/SymbolToggle.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/UiKit.h"
 
@@ -134,7 +135,7 @@ Vec2 PopupButtonSize() { return ui_kit::Pair("popups/buttonSize", {300.0f, 80.0f
 PausePanel* BuildPausePopup(GameObject* parent) {
   const float w = Number("popups/width", 440.0f);
   const Vec2 button = PopupButtonSize();
-  const auto popup = MakePopup<PausePanel>("PausePanel", parent, {w, 470.0f});
+  const auto popup = MakePopup<PausePanel>("PausePanel", parent, {w, 530.0f});
   PausePanel* pause = popup.script;
   const Color ink = Colour("panelText", "#2B2D42");
   MakeText("PauseTitle", popup.card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
@@ -149,6 +150,14 @@ PausePanel* BuildPausePopup(GameObject* parent) {
       ->color = ink;
   MakeButton("PauseQuitButton", popup.card, Place::Top(330.0f, button), Text("popups/pauseQuit", "Quit"),
              Colour("danger", "#E5484D"), [pause] { pause->OnPressQuit(); }, font);
+  auto* symbols = MakeButton("PauseSymbolsButton", popup.card, Place::Top(440.0f, {button.x, button.y * 0.7f}), "",
+                             Colour("cellLocked", "#3C4663"), {}, FontSize("popups/toggleFontSize", 24));
+  auto* toggle = symbols->gameObject()->AddComponent<SymbolToggle>();
+  toggle->_label = symbols->gameObject()->GetComponentInChildren<engine::UIText>();
+  toggle->_onText = Text("popups/symbolsOn", "Colour symbols: on");
+  toggle->_offText = Text("popups/symbolsOff", "Colour symbols: off");
+  toggle->Refresh();
+  symbols->AddListener([toggle] { toggle->OnClick(); });
   popup.root->SetActive(false);
   return pause;
 }

@@ -16,6 +16,7 @@
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
+#include "game/data/SymbolSetting.h"
 #include "game/ui/GameFlow.h"
 #include "game/ui/Scenes.h"
 
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
   {
     auto d = OpenLevel(960, 540, 1000);
     d->SaveScreenshot((out / "board-landscape.png").string());
+  }
+  {
+    SymbolSetting::SetOn(true);
+    auto d = OpenLevel(1080, 1920, 1000);
+    d->SaveScreenshot((out / "board-symbols.png").string());
+    SymbolSetting::SetOn(false);
   }
   std::printf("board screenshots written to %s\n", out.string().c_str());
   return 0;

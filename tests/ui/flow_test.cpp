@@ -15,6 +15,7 @@
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
 #include "game/board/Board.h"
+#include "game/board/LevelSurfaces.h"
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
@@ -351,6 +352,21 @@ TEST_F(FlowTest, PauseStopsTapsUntilContinue) {
   driver->Step(20);
   driver->PressAtWorld(TheBoard()->TapPoint(0));
   EXPECT_TRUE(TheBoard()->Tubes()[0]->IsLifted());
+}
+
+TEST_F(FlowTest, PausePanelSwitchesTheColourSymbols) {
+  OpenLevel(2);
+  Press("LevelsButton");
+  PausePanel* pause = PopupHolder::GetPausePanel();
+  ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Show; }));
+  auto* label = FindGameObject("PauseSymbolsButton")->GetComponentInChildren<engine::UIText>();
+  EXPECT_EQ(label->text, "Colour symbols: off");
+  Press("PauseSymbolsButton");
+  EXPECT_EQ(PlayerData::GetInt("ColorSymbols", -1), 1);
+  EXPECT_EQ(label->text, "Colour symbols: on");
+  Press("PauseContinueButton");
+  driver->Step(2);
+  EXPECT_FALSE(TheBoard()->Tubes()[0]->GetComponent<LevelSurfaces>()->SymbolsShown().empty());
 }
 
 TEST_F(FlowTest, PauseLevelListGoesToTheMenu) {
