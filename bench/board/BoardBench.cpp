@@ -141,6 +141,19 @@ BENCHMARK(BM_BusyBoardFrameDrawn)
     ->Args({1080, 1920, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// A board at rest at 1080 x 1920, smooth: frames run but nothing is drawn
+// again (drawn_frames counts the frames that drew, after the first).
+void BM_IdleBoardFrame(benchmark::State& state) {
+  Prepare();
+  engine::HeadlessDriver driver(1080, 1920);
+  driver.BuildScene([] { decant::BuildBoard(); });
+  driver.Step(120);  // the board settles
+  const int before = driver.drawCount();
+  for (auto _ : state) driver.Step();
+  state.counters["drawn_frames"] = driver.drawCount() - before;
+}
+BENCHMARK(BM_IdleBoardFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -302,6 +302,8 @@ int CeilInt(double v) { return static_cast<int>(std::ceil(std::clamp(v, -1.0e7, 
 // Signed distance in pixels from an edge's line, inside positive: a * x + b * y + c.
 struct SoftEdge {
   double a, b, c;
+  double inv;     // 1 / a (0 when the edge runs along the row)
+  double y0, y1;  // rows it matters to: its own, and a pixel either side
 };
 
 // Like Polygon, for a convex polygon whose edges in `soft` (bit i: the edge
@@ -336,8 +338,13 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     if (soft >> i & 1u) {
       const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
       if (!(len > 1e-9)) continue;
-      SoftEdge e{-ey / len, ex / len, (ey * a.x - ex * a.y) / len};
-      if (e.a * cx + e.b * cy + e.c < 0) e = SoftEdge{-e.a, -e.b, -e.c};
+      SoftEdge e{-ey / len, ex / len, (ey * a.x - ex * a.y) / len, 0, std::min(a.y, b.y) - 1, std::max(a.y, b.y) + 1};
+      if (e.a * cx + e.b * cy + e.c < 0) {
+        e.a = -e.a;
+        e.b = -e.b;
+        e.c = -e.c;
+      }
+      e.inv = std::fabs(e.a) < 1e-12 ? 0.0 : 1.0 / e.a;
       lines[ns++] = e;
       continue;
     }
@@ -363,15 +370,22 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     }
     int il = l, ir = r;
     bool inner = true;
-    for (int e = 0; e < ns && l < r; ++e) {
-      const SoftEdge& s = lines[e];
+    // Only the edges that come within a pixel of this row shape it: a convex
+    // polygon's cross-section is set by the edges it crosses.
+    const SoftEdge* near[kMaxPolygonPoints];
+    int nn = 0;
+    for (int e = 0; e < ns; ++e) {
+      if (lines[e].y0 <= yc && yc <= lines[e].y1) near[nn++] = &lines[e];
+    }
+    for (int e = 0; e < nn && l < r; ++e) {
+      const SoftEdge& s = *near[e];
       const double k = s.b * yc + s.c;  // distance at x + 0.5 is s.a * (x + 0.5) + k
-      if (std::fabs(s.a) < 1e-12) {
+      if (s.inv == 0.0) {
         if (k <= -0.5) r = l;
         if (k < 0.5) inner = false;
         continue;
       }
-      const double out = (-0.5 - k) / s.a - 0.5, in = (0.5 - k) / s.a - 0.5;
+      const double out = (-0.5 - k) * s.inv - 0.5, in = (0.5 - k) * s.inv - 0.5;
       if (s.a > 0) {
         l = std::max(l, FloorInt(out) + 1);
         il = std::max(il, CeilInt(in));
@@ -386,7 +400,7 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     if (!inner || il >= ir) il = ir = r;
     auto edgePixel = [&](int x) {
       double m = 1.0;
-      for (int e = 0; e < ns; ++e) m = std::min(m, lines[e].a * (x + 0.5) + lines[e].b * yc + lines[e].c + 0.5);
+      for (int e = 0; e < nn; ++e) m = std::min(m, near[e]->a * (x + 0.5) + near[e]->b * yc + near[e]->c + 0.5);
       const int c = static_cast<int>(std::clamp(m, 0.0, 1.0) * 255.0 + 0.5);
       if (c > 0) fringe(y, x, static_cast<std::uint32_t>(c));
     };

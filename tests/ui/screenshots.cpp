@@ -74,7 +74,13 @@ int main(int argc, char** argv) {
   const int stars[] = {3, 3, 2, 3, 3, 1, 2, 3, 3, 2, 3};
   for (int n = 1; n <= 11; ++n) LevelResults::Record(GameDifficulty::Easy, n, 10 + n, stars[n - 1]);
 
-  engine::HeadlessDriver driver;
+  // An optional second argument WxH pictures the screens at that window size.
+  int width = 540, height = 960;
+  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
+    std::fprintf(stderr, "ui_screenshots: size must be WxH, not %s\n", argv[2]);
+    return 2;
+  }
+  engine::HeadlessDriver driver(width, height);
   engine::Random::Seed(7);
   RegisterGameScenes();
 
