@@ -16,6 +16,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/Board.h"
+#include "game/board/BoardSound.h"
 #include "game/board/LevelSurfaces.h"
 #include "game/board/LiquidLayer.h"
 #include "game/board/Tube.h"
@@ -32,6 +33,7 @@ constexpr int kGlossOrder = 4;
 constexpr int kStreamOrder = 0;
 constexpr int kGlowOrder = -1;
 constexpr float kCameraDepth = -10.0f;
+constexpr float kRefusalVolume = 0.7f;
 
 std::optional<std::string> ReadAsset(const std::string& name) {
   const auto path = engine::MediaAssets::Find(name);
@@ -280,6 +282,11 @@ const ShippedBoard& Shipped() {
 }
 
 }  // namespace
+
+void PlayRefusalSound() {
+  static const engine::AudioClip clip = ClipOrNone(Shipped().tuning.clips.soundRefuse);
+  PlayBoardSound(clip, kRefusalVolume);
+}
 
 Board* BuildBoard(const std::optional<BoardTuning>& given) {
   const BoardTuning& tuning = given ? *given : Shipped().tuning;

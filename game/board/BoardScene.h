@@ -29,6 +29,10 @@ std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning);
 // error log.
 const SymbolTable& LoadSymbolTable();
 
+// Plays the refusal sound of the shipped board tuning (a tap the game will not
+// take), when sound is on.
+void PlayRefusalSound();
+
 // Templates of one liquid segment and of one tube, built from the tuning.
 engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);
 engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);

@@ -1,7 +1,6 @@
 #include "game/ui/LevelListFlow.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -9,11 +8,17 @@
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
+#include "game/board/BoardScene.h"
+#include "game/common/Motion.h"
 #include "game/ui/GameFlow.h"
 #include "game/ui/ServicesSeam.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
+namespace {
+// The same three swings as a tube that refuses a pour.
+constexpr float kShakeCycles = 3.0f;
+}  // namespace
 
 std::string LevelListFlow::LockedText(int levelToFinish) {
   return "Finish level " + std::to_string(levelToFinish) + " first";
@@ -25,6 +30,7 @@ void LevelListFlow::RefuseLockedCell(engine::GameObject* cell) {
     if (shake == nullptr) shake = cell->AddComponent<Shake>();
     shake->Begin();
   }
+  PlayRefusalSound();
   if (engine::ToastQueue* toast = engine::ToastQueue::Current()) {
     // One toast at a time: quick taps on locked cells do not queue a long line.
     const std::string text = LockedText(GameFlow::FinishedLevelCount() + 1);
@@ -83,7 +89,7 @@ void Shake::Update() {
     _running = false;
   } else {
     const float t = 1.0f - _left / seconds;
-    rect->anchoredPosition.x = _baseX + amplitude * (1.0f - t) * std::sin(t * 6.0f * std::numbers::pi_v<float>);
+    rect->anchoredPosition.x = _baseX + ShakeOffset(t, amplitude, kShakeCycles);
   }
   engine::Engine::MarkChanged();
 }

@@ -14,6 +14,7 @@
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
+#include "engine/media/Audio.h"
 #include "game/board/Board.h"
 #include "game/board/LevelSurfaces.h"
 #include "game/board/Tube.h"
@@ -174,7 +175,9 @@ TEST_F(FlowTest, CellLooksAndTaps) {
   EXPECT_EQ(list->CellForIndex(7)->GetComponent<LevelCell>()->_text->text, "8");
   EXPECT_EQ(list->CellForIndex(9)->GetComponent<LevelCell>()->_text->text, "10");
 
+  const int sounds = engine::Audio::playCount();
   PressObject(list->CellForIndex(9));  // locked: no level, but an answer naming the level to finish
+  EXPECT_EQ(engine::Audio::playCount(), sounds + 1);  // the refusal sound
   driver->Step(5);
   EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());
   EXPECT_EQ(engine::ToastQueue::Current()->queue().currentText(), "Finish level 8 first");
