@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/App.h"
 #include "engine/media/Backend.h"
+#include "engine/prefs/Prefs.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     code = app.Run();
+    // Changes a full disk refused get their last chance to reach storage.
+    engine::Prefs::Close();
   } catch (const engine::NoDisplayError& e) {
     std::cerr << "decant: " << e.what() << "\n"
               << "decant: without a usable display, run it with --headless, or under a virtual display:\n"

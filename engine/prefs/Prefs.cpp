@@ -271,6 +271,13 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
   return std::unique_ptr<PrefsStore>(new PrefsStore(db, file));
 }
 
+std::unique_ptr<PrefsStore> PrefsStore::OpenInMemoryCopyOf(const std::filesystem::path& file) {
+  std::unique_ptr<PrefsStore> store = OpenInMemory();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) Restore(store->db_, Salvage(file));
+  return store;
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
   sqlite3* db = OpenRaw(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   if (std::optional<Problem> problem = CheckDatabase(db)) {
@@ -541,21 +548,31 @@ void Prefs::UseInMemoryForTests() {
 }
 
 void Prefs::Close() {
+  {
+    const std::lock_guard lock(U().mutex);
+    // Kept writes get a last try; what storage still refuses is lost, and said so.
+    if (!U().writes.empty() && DefaultStore() && !FlushLocked(*DefaultStore())) {
+      Log::Error("preference store: " + std::to_string(U().writes.size()) +
+                 (U().writes.size() == 1 ? " change" : " changes") + " could not be saved before closing");
+    }
+    U().writes.clear();
+    U().memoryOnly = false;
+  }
   DefaultStore().reset();
-  const std::lock_guard lock(U().mutex);
-  U().writes.clear();
-  U().memoryOnly = false;
 }
 
 PrefsStore& Prefs::Store() {
   std::unique_ptr<PrefsStore>& store = DefaultStore();
   if (store) return *store;
+  std::optional<std::filesystem::path> dir;
   try {
-    Open(DataDir::Get());
+    dir = DataDir::Get();
+    Open(*dir);
   } catch (const PrefsError& e) {
-    // No store on storage: the game still plays, from a store in memory.
+    // No store on storage: the game still plays, from a store in memory that
+    // starts with what a read-only store still holds.
     Log::Error(std::string(e.what()) + "; playing on without saving progress");
-    store = PrefsStore::OpenInMemory();
+    store = dir ? PrefsStore::OpenInMemoryCopyOf(*dir / kFileName) : PrefsStore::OpenInMemory();
     {
       const std::lock_guard lock(U().mutex);
       U().memoryOnly = true;

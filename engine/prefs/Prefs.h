@@ -35,6 +35,9 @@ class PrefsStore {
   static std::unique_ptr<PrefsStore> OpenFile(const std::filesystem::path& file);
   // A private store that lives as long as the object; for tests.
   static std::unique_ptr<PrefsStore> OpenInMemory();
+  // The same, holding every row of `file` that can be read (none when there is
+  // no such file): for a store the game may read but not write.
+  static std::unique_ptr<PrefsStore> OpenInMemoryCopyOf(const std::filesystem::path& file);
 
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
@@ -98,7 +101,8 @@ class Prefs {
   static void OpenFile(const std::filesystem::path& file);
   // A fresh in-memory store for the rest of the process (or until Open).
   static void UseInMemoryForTests();
-  // Closes the store and forgets unsaved writes; the next use opens the default one again.
+  // Tries the kept writes a last time, closes the store and forgets what is still
+  // unsaved (with an error line); the next use opens the default one again.
   static void Close();
   static PrefsStore& Store();
 

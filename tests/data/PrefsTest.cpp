@@ -245,14 +245,20 @@ TEST(Prefs, WritesThatStorageRefusesAreKeptAndSavedWhenThereIsRoom) {
     setrlimit(RLIMIT_FSIZE, &limit);
     Prefs::SetInt("playtimes", 3);  // the next write takes the kept ones along
     if (Prefs::HasUnsavedWrites() || notices != 1) return 5;
-    Prefs::Close();
+    limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Prefs::SetInt("playtimes", 4);
+    if (!Prefs::HasUnsavedWrites() || notices != 2) return 6;  // a new refusal is told again
+    limit.rlim_cur = hard;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Prefs::Close();  // closing gives the kept change its last try
     return 0;
   });
   ASSERT_EQ(result, 0);
   auto store = PrefsStore::OpenFile(dir.path() / Prefs::kFileName);
   EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 11);
   EXPECT_EQ(store->GetString("note"), "kept");
-  EXPECT_EQ(store->GetInt("playtimes"), 3);
+  EXPECT_EQ(store->GetInt("playtimes"), 4);
 }
 
 // A data folder the store cannot live in: the game plays on from memory, and
@@ -275,6 +281,17 @@ TEST(Prefs, UnusableDataFolderFallsBackToMemoryOnce) {
     Prefs::SetNoticeHandler({});
   }
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "plain"));
+
+  // A store that can be read but not written (here its log's place is taken):
+  // the session starts from what it holds.
+  const auto kept = dir.path() / "kept";
+  std::filesystem::create_directories(kept);
+  PrefsStore::OpenFile(kept / Prefs::kFileName)->SetInt("Easy_Level_Complete", 9);
+  std::filesystem::create_directories(kept / (std::string(Prefs::kFileName) + "-wal"));
+  DataDir::Set(kept);
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetInt("Easy_Level_Complete"), 9);
+  EXPECT_TRUE(Prefs::IsMemoryOnly());
   Prefs::Close();
   DataDir::Reset();
 }
