@@ -78,13 +78,20 @@ void WriteNextFrame(engine::FrameStepper& stepper, engine::RenderContext& contex
   }
 }
 
+// Told to stop: what the player already did (a pour under way, a win about to
+// be recorded) comes to its end first, undrawn, as in the game itself.
+void FinishExitWork() {
+  for (int i = 0; i < 600 && engine::Application::HasExitWork(); ++i) engine::Engine::Tick(kStep);
+}
+
 void RunHeadless(Player& player, const Options& options) {
   engine::Screen::SetSize(options.width, options.height);
   engine::Time::SetFixedStep(kStep);
   Finger finger;
   while (!player.done()) {
-    if (engine::Application::isQuitRequested()) {
-      player.Abort("the game quit");
+    if (engine::Application::isQuitRequested() || engine::App::TerminationRequested()) {
+      player.Abort(engine::App::TerminationRequested() ? "the run was told to stop" : "the game quit");
+      FinishExitWork();
       break;
     }
     HeadlessFrame(player, finger);
@@ -107,8 +114,9 @@ void RunWindow(Player& player, const Options& options) {
     while (SDL_PollEvent(&e)) {
       if (backend.Handle(e)) stepper.ForceRedraw();
     }
-    if (backend.quitRequested() || engine::Application::isQuitRequested()) {
-      player.Abort("the window was closed");
+    if (backend.quitRequested() || engine::Application::isQuitRequested() || engine::App::TerminationRequested()) {
+      player.Abort(engine::App::TerminationRequested() ? "the run was told to stop" : "the window was closed");
+      FinishExitWork();
       break;
     }
     finger.BeforeFrame(player);
@@ -213,6 +221,7 @@ int Run(const Options& options) {
     }
   });
 
+  engine::App::CatchTerminationSignals();
   Player player(options.from, options.to, options.levelLimitSeconds, std::cout);
   const auto start = Clock::now();
   const double gameStart = engine::Time::timeAsDouble();

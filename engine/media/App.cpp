@@ -34,7 +34,9 @@ volatile std::sig_atomic_t g_terminate = 0;
 
 void OnTerminate(int) { g_terminate = 1; }
 
-void CatchTermination() {
+}  // namespace
+
+void App::CatchTerminationSignals() {
   g_terminate = 0;
   struct sigaction sa {};
   sa.sa_handler = OnTerminate;
@@ -43,6 +45,10 @@ void CatchTermination() {
   sa.sa_flags = SA_RESETHAND;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
+
+bool App::TerminationRequested() { return g_terminate != 0; }
+
+namespace {
 
 bool LoopShouldEnd() { return g_terminate != 0 || Application::isQuitRequested(); }
 
@@ -183,7 +189,7 @@ int App::WriteScreenshot(const Image& image) {
 }
 
 int App::Run() {
-  CatchTermination();
+  CatchTerminationSignals();
   return options_.headless ? RunHeadless() : RunWindow();
 }
 

@@ -58,6 +58,10 @@ class App {
   /// The whole number `v` given to option `opt`, at least `lo`; otherwise an
   /// std::invalid_argument that names the option and the value.
   static int ParseWholeNumber(const std::string& opt, const std::string& v, int lo);
+  /// From now on SIGTERM, SIGINT and SIGHUP end the loop as a closed window does
+  /// (Run does this itself; a second signal of a kind ends the process).
+  static void CatchTerminationSignals();
+  static bool TerminationRequested();
   /// The same, at most `hi`.
   static int ParseWholeNumber(const std::string& opt, const std::string& v, int lo, int hi);
 

@@ -87,6 +87,9 @@ class Child {
     Wait();
   }
 
+  /// Sends `sig` (the child carries on as that signal has it).
+  void Signal(int sig) { kill(pid_, sig); }
+
   /// Reads everything and waits for the end.
   ChildResult Finish(std::chrono::milliseconds budget = std::chrono::minutes(10)) {
     Read(budget);

@@ -79,5 +79,25 @@ TEST(CommandLine, SoundProbingStaysOffThePlayersTerminal) {
   std::filesystem::remove_all(data);
 }
 
+// SIGTERM ends a headless run as a closed window ends a windowed one: the game
+// exits normally, and an autoplay stops with its summary and a failing code.
+TEST(CommandLine, TerminationSignalEndsHeadlessRuns) {
+  Child game({DECANT_EXE, "--headless", "--frames", "100000000"});
+  game.Read(std::chrono::milliseconds(500));
+  game.Signal(SIGTERM);
+  const ChildResult ended = game.Finish(std::chrono::seconds(30));
+  EXPECT_TRUE(ended.exited) << "killed by signal " << ended.code;
+  EXPECT_EQ(ended.code, 0) << ended.err;
+
+  Child autoplay({DECANT_EXE, "--headless", "--autoplay", "1-1490"});
+  autoplay.Read(std::chrono::seconds(60), [](const std::string& out) { return out.find(": won in") != std::string::npos; });
+  autoplay.Signal(SIGTERM);
+  const ChildResult stopped = autoplay.Finish(std::chrono::seconds(30));
+  EXPECT_TRUE(stopped.exited) << "killed by signal " << stopped.code;
+  EXPECT_EQ(stopped.code, 1);
+  EXPECT_NE(stopped.out.find("not won: the run was told to stop"), std::string::npos) << stopped.out;
+  EXPECT_NE(stopped.out.find("autoplay: "), std::string::npos) << stopped.out;
+}
+
 }  // namespace
 }  // namespace decant::e2e
