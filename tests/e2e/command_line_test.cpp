@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,24 @@ TEST(CommandLine, TerminationSignalEndsHeadlessRuns) {
   EXPECT_EQ(stopped.code, 1);
   EXPECT_NE(stopped.out.find("not won: the run was told to stop"), std::string::npos) << stopped.out;
   EXPECT_NE(stopped.out.find("autoplay: "), std::string::npos) << stopped.out;
+}
+
+// Every line of the help starts its text in one column, option lines and their
+// continuations alike.
+TEST(CommandLine, HelpLinesUpItsText) {
+  const ChildResult r = RunChild({DECANT_EXE, "--help"}, std::chrono::seconds(30));
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  int options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) != 0) continue;  // headings
+    const bool option = line.rfind("  -", 0) == 0;
+    // An option's text starts after the gap of two or more spaces that ends its name and value.
+    const std::size_t text = option ? line.find_first_not_of(' ', line.find("  ", 2)) : line.find_first_not_of(' ');
+    EXPECT_EQ(text, 23u) << "\"" << line << "\"";
+    options += option ? 1 : 0;
+  }
+  EXPECT_GE(options, 12);
 }
 
 }  // namespace
