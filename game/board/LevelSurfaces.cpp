@@ -14,7 +14,7 @@
 namespace decant {
 namespace {
 
-constexpr int kArcSegments = 8;
+constexpr int kArcSegments = 10;  // with the walls and two cuts, within a polygon's 16 points
 constexpr double kSmallestArea = 1e-6;
 constexpr double kWholeSlack = 0.02;
 

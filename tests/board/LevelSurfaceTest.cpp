@@ -86,6 +86,19 @@ TEST_F(LevelSurfaceTest, TurnedTubeDrawsLevelLayersOfTheirAmount) {
   }
 }
 
+TEST_F(LevelSurfaceTest, EveryAngleAndFillCutsWithinAPolygonsCorners) {
+  for (const std::vector<int>& column : {std::vector<int>{R}, {R, B}, {R, B, R}, {R, B, G, B}}) {
+    engine::Engine::ResetForTests();
+    Build({column, {}});
+    Tube* tube = TubeAt(0);
+    auto* levels = tube->GetComponent<LevelSurfaces>();
+    for (int angle = -180; angle < 180; angle += 3) {
+      tube->gameObject()->SetRotation(engine::Quat::FromAngleZ(static_cast<float>(angle)));
+      EXPECT_NO_THROW(levels->Refresh()) << column.size() << " layers at " << angle << " degrees";
+    }
+  }
+}
+
 TEST_F(LevelSurfaceTest, AFullUprightTubeReachesItsUsualHeight) {
   Build({{R, R, B, G}, {}});
   Step();
