@@ -373,13 +373,17 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     // Only the edges that come within a pixel of this row shape it: a convex
     // polygon's cross-section is set by the edges it crosses.
     const SoftEdge* near[kMaxPolygonPoints];
+    double ks[kMaxPolygonPoints];  // distance at x + 0.5 is a * (x + 0.5) + k
     int nn = 0;
     for (int e = 0; e < ns; ++e) {
-      if (lines[e].y0 <= yc && yc <= lines[e].y1) near[nn++] = &lines[e];
+      if (lines[e].y0 <= yc && yc <= lines[e].y1) {
+        ks[nn] = lines[e].b * yc + lines[e].c + 0.5;  // the half of a pixel's coverage folded in
+        near[nn++] = &lines[e];
+      }
     }
     for (int e = 0; e < nn && l < r; ++e) {
       const SoftEdge& s = *near[e];
-      const double k = s.b * yc + s.c;  // distance at x + 0.5 is s.a * (x + 0.5) + k
+      const double k = ks[e] - 0.5;
       if (s.inv == 0.0) {
         if (k <= -0.5) r = l;
         if (k < 0.5) inner = false;
@@ -400,7 +404,8 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     if (!inner || il >= ir) il = ir = r;
     auto edgePixel = [&](int x) {
       double m = 1.0;
-      for (int e = 0; e < nn; ++e) m = std::min(m, near[e]->a * (x + 0.5) + near[e]->b * yc + near[e]->c + 0.5);
+      const double xc = x + 0.5;
+      for (int e = 0; e < nn; ++e) m = std::min(m, near[e]->a * xc + ks[e]);
       const int c = static_cast<int>(std::clamp(m, 0.0, 1.0) * 255.0 + 0.5);
       if (c > 0) fringe(y, x, static_cast<std::uint32_t>(c));
     };
@@ -457,9 +462,16 @@ struct Bilinear {
     if (!(t > -1.0e9)) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int64_t>(std::floor(std::min(t, 1.0e9) * kOne + 0.5));
   }
-  std::uint32_t At(std::int64_t u, std::int64_t v) const {
-    u = std::clamp(u, u0, u1) - 32768;  // to the corner of the texel at or left of the centre
-    v = std::clamp(v, v0, v1) - 32768;
+  /// True when every position from (u, v) on in `count` steps of (du, dv)
+  /// is inside the box (the positions run in a straight line).
+  bool Inside(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int count) const {
+    const std::int64_t ue = u + du * (count - 1), ve = v + dv * (count - 1);
+    return std::min(u, ue) >= u0 && std::max(u, ue) <= u1 && std::min(v, ve) >= v0 && std::max(v, ve) <= v1;
+  }
+  std::uint32_t At(std::int64_t u, std::int64_t v) const { return Unclamped(std::clamp(u, u0, u1), std::clamp(v, v0, v1)); }
+  std::uint32_t Unclamped(std::int64_t u, std::int64_t v) const {
+    u -= 32768;  // to the corner of the texel at or left of the centre
+    v -= 32768;
     const int x = static_cast<int>(u >> 16), y = static_cast<int>(v >> 16);
     const auto wx = static_cast<std::uint32_t>(u >> 8 & 255), wy = static_cast<std::uint32_t>(v >> 8 & 255);
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * tw + x;
@@ -588,7 +600,11 @@ void SmoothTexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n
         for (int from = x0; from < x1; from += kChunk) {
           const int count = std::min(kChunk, x1 - from);
           std::int64_t u = ru + du * from, v = rv + dv * from;
-          for (int i = 0; i < count; ++i, u += du, v += dv) texels[i] = sample.At(u, v);
+          if (sample.Inside(u, v, du, dv, count)) {
+            for (int i = 0; i < count; ++i, u += du, v += dv) texels[i] = sample.Unclamped(u, v);
+          } else {
+            for (int i = 0; i < count; ++i, u += du, v += dv) texels[i] = sample.At(u, v);
+          }
           ShadeRow<Opaque>(row + from, texels, count, shade);
         }
       },
