@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/media/SmoothGeometry.h"
+
 namespace engine {
 
 namespace {
@@ -482,6 +484,26 @@ void RenderContext::RendererSubmit(const DrawList& list) {
       case Kind::Triangles:
       case Kind::Polygon:
         if (c.indexCount == 0) break;
+        if (smooth_) {
+          // Feathered edges, as the rasterizer's coverage gives them.
+          featherVertices_.clear();
+          featherIndices_.clear();
+          if (c.kind == Kind::Polygon) {
+            detail::AppendFeathered(&verts[static_cast<std::size_t>(c.firstVertex)], c.vertexCount, ~0u,
+                                    featherVertices_, featherIndices_);
+          } else {
+            for (int q = c.firstIndex; q + 6 <= c.firstIndex + c.indexCount; q += 6) {
+              const auto first = static_cast<std::size_t>(idx[static_cast<std::size_t>(q)]);
+              detail::AppendFeathered(&verts[first], 4, list.edges()[first], featherVertices_, featherIndices_);
+            }
+          }
+          if (!featherIndices_.empty()) {
+            SDL_RenderGeometry(renderer_, TextureFor(c.texture), featherVertices_.data(),
+                               static_cast<int>(featherVertices_.size()), featherIndices_.data(),
+                               static_cast<int>(featherIndices_.size()));
+          }
+          break;
+        }
         SDL_RenderGeometry(renderer_, TextureFor(c.texture), verts.data(), static_cast<int>(verts.size()),
                            idx.data() + c.firstIndex, c.indexCount);
         break;

@@ -139,6 +139,8 @@ class RenderContext {
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
   std::unordered_map<std::uint64_t, SDL_Texture*> textures_;  // renderer path
+  std::vector<SDL_Vertex> featherVertices_;                    // renderer path, smooth edges
+  std::vector<int> featherIndices_;
   std::unordered_map<std::uint64_t, raster::Analysis> known_;  // texture id -> what is known of its pixels
   // The last frame drawn into the surface, and this one's pieces.
   std::vector<raster::Piece> lastPieces_, pieces_;
