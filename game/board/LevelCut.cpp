@@ -7,6 +7,9 @@
 namespace decant {
 namespace {
 
+// Halves the height range each time: 2^-36 of a tube's height is far below a pixel.
+constexpr int kBisections = 36;
+
 double Height(const CutPoint& p, const CutPoint& up) { return p.x * up.x + p.y * up.y; }
 
 // Keeps the part where sign * (h(p) - level) <= 0.
@@ -80,7 +83,7 @@ double LevelForArea(const Outline& o, CutPoint up, double area) {
   }
   if (area <= 0.0) return lo;
   if (area >= Area(o)) return hi;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < kBisections; ++i) {
     const double mid = 0.5 * (lo + hi);
     if (Area(Clip(o, up, mid, 1.0)) < area) lo = mid;
     else hi = mid;

@@ -18,6 +18,14 @@ constexpr int kArcSegments = 10;  // with the walls and two cuts, within a polyg
 constexpr double kSmallestArea = 1e-6;
 constexpr double kWholeSlack = 0.02;
 
+// World height per unit of the object's x and y: the row of its local-to-world map.
+CutPoint UpOf(const engine::GameObject* self) {
+  const engine::Vec3 o = self->TransformPoint({0.0f, 0.0f, 0.0f});
+  const engine::Vec3 ex = self->TransformPoint({1.0f, 0.0f, 0.0f});
+  const engine::Vec3 ey = self->TransformPoint({0.0f, 1.0f, 0.0f});
+  return {static_cast<double>(ex.y - o.y), static_cast<double>(ey.y - o.y)};
+}
+
 }  // namespace
 
 void LevelSurfaces::Start() { Prepare(); }
@@ -35,12 +43,7 @@ void LevelSurfaces::Prepare() {
 
 LevelSurfaces::Snapshot LevelSurfaces::Take() const {
   Snapshot s;
-  engine::GameObject* self = _tube ? _tube->gameObject() : gameObject();
-  // World height per unit of the tube's x and y: the row of its local-to-world map.
-  const engine::Vec3 o = self->TransformPoint({0.0f, 0.0f, 0.0f});
-  const engine::Vec3 ex = self->TransformPoint({1.0f, 0.0f, 0.0f});
-  const engine::Vec3 ey = self->TransformPoint({0.0f, 1.0f, 0.0f});
-  s.up = {static_cast<double>(ex.y - o.y), static_cast<double>(ey.y - o.y)};
+  s.up = UpOf(_tube ? _tube->gameObject() : gameObject());
   if (_tube) {
     for (const LiquidLayer* layer : _tube->Layers()) {
       s.amounts.push_back(layer->Value());
@@ -53,11 +56,26 @@ LevelSurfaces::Snapshot LevelSurfaces::Take() const {
   return s;
 }
 
+bool LevelSurfaces::Unchanged() const {
+  // The same test as comparing a fresh snapshot, without building one: most
+  // frames of most tubes change nothing.
+  const auto& layers = _tube->Layers();
+  if (layers.size() != _drawn.layers.size() || _tube->IsInFront() != _drawn.front) return false;
+  if ((SymbolSetting::On() && !_symbols.empty()) != _drawn.symbols) return false;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i] != _drawn.layers[i] || static_cast<double>(layers[i]->Value()) != _drawn.amounts[i] ||
+        layers[i]->ColorId() != _drawn.colors[i]) {
+      return false;
+    }
+  }
+  return UpOf(_tube->gameObject()) == _drawn.up;
+}
+
 void LevelSurfaces::Refresh() {
   if (!_tube) return;
   Prepare();
+  if (_hasDrawn && Unchanged()) return;
   Snapshot now = Take();
-  if (_hasDrawn && now == _drawn) return;
 
   engine::GameObject* tubeObject = _tube->gameObject();
   const char* sortingLayer = now.front ? "Front" : "Default";

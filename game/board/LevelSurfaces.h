@@ -63,6 +63,7 @@ class LevelSurfaces : public engine::Component {
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot Take() const;
+  bool Unchanged() const;
   void Prepare();
   void DrawSymbols(const Snapshot& now, const char* sortingLayer);
   std::vector<engine::PolygonRenderer*>& SymbolSlot(std::size_t index);
