@@ -18,7 +18,7 @@
 // prefer member functions or free functions taking their inputs by value.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -32,6 +32,8 @@ struct MixerApi {
   decltype(&Mix_Volume) Volume = nullptr;
   decltype(&Mix_HaltChannel) HaltChannel = nullptr;
   decltype(&Mix_Playing) Playing = nullptr;
+  decltype(&Mix_Pause) Pause = nullptr;
+  decltype(&Mix_Resume) Resume = nullptr;
 };
 
 std::string& MixerLibraryName() {
@@ -59,6 +61,14 @@ const MixerApi* Mixer() {
   MixerLoad& m = Loaded();
   if (m.tried) return m.handle ? &m.api : nullptr;
   m.tried = true;
+#ifdef __EMSCRIPTEN__
+  // No shared libraries in the browser: the mixer is linked in.
+  m.api = MixerApi{&Mix_OpenAudio, &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_QuerySpec, &Mix_LoadWAV_RW,
+                   &Mix_FreeChunk, &Mix_PlayChannelTimed, &Mix_Volume, &Mix_HaltChannel, &Mix_Playing,
+                   &Mix_Pause, &Mix_Resume};
+  m.handle = &m;
+  return &m.api;
+#else
   void* h = SDL_LoadObject(MixerLibraryName().c_str());
   if (!h) {
     m.error = SDL_GetError();
@@ -84,6 +94,8 @@ const MixerApi* Mixer() {
   bind(api.Volume, "Mix_Volume");
   bind(api.HaltChannel, "Mix_HaltChannel");
   bind(api.Playing, "Mix_Playing");
+  bind(api.Pause, "Mix_Pause");
+  bind(api.Resume, "Mix_Resume");
   if (!ok) {
     SDL_UnloadObject(h);
     return nullptr;
@@ -91,6 +103,7 @@ const MixerApi* Mixer() {
   m.handle = h;
   m.api = api;
   return &m.api;
+#endif
 }
 
 }  // namespace
@@ -127,6 +140,7 @@ struct AudioState {
   int frequency = 44100;
   Uint16 format = MIX_DEFAULT_FORMAT;
   int channels = 2;
+  bool paused = false;
   // Which source owns each mixer channel (null: a one-shot or nobody).
   std::vector<const AudioSource*> owners = std::vector<const AudioSource*>(kChannels, nullptr);
 };
@@ -267,6 +281,20 @@ bool Audio::isSilent() { return State().tried && !State().open; }
 std::string Audio::driverName() { return State().driver; }
 int Audio::playCount() { return State().playCount; }
 
+void Audio::SetPaused(bool paused) {
+  AudioState& s = State();
+  if (s.paused == paused) return;
+  s.paused = paused;
+  if (!s.open) return;
+  if (paused) {
+    Loaded().api.Pause(-1);
+  } else {
+    Loaded().api.Resume(-1);
+  }
+}
+
+bool Audio::isPaused() { return State().paused; }
+
 void Audio::PlayClipAtPoint(const AudioClip& clip, const Vec3& /*position*/, float volume) {
   if (!clip) return;
   EnsureOpen();
@@ -277,6 +305,7 @@ void Audio::PlayClipAtPoint(const AudioClip& clip, const Vec3& /*position*/, flo
   if (ch >= 0 && ch < kChannels) {
     s.owners[static_cast<std::size_t>(ch)] = nullptr;
     Loaded().api.Volume(ch, ToMixVolume(volume));
+    if (s.paused) Loaded().api.Pause(ch);
   }
 }
 
@@ -328,6 +357,7 @@ void AudioSource::Play() {
   int ch = Loaded().api.PlayChannelTimed(-1, clip.data()->chunk, loop ? -1 : 0, -1);
   if (ch < 0 || ch >= kChannels) return;
   Loaded().api.Volume(ch, ToMixVolume(volume));
+  if (s.paused) Loaded().api.Pause(ch);
   s.owners[static_cast<std::size_t>(ch)] = this;
   channel_ = ch;
 }

@@ -73,6 +73,11 @@ class Audio {
   /// Sounds started so far (one-shots and sources), also when silent: lets
   /// tests see that a sound was asked for.
   static int playCount();
+
+  /// Holds every sound where it is (the app went to the background) or lets
+  /// them go on. Sounds started while paused wait too.
+  static void SetPaused(bool paused);
+  static bool isPaused();
 };
 
 /// A sound player on a scene object.

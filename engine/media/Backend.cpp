@@ -85,8 +85,10 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
     throw NoDisplayError(std::string("cannot reach a display (only the invisible \"") + chosen +
                              "\" video driver started)");
   }
+  // High-DPI: the picture has the display's own pixels (a phone's three per
+  // page pixel), and pointer positions are scaled to them.
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   if (!renderer) {
     try {
@@ -112,6 +114,10 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
 
 const char* WindowBackend::RequestedRenderer() {
   const char* drv = SDL_getenv("SDL_RENDER_DRIVER");
+#ifdef __EMSCRIPTEN__
+  // A browser page has no plain framebuffer worth drawing into: WebGL.
+  if (!drv || !*drv) return "opengles2";
+#endif
   if (!drv || !*drv || SDL_strcasecmp(drv, "software") == 0) return nullptr;
   return drv;
 }
@@ -167,7 +173,17 @@ bool WindowBackend::Present() {
   return SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0;
 }
 
-void WindowBackend::UpdateScreenSize() { Screen::SetSize(ctx_->width(), ctx_->height()); }
+void WindowBackend::UpdateScreenSize() {
+  Screen::SetSize(ctx_->width(), ctx_->height());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  pointScale_ = Vec2{w > 0 ? static_cast<float>(ctx_->width()) / static_cast<float>(w) : 1.0f,
+                     h > 0 ? static_cast<float>(ctx_->height()) / static_cast<float>(h) : 1.0f};
+}
+
+Vec2 WindowBackend::ToPixels(int x, int y) const {
+  return Vec2{static_cast<float>(x) * pointScale_.x, static_cast<float>(y) * pointScale_.y};
+}
 
 bool WindowBackend::Handle(const SDL_Event& e) {
   auto toButton = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; };
@@ -191,14 +207,14 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       return false;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID) {
-        Input::FeedPointerPosition(Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        Input::FeedPointerPosition(ToPixels(e.motion.x, e.motion.y));
       }
       return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const int b = toButton(e.button.button);
       if (b < 0 || e.button.which == SDL_TOUCH_MOUSEID) return false;
-      Input::FeedPointerPosition(Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      Input::FeedPointerPosition(ToPixels(e.button.x, e.button.y));
       Input::FeedButton(b, e.type == SDL_MOUSEBUTTONDOWN);
       return false;
     }

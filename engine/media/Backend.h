@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/media/Image.h"
 #include "engine/media/RenderContext.h"
 #include "engine/media/Rendering.h"
@@ -103,6 +104,8 @@ class WindowBackend {
 
  private:
   void UpdateScreenSize();
+  /// A mouse position in window units as picture pixels.
+  Vec2 ToPixels(int x, int y) const;
   /// Points the rasterizer at the window's (new) surface.
   void FetchSurface();
   SDL_Window* window_ = nullptr;
@@ -110,6 +113,7 @@ class WindowBackend {
   // not write; blitted to the window's surface on present.
   SDL_Surface* shadow_ = nullptr;
   std::unique_ptr<RenderContext> ctx_;
+  Vec2 pointScale_{1.0f, 1.0f};  // picture pixels per window unit (high-DPI)
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   bool quit_ = false;

@@ -26,9 +26,15 @@ namespace engine {
 namespace {
 
 constexpr const char* kSchema =
+#ifdef __EMSCRIPTEN__
+    // The browser's memory file system has no shared memory for a write-ahead
+    // log, and the commit hook copies the whole file: keep every commit in it.
+    "PRAGMA journal_mode=DELETE;"
+#else
     // Write-ahead log with a sync on every commit: each write is durable when it
     // returns, at the cost of one sync instead of the rollback journal's several.
     "PRAGMA journal_mode=WAL;"
+#endif
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
 
@@ -225,6 +231,11 @@ std::size_t Restore(sqlite3* db, const std::vector<SalvagedRow>& rows) {
   return written;
 }
 
+PrefsStore::CommitHook& Hook() {
+  static PrefsStore::CommitHook hook;
+  return hook;
+}
+
 std::unique_ptr<PrefsStore>& DefaultStore() {
   static std::unique_ptr<PrefsStore> store;
   return store;
@@ -312,7 +323,10 @@ void PrefsStore::Write(sqlite3_stmt* statement, std::string_view key) {
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   if (rc != SQLITE_DONE) Fail("cannot be written", key);
+  if (!file_.empty() && Hook()) Hook()(file_);
 }
+
+void PrefsStore::SetCommitHook(CommitHook hook) { Hook() = std::move(hook); }
 
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
   const std::lock_guard lock(mutex_);

@@ -58,6 +58,14 @@ class PrefsStore {
   // Empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
 
+  // Runs after every write a file-backed store committed, with the store's
+  // file, before the write returns. A platform whose files are not durable by
+  // themselves (a browser keeps them in memory) copies the file to its durable
+  // storage here. It runs on the writing thread, under the store's lock; it
+  // should not throw. An empty hook turns it off.
+  using CommitHook = std::function<void(const std::filesystem::path& file)>;
+  static void SetCommitHook(CommitHook hook);
+
  private:
   PrefsStore(sqlite3* db, std::filesystem::path file);
   void Prepare();

@@ -1,6 +1,6 @@
 #include "game/data/PreferenceHelpers.h"
 
-#include <charconv>
+#include <string>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/core/NumberText.h"
 #include "game/data/PlayerData.h"
 
 namespace decant {
@@ -29,10 +30,8 @@ std::optional<double> TryParse(std::string_view text) {
   if (text.empty()) return 0.0;
   const bool plus = text.front() == '+';
   if (plus) text.remove_prefix(1);
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || (plus && text.front() == '-')) return std::nullopt;
-  return value;
+  if (plus && !text.empty() && text.front() == '-') return std::nullopt;
+  return engine::NumberText::Parse(text);
 }
 
 bool SameDouble(double a, double b) {
@@ -48,10 +47,8 @@ bool PreferenceHelpers::GetBool(const std::string& key, bool defaultValue) { ret
 
 std::string PreferenceHelpers::DoubleToString(double value) {
   if (std::isnan(value)) return "NaN";
-  char buffer[64];
   for (int precision : {15, 17}) {
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-    std::string text(buffer, end);
+    std::string text = engine::NumberText::General(value, precision);
     if (precision == 17) return text;
     if (std::optional<double> back = TryParse(text); back && SameDouble(*back, value)) return text;
   }

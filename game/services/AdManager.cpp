@@ -1,13 +1,14 @@
 #include "game/services/AdManager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "decant/build_settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Routine.h"
 #include "engine/media/UI.h"
 #include "game/data/LevelStore.h"
@@ -27,9 +28,7 @@ ads::AdRequest CreateAdRequest() { return ads::AdRequest{}; }
 }  // namespace
 
 std::string FormatRewardAmount(double amount) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, amount);
-    return std::string(buf, res.ptr);
+    return engine::NumberText::Shortest(amount);
 }
 
 AdManager::AdManager()

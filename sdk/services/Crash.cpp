@@ -7,8 +7,13 @@
 #include <cstring>
 #include <ctime>
 #include <cxxabi.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 #include <fcntl.h>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -167,9 +172,11 @@ void OnFatalSignal(int sig) {
             PutStr(fd, "\nwhere: signal handler\nmessage: ");
             PutStr(fd, SignalName(sig));
             PutStr(fd, "\nstack:\n");
+#ifndef __EMSCRIPTEN__  // a browser raises no signals
             void* frames[64];
             const int n = ::backtrace(frames, 64);
             ::backtrace_symbols_fd(frames, n, fd);
+#endif
             ::close(fd);
         }
     }
@@ -191,9 +198,11 @@ void RefreshSignalFolder() {
 void InstallSignalHandlers() {
     std::lock_guard lock(g_installMutex);
     if (g_handlersInstalled) return;
+#ifndef __EMSCRIPTEN__
     // backtrace() loads its unwinder on first use; do it here, not inside a handler.
     void* warm[2];
     ::backtrace(warm, 2);
+#endif
     struct sigaction sa{};
     sa.sa_handler = OnFatalSignal;
     sigemptyset(&sa.sa_mask);
@@ -206,6 +215,28 @@ std::string Demangle(const char* name) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
     return status == 0 && out ? std::string(out.get()) : std::string(name);
+}
+
+// The calling stack, one indented frame a line.
+std::string StackLines() {
+    std::string lines;
+#ifdef __EMSCRIPTEN__
+    const int flags = EM_LOG_C_STACK | EM_LOG_DEMANGLE;
+    std::string text(static_cast<std::size_t>(emscripten_get_callstack(flags, nullptr, 0)), '\0');
+    text.resize(static_cast<std::size_t>(std::max(0, emscripten_get_callstack(flags, text.data(), static_cast<int>(text.size())))));
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start && text[start] != '\0') lines += "  " + text.substr(start, end - start) + '\n';
+        start = end + 1;
+    }
+#else
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, n), std::free);
+    for (int i = 0; symbols && i < n; ++i) lines += std::string("  ") + symbols.get()[i] + '\n';
+#endif
+    return lines;
 }
 
 std::filesystem::path WriteReport(std::string_view where, std::string_view type, std::string_view message) {
@@ -226,10 +257,7 @@ std::filesystem::path WriteReport(std::string_view where, std::string_view type,
     out << "level: non-fatal\nkind: exception\ntime: " << iso << "\nlevel in play: " << g_level.load()
         << "\nwhere: " << where << "\ntype: " << type << "\nmessage: " << message
         << "\nstack (where the error was caught):\n";
-    void* frames[64];
-    const int n = ::backtrace(frames, 64);
-    std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, n), std::free);
-    for (int i = 0; symbols && i < n; ++i) out << "  " << symbols.get()[i] << '\n';
+    out << StackLines();
     return path;
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +85,30 @@ void WriteDamagedDatabase(const std::filesystem::path& file) {
   std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
   f.seekp(4096);
   f << std::string(3 * 4096, '\x5A');
+}
+
+// The hook sees each write already committed to the file, and only writes
+// reach it: what it copies from the file is the state after that write.
+TEST(PrefsStore, CommitHookRunsAfterEachWriteWithTheWriteInTheFile) {
+  TempDir dir;
+  const std::filesystem::path file = dir.path() / "prefs.sqlite";
+  std::vector<std::string> seen;
+  PrefsStore::SetCommitHook([&seen](const std::filesystem::path& committed) {
+    auto reader = PrefsStore::OpenFile(committed);
+    seen.push_back(std::to_string(reader->GetInt("n", -1)) + "/" + reader->GetString("s", "-"));
+  });
+  {
+    auto store = PrefsStore::OpenFile(file);
+    store->SetInt("n", 3);
+    store->SetString("s", "x");
+    EXPECT_EQ(store->GetInt("n"), 3);
+    EXPECT_TRUE(store->HasKey("s"));
+    store->DeleteAll();
+    auto memory = PrefsStore::OpenInMemory();
+    memory->SetInt("n", 9);
+  }
+  PrefsStore::SetCommitHook({});
+  EXPECT_EQ(seen, (std::vector<std::string>{"3/-", "3/x", "-1/-"}));
 }
 
 TEST(PrefsStore, DamagedFileIsMovedAsideAndTheGameStartsFresh) {

@@ -129,4 +129,28 @@ TEST_F(AudioFixture, SourcePlaysAndStopsOnTheMixer) {
   EXPECT_THROW(AudioClips::LoadFile("/nonexistent/x.wav"), std::runtime_error);
 }
 
+// Paused, a playing clip holds where it is (the dummy device still consumes
+// sound in real time) and a clip started meanwhile waits too.
+TEST_F(AudioFixture, PausedSoundHoldsUntilResumed) {
+  ASSERT_TRUE(Audio::Open({"dummy"}));
+  HeadlessDriver d;
+  AudioSource* held = nullptr;
+  AudioSource* late = nullptr;
+  d.BuildScene([&] {
+    held = CreateGameObject("held")->AddComponent<AudioSource>();
+    late = CreateGameObject("late")->AddComponent<AudioSource>();
+  });
+  held->clip = late->clip = TempClip("short.wav", 0.05f);
+  held->Play();
+  Audio::SetPaused(true);
+  late->Play();
+  SDL_Delay(300);
+  EXPECT_TRUE(held->isPlaying());
+  EXPECT_TRUE(late->isPlaying());
+  Audio::SetPaused(false);
+  for (int i = 0; i < 100 && (held->isPlaying() || late->isPlaying()); ++i) SDL_Delay(10);
+  EXPECT_FALSE(held->isPlaying());
+  EXPECT_FALSE(late->isPlaying());
+}
+
 }  // namespace

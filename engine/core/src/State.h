@@ -1,7 +1,7 @@
 // Engine-wide state shared by the core's source files (not part of the public interface).
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
