@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     std::cerr << "decant: " << e.what() << "\nusage: decant [options]\n" << engine::App::Usage() << decant::GameUsage();
     return 2;
   }
+#ifndef __EMSCRIPTEN__  // a page always has its canvas
   if (!options.headless && !engine::App::DisplayAvailable()) {
     std::cerr << "decant: there is no display to open the game window on (DISPLAY is not set).\n"
                  "decant: run it headless instead, for example:\n"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
                  "        or give it a virtual display: xvfb-run -a -s '-screen 0 1080x1920x24' decant\n";
     return 1;
   }
+#endif
   // Events only: the game uses no SDL timers, whose start-up would run a thread for nothing.
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     std::cerr << "decant: cannot start SDL: " << SDL_GetError() << "\n";
@@ -40,6 +42,13 @@ int main(int argc, char** argv) {
   }
   int code = 0;
   try {
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop runs on after main returns: the app lives as long
+    // as the page, and SDL stays up.
+    auto* app = new engine::App(options);
+    decant::SetupGame(*app, args);
+    return app->Run();
+#else
     engine::App app(options);
     try {
       decant::SetupGame(app, args);
@@ -51,6 +60,7 @@ int main(int argc, char** argv) {
     code = app.Run();
     // Changes a full disk refused get their last chance to reach storage.
     engine::Prefs::Close();
+#endif
   } catch (const engine::NoDisplayError& e) {
     std::cerr << "decant: " << e.what() << "\n"
               << "decant: without a usable display, run it with --headless, or under a virtual display:\n"

@@ -23,11 +23,18 @@ class OnDemandLibrary {
   template <typename Fn>
   Fn* Find(const char* name) {
     std::call_once(opened_, [this] {
+#ifdef __EMSCRIPTEN__
+      // A browser page loads no shared libraries: what it needs is linked in,
+      // and what is not (picture files) reports itself missing.
+      std::lock_guard lock(errorMutex_);
+      error_ = std::string("no ") + soname_ + " in the browser";
+#else
       handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
       if (!handle_) {
         std::lock_guard lock(errorMutex_);
         error_ = Describe("cannot load ");
       }
+#endif
     });
     if (!handle_) return nullptr;
     void* f = ::dlsym(handle_, name);

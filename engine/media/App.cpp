@@ -189,6 +189,9 @@ int App::WriteScreenshot(const Image& image) {
 }
 
 int App::Run() {
+#ifdef __EMSCRIPTEN__
+  if (!options_.headless) return RunBrowser();
+#endif
   CatchTerminationSignals();
   return options_.headless ? RunHeadless() : RunWindow();
 }

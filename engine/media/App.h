@@ -2,6 +2,7 @@
 // The application: options, the main loop and its pacing, and the folders the
 // game reads and writes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,9 +76,23 @@ class App {
   int framesRun() const { return framesRun_; }
   int framesDrawn() const { return framesDrawn_; }
 
+  /// Where the platform owns the loop (a browser page): `fn` runs before
+  /// every frame, and `save` each time the app goes to the background.
+  void SetBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
+  const std::function<void()>& beforeFrame() const { return beforeFrame_; }
+  void SetSaveOnHide(std::function<void()> save) { saveOnHide_ = std::move(save); }
+  /// The platform's loop counts each frame it ran.
+  void CountFrame(bool drawn) {
+    ++framesRun_;
+    if (drawn) ++framesDrawn_;
+    AfterFirstFrame(false);
+  }
+
  private:
   int RunHeadless();
   int RunWindow();
+  /// Starts the browser's frame loop and returns at once (web builds only).
+  int RunBrowser();
   void AfterFirstFrame(bool lastFrame);
   void FinishExitWork();
   /// Under the release benchmark's launcher: prints the time from exec to the first frame.
@@ -87,6 +102,8 @@ class App {
   AppOptions options_;
   int framesRun_ = 0;
   int framesDrawn_ = 0;
+  std::function<void()> beforeFrame_;
+  std::function<void()> saveOnHide_;
 };
 
 }  // namespace engine

@@ -1,0 +1,129 @@
+#include "app/BrowserPage.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/autoplay/Player.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/BrowserStorage.h"
+#include "engine/prefs/Prefs.h"
+#include "game/board/Board.h"
+#include "game/board/Tube.h"
+#include "game/data/LevelStore.h"
+#include "game/data/PlayerData.h"
+#include "game/ui/CompletionFlow.h"
+
+namespace decant {
+
+namespace {
+
+struct PageState {
+  std::unique_ptr<autoplay::Player> player;
+  autoplay::Finger finger;
+  bool reported = false;
+  bool levelReady = false;
+};
+
+PageState& Page() {
+  static PageState state;
+  return state;
+}
+
+bool WinCardShown() {
+  const LevelCompleteController* ui = LevelCompleteController::Instance;
+  return ui && ui->_winPopup && ui->_winPopup->CurrentState() == PanelState::Show;
+}
+
+// Marks the first moment a board takes taps (for the page's start-up figures).
+void WatchForLevelReady() {
+  PageState& page = Page();
+  if (page.levelReady) return;
+  const Board* board = Board::Instance;
+  if (!board || board->State() != BoardState::Playing || board->Tubes().empty()) return;
+  if (!autoplay::Player::TubePoint(*board, 0)) return;
+  page.levelReady = true;
+  EM_ASM(performance.mark("decant-level-ready"));
+}
+
+}  // namespace
+
+void PrepareBrowserPage(engine::App& app) {
+  engine::BrowserStorage::Use(engine::DataDir::Get());
+  app.SetSaveOnHide([] { engine::BrowserStorage::Save(); });
+  app.SetBeforeFrame(WatchForLevelReady);
+}
+
+void PlayInBrowser(engine::App& app, const autoplay::Options& options) {
+  PageState& page = Page();
+  page.player = std::make_unique<autoplay::Player>(options.from, options.to, options.levelLimitSeconds, std::cout);
+  app.SetBeforeFrame([] {
+    PageState& p = Page();
+    WatchForLevelReady();
+    if (!p.player->done()) {
+      p.finger.BeforeFrame(*p.player);
+    } else if (!p.reported) {
+      p.reported = true;
+      std::cout << "autoplay: " << p.player->levelsWon() << " levels won, " << p.player->totalMoves() << " moves"
+                << (p.player->succeeded() ? "" : " (not all won)") << std::endl;
+    }
+  });
+}
+
+}  // namespace decant
+
+// What the page's tests read: scene, progress, the board (tube points in
+// canvas pixels, which tube is lifted, whether a pour runs), the win card and
+// the autoplay's result.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
+  using decant::Board;
+  static std::string text;
+  nlohmann::json state;
+  state["scene"] = engine::SceneManager::activeSceneName();
+  state["progress"] = decant::LevelStore::HighestFinished(decant::GameDifficulty::Easy);
+  state["storage"] = !engine::BrowserStorage::unavailable();
+  state["winCard"] = decant::WinCardShown();
+  if (const Board* board = Board::Instance) {
+    nlohmann::json b;
+    b["level"] = board->Level().no;
+    b["playing"] = board->State() == decant::BoardState::Playing;
+    bool pouring = false;
+    int lifted = -1;
+    nlohmann::json points = nlohmann::json::array();
+    for (std::size_t i = 0; i < board->Tubes().size(); ++i) {
+      const decant::Tube* tube = board->Tubes()[i];
+      pouring = pouring || tube->isLocked;
+      if (tube->IsLifted()) lifted = static_cast<int>(i);
+      if (auto p = decant::autoplay::Player::TubePoint(*board, i)) {
+        points.push_back({p->x, p->y});
+      } else {
+        points.push_back(nullptr);
+      }
+    }
+    b["pouring"] = pouring;
+    b["lifted"] = lifted;
+    b["tubes"] = points;
+    state["board"] = b;
+  }
+  if (const auto& player = decant::Page().player) {
+    state["autoplay"] = {{"done", player->done()},
+                         {"succeeded", player->succeeded()},
+                         {"won", player->levelsWon()}};
+  }
+  text = state.dump();
+  return text.c_str();
+}
+
+#else
+
+namespace decant {
+void PrepareBrowserPage(engine::App&) {}
+void PlayInBrowser(engine::App&, const autoplay::Options&) {}
+}  // namespace decant
+
+#endif

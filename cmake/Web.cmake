@@ -1,0 +1,61 @@
+# The browser build (configured with emcmake cmake, see scripts/web-build.sh):
+# WebAssembly with native wasm exceptions and threads, SDL2 with WebGL and Web
+# Audio, SDL2_mixer for WAV and SQLite, all linked in (no shared libraries in
+# a page). The libraries come from DECANT_WEB_PREFIX (CMAKE_FIND_ROOT_PATH);
+# header-only libraries come from the build machine's own include folder.
+set(DECANT_TESTS OFF CACHE BOOL "" FORCE)
+set(DECANT_BENCH OFF CACHE BOOL "" FORCE)
+
+# Threads: the ad and analytics stand-ins deliver their callbacks on threads of
+# their own, as on the desktop. Every library linked in is built with -pthread.
+option(DECANT_WEB_THREADS "Build the page with threads (needs the COOP/COEP headers)" ON)
+set(DECANT_WEB_FLAGS -fwasm-exceptions)
+if(DECANT_WEB_THREADS)
+  list(APPEND DECANT_WEB_FLAGS -pthread)
+endif()
+# Tail calls: a routine resuming the one it awaits (symmetric transfer).
+list(APPEND DECANT_WEB_FLAGS -mtail-call)
+# JavaScript inside EM_ASM names its arguments $0, $1, ...
+add_compile_options(${DECANT_WEB_FLAGS} -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
+add_link_options(${DECANT_WEB_FLAGS})
+
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+# The sources include <SDL2/SDL_mixer.h>, as on the desktop.
+cmake_path(GET SDL2_mixer_DIR PARENT_PATH _mixer_lib)
+cmake_path(GET _mixer_lib PARENT_PATH _mixer_lib)
+cmake_path(GET _mixer_lib PARENT_PATH _mixer_prefix)
+include_directories(SYSTEM ${_mixer_prefix}/include)
+find_package(SQLite3 REQUIRED)
+find_package(Threads REQUIRED)
+
+set(_headers ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${_headers})
+foreach(_h nlohmann stb png.h pngconf.h pnglibconf.h)
+  if(NOT EXISTS /usr/include/${_h})
+    message(FATAL_ERROR "/usr/include/${_h} is missing (scripts/install-deps.sh installs it)")
+  endif()
+  file(REAL_PATH /usr/include/${_h} _real)
+  file(CREATE_LINK ${_real} ${_headers}/${_h} SYMBOLIC)
+endforeach()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${_headers})
+# The libpng header only (the browser writes no picture files), and stb.
+set(PNG_INCLUDE_DIRS ${_headers})
+include_directories(SYSTEM ${_headers})
+
+set(DECANT_AREAS engine sdk game/data game/solver game/board game/ui game/services app)
+
+# decant_web_page(target): the game's page files beside the built program.
+function(decant_web_link target)
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    $<$<BOOL:${DECANT_WEB_THREADS}>:-sPTHREAD_POOL_SIZE=4>
+    -sENVIRONMENT=web,worker
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_decant_state,_decant_loop_stats
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -sMIN_WEBGL_VERSION=1
+    --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets
+    --exclude-file ${PROJECT_SOURCE_DIR}/assets/levels/manifest.tsv)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+endfunction()

@@ -1,0 +1,108 @@
+// The app in a browser page: the page's animation frame drives the loop (one
+// engine frame per displayed frame at most, none when all is idle), the
+// canvas is drawn through WebGL at the device's own pixels, and the page
+// going hidden or shown moves the game to the background and back.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "decant/build_settings.h"
+#include "engine/core/Log.h"
+#include "engine/media/App.h"
+#include "engine/media/Backend.h"
+#include "engine/media/PlatformFrames.h"
+
+namespace engine {
+
+namespace {
+
+struct BrowserRun {
+  App* app = nullptr;
+  WindowBackend* backend = nullptr;
+  PlatformFrames* frames = nullptr;
+  int presented = 0;
+  double drawnMs = 0.0;  // time spent in frames that drew
+  double runMs = 0.0;    // time spent in every frame that ran
+};
+
+BrowserRun& Browser() {
+  static BrowserRun run;
+  return run;
+}
+
+void OneFrame(void*) {
+  BrowserRun& run = Browser();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (run.backend->Handle(e)) run.frames->ForceRedraw();
+    if (e.type != SDL_WINDOWEVENT) run.frames->Wake();
+  }
+  if (const auto& before = run.app->beforeFrame()) {
+    before();
+    run.frames->Wake();
+  }
+  const double start = emscripten_get_now();
+  const int ranBefore = run.frames->framesRun();
+  const bool drew = run.frames->Frame(run.backend->context(), start / 1000.0);
+  const double spent = emscripten_get_now() - start;
+  if (run.frames->framesRun() != ranBefore) run.app->CountFrame(drew);
+  run.runMs += run.frames->framesRun() != ranBefore ? spent : 0.0;
+  if (!drew) return;
+  run.drawnMs += spent;
+  run.backend->Present();
+  if (++run.presented == 1) {
+    // The page and its tests wait for this mark.
+    EM_ASM(performance.mark("decant-first-frame"));
+  }
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  BrowserRun& run = Browser();
+  if (event->hidden) {
+    run.frames->Hide();
+  } else {
+    run.frames->Show();
+  }
+  return EM_FALSE;
+}
+
+}  // namespace
+
+int App::RunBrowser() {
+  BrowserRun& run = Browser();
+  run.app = this;
+  // Both live as long as the page: the loop returns to the browser at once.
+  run.backend = new WindowBackend(options_.width, options_.height, decant::build::kAppName);
+  run.frames = new PlatformFrames(saveOnHide_);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  // Frame rate 0: the browser's animation frame, no timer of our own.
+  emscripten_set_main_loop_arg(OneFrame, nullptr, 0, 0);
+  return 0;
+}
+
+}  // namespace engine
+
+// Loop figures for the page's benchmark: frames run, drawn and let pass idle,
+// and the milliseconds spent in frames that ran and in those that drew.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_loop_stats() {
+  static std::string text;
+  const engine::BrowserRun& run = engine::Browser();
+  if (!run.frames) return "{}";
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer,
+                "{\"run\":%d,\"drawn\":%d,\"skipped\":%d,\"presented\":%d,\"runMs\":%.3f,\"drawnMs\":%.3f,"
+                "\"hidden\":%s,\"width\":%d,\"height\":%d}",
+                run.frames->framesRun(), run.app->framesDrawn(), run.frames->framesSkipped(), run.presented,
+                run.runMs, run.drawnMs, run.frames->hidden() ? "true" : "false", run.backend->context().width(),
+                run.backend->context().height());
+  text = buffer;
+  return text.c_str();
+}
+
+#endif  // __EMSCRIPTEN__

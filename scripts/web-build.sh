@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# web-build.sh: builds the game for phone browsers into a plain static folder, and serves it.
+#
+#   scripts/web-build.sh                 build into build-web/site
+#   scripts/web-build.sh --serve [PORT]  build, then serve it on 127.0.0.1 (default port 8080)
+#
+# The toolchain and the web libraries come from scripts/web-deps.sh (installed and built on the
+# first run, cached outside the checkout). The folder holds the page, its script, the program
+# (decant.js, decant.wasm, decant.worker.js), the packed assets (decant.data), the manifest with
+# its icons (made by the game's own icon tool) and the service worker. Any static host can serve
+# it, with two headers on every response (the game uses threads, which need an isolated page):
+#   Cross-Origin-Opener-Policy: same-origin
+#   Cross-Origin-Embedder-Policy: require-corp
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+serve=0 port=8080
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --serve) serve=1; if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port="$2"; shift; fi ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    *) echo "web-build: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+say() { printf 'web-build: %s\n' "$*" >&2; }
+out="${DECANT_WEB_BUILD:-$root/build-web}"
+jobs="${DECANT_JOBS:-$(nproc)}"
+[ "$jobs" -gt 8 ] && jobs=8
+
+eval "$(bash "$root/scripts/web-deps.sh" --env)"
+
+# The icons come from the desktop icon tool (built in the normal build folder).
+desktop="${DECANT_DESKTOP_BUILD:-$root/build}"
+if [ ! -x "$desktop/tools/decant-icon/decant-icon" ]; then
+  say "building the icon tool ..."
+  bash "$root/scripts/install-deps.sh"
+  cmake -S "$root" -B "$desktop" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$desktop" -j"$jobs" --target decant-icon >/dev/null
+fi
+
+say "building the game for the web ..."
+start=$SECONDS
+emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DDECANT_WERROR=ON \
+  -DCMAKE_FIND_ROOT_PATH="$DECANT_WEB_PREFIX" >"$out.configure.log" 2>&1 ||
+  { tail -n 30 "$out.configure.log" >&2; exit 1; }
+emmake cmake --build "$out/cmake" -j"$jobs" --target decant 2>&1 | grep -v '^\[\|^make\|^gmake' >&2 || true
+[ "${PIPESTATUS[0]}" -eq 0 ] && [ -f "$out/cmake/app/decant.wasm" ] || { say "build failed"; exit 1; }
+
+site="$out/site"
+rm -rf "$site.tmp"
+mkdir -p "$site.tmp/icons"
+cp "$out/cmake/app/decant."{js,wasm,worker.js,data} "$site.tmp/"
+cp "$root/web/"{index.html,page.css,page.js,manifest.webmanifest} "$site.tmp/"
+python3 "$root/scripts/web-icons.py" "$desktop/tools/decant-icon/decant-icon" "$root/assets" "$site.tmp/icons"
+# The service worker caches exactly these files, under a name that changes with any of them.
+files=(./ index.html page.css page.js manifest.webmanifest decant.js decant.wasm decant.worker.js decant.data
+       icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
+build_id="$(cd "$site.tmp" && cat "${files[@]:1}" "$root/web/sw.js" | sha256sum | cut -c1-16)"
+list="$(printf "'%s', " "${files[@]}")"
+sed -e "s|@BUILD_ID@|$build_id|" -e "s|@FILES@|${list%, }|" "$root/web/sw.js" >"$site.tmp/sw.js"
+rm -rf "$site"
+mv "$site.tmp" "$site"
+say "built $site in $((SECONDS - start)) s ($(du -sh "$site" | cut -f1))"
+
+if [ "$serve" -eq 1 ]; then
+  exec python3 "$root/scripts/web-serve.py" --port "$port" "$site"
+fi
