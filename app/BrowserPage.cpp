@@ -28,6 +28,7 @@ struct PageState {
   autoplay::Finger finger;
   bool reported = false;
   bool levelReady = false;
+  bool held = false;  // the page's test holds the autoplay's finger to look at a screen
 };
 
 PageState& Page() {
@@ -65,6 +66,7 @@ void PlayInBrowser(engine::App& app, const autoplay::Options& options) {
   app.SetBeforeFrame([] {
     PageState& p = Page();
     WatchForLevelReady();
+    if (p.held) return;
     if (!p.player->done()) {
       p.finger.BeforeFrame(*p.player);
     } else if (!p.reported) {
@@ -118,6 +120,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   text = state.dump();
   return text.c_str();
 }
+
+// Holds (1) or lets go (0) the autoplay's finger: the game runs on, untouched.
+extern "C" EMSCRIPTEN_KEEPALIVE void decant_autoplay_hold(int hold) { decant::Page().held = hold != 0; }
 
 #else
 

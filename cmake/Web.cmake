@@ -49,10 +49,12 @@ set(DECANT_AREAS engine sdk game/data game/solver game/board game/ui game/servic
 # decant_web_page(target): the game's page files beside the built program.
 function(decant_web_link target)
   target_link_options(${target} PRIVATE
-    -sALLOW_MEMORY_GROWTH=1
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    # Growth with threads only slows JavaScript's own reads of the heap (the page's few).
+    -Wno-pthreads-mem-growth
     $<$<BOOL:${DECANT_WEB_THREADS}>:-sPTHREAD_POOL_SIZE=4>
     -sENVIRONMENT=web,worker
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_decant_state,_decant_loop_stats
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_decant_state,_decant_loop_stats,_decant_autoplay_hold
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -sMIN_WEBGL_VERSION=1
     --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets

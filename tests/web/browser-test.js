@@ -90,11 +90,14 @@ async function main() {
     await waitFor(page, 'a board ready for a tap', (s) => s.board && s.board.playing && s.board.tubes[0], 30000);
     await shot(page, 'board.png');
     await waitFor(page, 'a pour', (s) => s.board && s.board.pouring, 30000);
-    await sleep(150);
+    await sleep(250);
     await shot(page, 'pour.png');
     await waitFor(page, 'the level-complete card', (s) => s.winCard, 60000);
-    await sleep(400);
+    // The autoplay would tap "next" at once: hold its finger while the card settles.
+    await page.evaluate(() => Module._decant_autoplay_hold(1));
+    await sleep(700);
     await shot(page, 'level-complete.png');
+    await page.evaluate(() => Module._decant_autoplay_hold(0));
     const done = await waitFor(page, 'the end of the autoplay', (s) => s.autoplay && s.autoplay.done, 120000);
     if (!done.autoplay.succeeded || done.progress < 3) {
       throw new Error(`autoplay did not win levels 1-3: ${JSON.stringify(done)}`);
