@@ -57,7 +57,6 @@ function(decant_web_link target)
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_decant_state,_decant_loop_stats,_decant_autoplay_hold
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -sMIN_WEBGL_VERSION=1
-    --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets
-    --exclude-file ${PROJECT_SOURCE_DIR}/assets/levels/manifest.tsv)
+    --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
 endfunction()

@@ -28,7 +28,8 @@ out="${DECANT_WEB_BUILD:-$root/build-web}"
 jobs="${DECANT_JOBS:-$(nproc)}"
 [ "$jobs" -gt 8 ] && jobs=8
 
-eval "$(bash "$root/scripts/web-deps.sh" --env)"
+settings="$(bash "$root/scripts/web-deps.sh" --env)" || exit 1
+eval "$settings"
 
 # The icons come from the desktop icon tool (built in the normal build folder).
 desktop="${DECANT_DESKTOP_BUILD:-$root/build}"

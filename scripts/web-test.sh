@@ -7,7 +7,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${DECANT_WEB_BUILD:-$root/build-web}"
 start=$SECONDS
 bash "$root/scripts/web-build.sh"
-eval "$(bash "$root/scripts/web-deps.sh" --env)"
+settings="$(bash "$root/scripts/web-deps.sh" --env)" || exit 1
+eval "$settings"
 
 log="$out/serve.log"
 python3 "$root/scripts/web-serve.py" --port 0 --quiet "$out/site" >"$log" 2>&1 &
