@@ -45,8 +45,11 @@ start=$SECONDS
 emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DDECANT_WERROR=ON \
   -DCMAKE_FIND_ROOT_PATH="$DECANT_WEB_PREFIX" >"$out.configure.log" 2>&1 ||
   { tail -n 30 "$out.configure.log" >&2; exit 1; }
-emmake cmake --build "$out/cmake" -j"$jobs" --target decant 2>&1 | grep -v '^\[\|^make\|^gmake' >&2 || true
-[ "${PIPESTATUS[0]}" -eq 0 ] && [ -f "$out/cmake/app/decant.wasm" ] || { say "build failed"; exit 1; }
+if ! emmake cmake --build "$out/cmake" -j"$jobs" --target decant >"$out.build.log" 2>&1; then
+  grep -E 'error|Error' "$out.build.log" | head -n 40 >&2
+  say "build failed, see $out.build.log"
+  exit 1
+fi
 
 site="$out/site"
 rm -rf "$site.tmp"

@@ -178,13 +178,16 @@ float WavLength(const std::string& path) {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // ALSA writes its own lines straight to stderr while SDL probes for a card (a
 // missing card, an unknown PCM); the game says in one line what came of opening
 // sound, so ALSA's are kept off the player's terminal. The library stays loaded:
 // SDL's ALSA backend opens this same copy.
 void QuietAlsa() {
+#ifndef __EMSCRIPTEN__  // a page has no ALSA, and loads no libraries
   static bool done = false;
   if (done) return;
   done = true;
@@ -192,6 +195,7 @@ void QuietAlsa() {
   if (!lib) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   if (auto* set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+#endif
 }
 
 }  // namespace
