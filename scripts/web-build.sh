@@ -41,13 +41,14 @@ if [ ! -x "$desktop/tools/decant-icon/decant-icon" ]; then
 fi
 
 say "building the game for the web ..."
+mkdir -p "$out"
 start=$SECONDS
 emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DDECANT_WERROR=ON \
-  -DCMAKE_FIND_ROOT_PATH="$DECANT_WEB_PREFIX" >"$out.configure.log" 2>&1 ||
-  { tail -n 30 "$out.configure.log" >&2; exit 1; }
-if ! emmake cmake --build "$out/cmake" -j"$jobs" --target decant >"$out.build.log" 2>&1; then
-  grep -E 'error|Error' "$out.build.log" | head -n 40 >&2
-  say "build failed, see $out.build.log"
+  -DCMAKE_FIND_ROOT_PATH="$DECANT_WEB_PREFIX" >"$out/configure.log" 2>&1 ||
+  { tail -n 30 "$out/configure.log" >&2; exit 1; }
+if ! emmake cmake --build "$out/cmake" -j"$jobs" --target decant >"$out/build.log" 2>&1; then
+  grep -E 'error|Error' "$out/build.log" | head -n 40 >&2
+  say "build failed, see $out/build.log"
   exit 1
 fi
 
