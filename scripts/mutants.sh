@@ -26,16 +26,17 @@ logs=$work/logs
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY=
 
 # ---- the list -------------------------------------------------------------------------
-names=() files=() finds=() puts=() builds=() tests=() hiddens=()
-listed_files=()  # of every record, chosen or not
+names=() files=() afters=() finds=() puts=() builds=() tests=() hiddens=()
+listed_files=() listed_builds=()  # of every record, chosen or not
 flush() {
   if [[ -n ${rec[name]:-} ]]; then
     for key in file find build tests; do
       [[ -n ${rec[$key]:-} ]] || { echo "mutants: \"${rec[name]}\" has no $key" >&2; exit 2; }
     done
-    listed_files+=("${rec[file]}")
+    listed_files+=("${rec[file]}") listed_builds+=("${rec[build]}")
     if [[ -z $only || ${rec[name]} == *"$only"* ]]; then
-      names+=("${rec[name]}") files+=("${rec[file]}") finds+=("${rec[find]}") puts+=("${rec[put]:-}")
+      names+=("${rec[name]}") files+=("${rec[file]}") afters+=("${rec[after]:-}") finds+=("${rec[find]}")
+      puts+=("${rec[put]:-}")
       builds+=("${rec[build]}") tests+=("${rec[tests]}") hiddens+=("${rec[hidden]:-}")
     fi
   fi
@@ -49,7 +50,7 @@ while IFS= read -r line || [[ -n $line ]]; do
   value=${line#*:}
   value=${value# }
   case $key in
-    name | file | find | put | build | tests | hidden) rec[$key]=$value ;;
+    name | file | after | find | put | build | tests | hidden) rec[$key]=$value ;;
     *) echo "mutants: unknown line in $list: $line" >&2; exit 2 ;;
   esac
 done <"$list"
@@ -81,33 +82,50 @@ build_targets() { cmake --build "$build" -j "$jobs" --target $1 >"$2" 2>&1; }
 run_tests() { ctest --test-dir "$build" -R "$1" -j "$jobs" --timeout 600 --no-tests=error >"$2" 2>&1; }
 
 # ---- without any fault, the chosen tests must pass ------------------------------------
-all_targets=$(printf '%s\n' "${builds[@]}" | tr ' ' '\n' | sort -u | tr '\n' ' ')
+# Every target of the list is rebuilt, so no test binary left over from an earlier
+# run still carries its fault.
+all_targets=$(printf '%s\n' "${listed_builds[@]}" | tr ' ' '\n' | sort -u | tr '\n' ' ')
 echo "mutants: building $all_targets in $work"
 build_targets "$all_targets" "$logs/baseline-build.log" ||
   { echo "mutants: the tree does not build, see $logs/baseline-build.log" >&2; exit 2; }
 # One pattern at a time: CTest's expressions take only a few groups.
+k=0
 while IFS= read -r pattern; do
-  run_tests "$pattern" "$logs/baseline-tests.log" ||
-    { echo "mutants: $pattern fails with no fault planted, see $logs/baseline-tests.log" >&2; exit 2; }
+  k=$((k + 1))
+  run_tests "$pattern" "$logs/baseline-$k.log" ||
+    { echo "mutants: $pattern fails with no fault planted, see $logs/baseline-$k.log" >&2; exit 2; }
 done < <(printf '%s\n' "${tests[@]}" | sort -u)
 
 # ---- one fault at a time ---------------------------------------------------------------
 caught=0 survived=0 hidden=0 stale=0 broken=0
 report=()
 for i in "${!names[@]}"; do
-  name=${names[i]} file=$src/${files[i]} find=${finds[i]} put=${puts[i]}
+  name=${names[i]} file=$src/${files[i]} after=${afters[i]} find=${finds[i]} put=${puts[i]}
   log=$logs/$((i + 1)).log
-  if [[ ! -f $file ]]; then
-    verdict=stale
-  else
+  verdict=stale
+  if [[ -f $file ]]; then
     text=$(cat "$file"; printf x)
     text=${text%x}
-    rest=${text//"$find"/}
-    if (( (${#text} - ${#rest}) != ${#find} )); then
-      verdict=stale
-    else
+    # With "after:", the fault goes into the first occurrence past that (single) text.
+    head= tail=$text
+    if [[ -n $after ]]; then
+      rest=${text//"$after"/}
+      if (( (${#text} - ${#rest}) == ${#after} )); then
+        head=${text%%"$after"*}$after
+        tail=${text#*"$after"}
+      else
+        tail=
+      fi
+    fi
+    rest=${tail//"$find"/}
+    found=$(( (${#tail} - ${#rest}) / ${#find} ))
+    if (( found == 1 )) || [[ -n $after ]] && (( found >= 1 )); then
+      verdict=planted
+    fi
+  fi
+  if [[ $verdict == planted ]]; then
       planted_file=$file planted_text=$text
-      printf '%s' "${text/"$find"/"$put"}" >"$file"
+      printf '%s' "$head${tail/"$find"/"$put"}" >"$file"
       if ! build_targets "${builds[i]}" "$log"; then
         verdict=broken
       elif run_tests "${tests[i]}" "$log"; then
@@ -116,7 +134,9 @@ for i in "${!names[@]}"; do
         verdict=caught
       fi
       restore
-    fi
+      # Rebuilt without the fault, so no later fault's tests run a binary carrying it.
+      build_targets "${builds[i]}" "$log.restored" ||
+        { echo "mutants: ${files[i]} does not build once restored, see $log.restored" >&2; exit 2; }
   fi
   if [[ $verdict == survived && -n ${hiddens[i]} ]]; then verdict=hidden; fi
   case $verdict in
