@@ -662,6 +662,7 @@ void AnyPolygon(const Target& t, const Rect& clip, const SDL_Vertex* v, const Pt
   if (!uv.ok) return;
   const Bilinear* sample = nullptr;
   std::optional<Bilinear> smooth;
+  UvPlane plane = uv;
   if (t.smooth) {
     // The texels the whole quad shows (both triangles of a bent one).
     const SDL_Vertex* q = quad;
@@ -672,11 +673,22 @@ void AnyPolygon(const Target& t, const Rect& clip, const SDL_Vertex* v, const Pt
       vmin = std::min(vmin, static_cast<double>(q[i].tex_coord.y));
       vmax = std::max(vmax, static_cast<double>(q[i].tex_coord.y));
     }
-    smooth.emplace(src, umin * img.width(), umax * img.width(), vmin * img.height(), vmax * img.height());
+    if (src.analysis && std::fabs(uv.dvdx) > std::fabs(uv.dudx)) {
+      // A row of pixels runs down the picture's columns (a tube on its
+      // side): sample a transposed copy, so the row reads along memory.
+      const Transposed& tr = src.analysis->Transpose(img);
+      const Source turned{&tr.image, src.opaque, nullptr, tr.flat.data(), nullptr};
+      std::swap(plane.u0, plane.v0);
+      std::swap(plane.dudx, plane.dvdx);
+      std::swap(plane.dudy, plane.dvdy);
+      smooth.emplace(turned, vmin * img.height(), vmax * img.height(), umin * img.width(), umax * img.width());
+    } else {
+      smooth.emplace(src, umin * img.width(), umax * img.width(), vmin * img.height(), vmax * img.height());
+    }
     sample = &*smooth;
   }
-  if (t.bgra) return TexturedPolygon<true>(t, clip, p, n, uv, src, color, soft, sample);
-  TexturedPolygon<false>(t, clip, p, n, uv, src, color, soft, sample);
+  if (t.bgra) return TexturedPolygon<true>(t, clip, p, n, plane, src, color, soft, sample);
+  TexturedPolygon<false>(t, clip, p, n, plane, src, color, soft, sample);
 }
 
 // Texel row or column for each pixel of a stretched copy: the texel under
@@ -827,6 +839,21 @@ void CopyAny(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& 
 }
 
 }  // namespace
+
+const Transposed& Analysis::Transpose(const Image& img) const {
+  std::call_once(transposedOnce_->flag, [&] {
+    auto t = std::make_unique<Transposed>();
+    const int w = img.width(), h = img.height();
+    t->image = Image(h, w);
+    const std::uint32_t* in = Texels(img);
+    auto* out = reinterpret_cast<std::uint32_t*>(t->image.data());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) out[static_cast<std::ptrdiff_t>(x) * h + y] = in[static_cast<std::ptrdiff_t>(y) * w + x];
+    t->flat = Analyse(t->image).flat;
+    transposedOnce_->value = std::move(t);
+  });
+  return *transposedOnce_->value;
+}
 
 Analysis Analyse(const Image& img) {
   Analysis a;

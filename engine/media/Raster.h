@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/media/Image.h"
@@ -43,12 +45,20 @@ struct Target {
 };
 
 /// A picture to sample from (RGBA in memory); `opaque` when every alpha is 255.
+struct Analysis;
 struct Source {
   const Image* image = nullptr;
   bool opaque = false;
   /// Optional (from Analyse), for faster smooth sampling.
   const std::uint32_t* rowKeys = nullptr;
   const std::uint8_t* flat = nullptr;
+  const Analysis* analysis = nullptr;
+};
+
+/// A picture turned about its diagonal (columns become rows), with its flat map.
+struct Transposed {
+  Image image;
+  std::vector<std::uint8_t> flat;
 };
 
 /// What is worth knowing of a picture before drawing it often: whether every
@@ -59,7 +69,17 @@ struct Analysis {
   bool opaque = true;
   std::vector<std::uint32_t> rowKeys;
   std::vector<std::uint8_t> flat;
-  Source SourceFor(const Image& img) const { return Source{&img, opaque, rowKeys.data(), flat.data()}; }
+  Source SourceFor(const Image& img) const { return Source{&img, opaque, rowKeys.data(), flat.data(), this}; }
+  /// The transposed copy of `img` (the picture analysed), made the first time
+  /// it is asked for.
+  const Transposed& Transpose(const Image& img) const;
+
+ private:
+  struct Once {
+    std::once_flag flag;
+    std::unique_ptr<Transposed> value;
+  };
+  std::shared_ptr<Once> transposedOnce_ = std::make_shared<Once>();
 };
 Analysis Analyse(const Image& img);
 
