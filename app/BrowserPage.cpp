@@ -60,6 +60,11 @@ void PrepareBrowserPage(engine::App& app) {
   app.SetBeforeFrame(WatchForLevelReady);
 }
 
+void PrepareBrowserAutoplay(const autoplay::Options& options) {
+  const std::string key = LevelStore::ProgressKey(GameDifficulty::Easy);
+  if (PlayerData::GetInt(key, 0) < options.from - 1) PlayerData::SetInt(key, options.from - 1);
+}
+
 void PlayInBrowser(engine::App& app, const autoplay::Options& options) {
   PageState& page = Page();
   page.player = std::make_unique<autoplay::Player>(options.from, options.to, options.levelLimitSeconds, std::cout);
@@ -128,6 +133,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void decant_autoplay_hold(int hold) { decant::Pa
 
 namespace decant {
 void PrepareBrowserPage(engine::App&) {}
+void PrepareBrowserAutoplay(const autoplay::Options&) {}
 void PlayInBrowser(engine::App&, const autoplay::Options&) {}
 }  // namespace decant
 

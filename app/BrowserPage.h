@@ -13,6 +13,10 @@ namespace decant {
 /// storage and copied there after every write; the app saves on hide.
 void PrepareBrowserPage(engine::App& app);
 
+/// Before the first scene: the page's store holds at least progress FROM-1,
+/// so that the start-up scene opens level FROM (or a later one).
+void PrepareBrowserAutoplay(const autoplay::Options& options);
+
 /// Plays the autoplay's levels one frame at a time in the page's loop.
 void PlayInBrowser(engine::App& app, const autoplay::Options& options);
 

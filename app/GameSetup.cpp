@@ -62,7 +62,9 @@ void SetupGame(engine::App& app, std::vector<std::string>& args) {
   // `--autoplay FROM-TO`: its data folder is ready before the first scene reads it.
   // In a page the autoplay plays on the page's own store, so that a reload
   // finds its progress.
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+  if (autoplay) PrepareBrowserAutoplay(*autoplay);
+#else
   if (autoplay) autoplay::PrepareData(*autoplay);
 #endif
   // The start-up scene, the menu "02menu" and the game scene "03game".

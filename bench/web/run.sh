@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Web figures, side by side with an empty SDL2 page built the same way, in one run:
+# start-up (navigation to the first presented frame, and to the first level ready for a tap),
+# compressed download size, main-thread time of a busy frame, and frames drawn by an idle board.
+#   bench/web/run.sh [RUNS]       (default 10 runs of each page; builds the game first)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+runs="${1:-10}"
+out="${DECANT_WEB_BUILD:-$root/build-web}"
+bash "$root/scripts/web-build.sh" >&2
+settings="$(bash "$root/scripts/web-deps.sh" --env 2>/dev/null)" || exit 1
+eval "$settings"
+
+# The empty page: the same compiler and link flags, SDL2 build and page shell as the game.
+empty="$out/empty-site"
+rm -rf "$empty" && mkdir -p "$empty"
+flags=(-O3 -fwasm-exceptions -pthread -mtail-call -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1
+       -sINITIAL_MEMORY=67108864 -Wno-pthreads-mem-growth -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=1)
+em++ "${flags[@]}" -I"$DECANT_WEB_SDL2/include" "$root/bench/web/empty.cpp" -o "$empty/decant.js" \
+  "$DECANT_WEB_SDL2/lib/libSDL2.a" "@$DECANT_WEB_SDL2/lib/cmake/SDL2/emscripten-link.rsp"
+sed -e 's|<script src="page.js"></script>|<script>var Module = { canvas: document.getElementById("canvas") };</script>|' \
+  -e '/rel="manifest"\|rel="icon"\|apple-touch-icon/d' "$root/web/index.html" >"$empty/index.html"
+cp "$root/web/page.css" "$empty/"
+
+size() { # compressed bytes of a site's files (gzip -9, as a static host would send them)
+  python3 - "$1" <<'PY'
+import gzip, os, sys
+total = 0
+for base, _, files in os.walk(sys.argv[1]):
+    for f in files:
+        total += len(gzip.compress(open(os.path.join(base, f), "rb").read(), 9))
+print(total)
+PY
+}
+game_bytes="$(size "$out/site")"
+empty_bytes="$(size "$empty")"
+
+serve() { python3 "$root/scripts/web-serve.py" --port 0 --quiet "$1" >"$2" 2>&1 & echo $!; }
+wait_url() { for _ in $(seq 100); do u="$(sed -n 's/^serving .* at \(http[^ ]*\)$/\1/p' "$1")"; [ -n "$u" ] && { echo "$u"; return; }; sleep 0.1; done; return 1; }
+s1="$(serve "$out/site" "$out/bench-game.log")"
+s2="$(serve "$empty" "$out/bench-empty.log")"
+trap 'kill "$s1" "$s2" 2>/dev/null || true' EXIT
+game_url="$(wait_url "$out/bench-game.log")"
+empty_url="$(wait_url "$out/bench-empty.log")"
+
+NODE_PATH="$DECANT_WEB_NODE_MODULES" node "$root/bench/web/bench.js" "$game_url" "$empty_url" "$runs" >"$out/bench.json"
+python3 - "$out/bench.json" "$game_bytes" "$empty_bytes" <<'PY'
+import json, sys
+b = json.load(open(sys.argv[1]))
+game, empty = int(sys.argv[2]), int(sys.argv[3])
+m = b["median"]
+print(f"first presented frame: game {m['gameFirstFrameMs']:.0f} ms, empty SDL2 page {m['emptyFirstFrameMs']:.0f} ms "
+      f"({m['firstFrameRatio']:.2f}x), medians of {b['runs']} runs each, alternating")
+print(f"first level ready for a tap (?level=1): {m['gameLevelReadyMs']:.0f} ms")
+print(f"download, gzip -9: game {game/1e6:.2f} MB, empty page {empty/1e6:.2f} MB ({game/empty:.1f}x)")
+busy = b["busy"]
+if busy["msPerDrawnFrame"] is not None:
+    print(f"busy frame (level 480, 14 tubes, autoplay pouring, {busy['canvas'][0]}x{busy['canvas'][1]}): "
+          f"{busy['msPerDrawnFrame']:.2f} ms of main thread per drawn frame over {busy['framesDrawn']} frames")
+i = b["idle"]
+print(f"idle board, {i['seconds']} s: {i['framesRun']} frames run, {i['framesLetPass']} let pass, "
+      f"{i['drawn']} drawn, {i['presented']} presented")
+PY
