@@ -125,6 +125,25 @@ async function main() {
     state = await waitFor(page, 'level 4 offline', (s) => s.board && s.board.level === 4, 30000);
     await page.setOfflineMode(false);
     step(`offline start ok (progress ${state.progress})`);
+
+    // A browser that refuses storage: the game plays and says so, once, on screen.
+    const context = await browser.createBrowserContext();
+    const denied = await context.newPage();
+    await denied.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
+    denied.on('pageerror', (e) => problems.push(`page error (no storage): ${e.message}`));
+    await denied.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } });
+    });
+    await denied.goto(url + '?level=2', { waitUntil: 'load' });
+    await firstFrame(denied);
+    state = await waitFor(denied, 'level 2 without storage', (s) => s.board && s.board.level === 2 && s.board.playing, 30000);
+    if (state.storage) throw new Error('the game did not notice that storage is refused');
+    const notice = await denied.evaluate(() => { const n = document.getElementById('notice'); return n.hidden ? '' : n.textContent; });
+    if (!/progress will not be kept/.test(notice)) throw new Error(`no storage notice on screen (got "${notice}")`);
+    await shot(denied, 'no-storage.png');
+    await context.close();
+    step('without storage: plays, and says progress will not be kept');
   } finally {
     await browser.close();
   }
