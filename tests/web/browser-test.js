@@ -117,6 +117,27 @@ async function main() {
     state = await waitFor(page, 'the touched tube lifted', (s) => s.board && s.board.lifted === 0, 5000);
     step('a touch lifted tube 1');
 
+    // Hidden (another app, screen off), no frame runs; shown again, the game goes
+    // on with the tube still lifted.
+    const loop = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._decant_loop_stats())));
+    const visible = (shown) => page.evaluate((v) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => !v });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (v ? 'visible' : 'hidden') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, shown);
+    await visible(false);
+    const away = await loop();
+    await sleep(1000);
+    const later = await loop();
+    if (!later.hidden || later.run !== away.run) throw new Error(`frames ran while hidden: ${JSON.stringify([away, later])}`);
+    await visible(true);
+    await sleep(500);
+    const back = await loop();
+    if (back.hidden || back.run <= later.run) throw new Error(`no frames after coming back: ${JSON.stringify(back)}`);
+    state = await waitFor(page, 'the game where it was', (s) => s.board && s.board.level === 4, 5000);
+    if (state.board.lifted !== 0) throw new Error('the lifted tube came down while the page was hidden');
+    step('hidden: no frames; shown: the game goes on where it was');
+
     // Offline: the service worker starts the game again with no network.
     step('offline reload');
     await page.setOfflineMode(true);
