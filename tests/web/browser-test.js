@@ -53,7 +53,7 @@ async function main() {
     executablePath: process.env.DECANT_WEB_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-gl=angle', '--use-angle=swiftshader',
-           '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+           '--enable-unsafe-swiftshader'],
   });
   try {
     const page = await browser.newPage();
@@ -115,7 +115,10 @@ async function main() {
     const [tx, ty] = state.board.tubes[0];
     await page.touchscreen.tap(tx / ratio, ty / ratio);
     state = await waitFor(page, 'the touched tube lifted', (s) => s.board && s.board.lifted === 0, 5000);
-    step('a touch lifted tube 1');
+    // The browser lets sound start from a tap: the game's Web Audio runs now.
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    if (audio !== 'running') throw new Error(`sound did not start with the tap (audio context: ${audio})`);
+    step('a touch lifted tube 1 and started the sound');
 
     // Hidden (another app, screen off), no frame runs; shown again, the game goes
     // on with the tube still lifted.
