@@ -55,7 +55,8 @@ function(decant_web_link target)
     $<$<BOOL:${DECANT_WEB_THREADS}>:-sPTHREAD_POOL_SIZE=4>
     -sENVIRONMENT=web,worker
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_decant_state,_decant_loop_stats,_decant_autoplay_hold
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency
+    -lidbfs.js -sFORCE_FILESYSTEM=1
     -sMIN_WEBGL_VERSION=1
     --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")

@@ -16,6 +16,7 @@
     if (params.has(name)) args.push('--' + name, params.get(name));
   }
 
+  let syncing = false;
   const notices = {
     storage: 'This browser does not let the game store anything: you can play, but your progress will not be kept.',
   };
@@ -33,6 +34,32 @@
       notice.textContent = notices[what] || what;
       notice.hidden = false;
       setTimeout(() => { notice.hidden = true; }, 6000);
+    },
+    // The game's data folder (analytics log, crash reports; the preference
+    // store is kept apart, see engine/prefs/BrowserStorage) lives in the
+    // browser's IndexedDB: read before the game starts, written when the page
+    // is hidden.
+    preRun: [() => {
+      const FS = Module.FS;
+      try {
+        FS.mkdir('/libsdl');
+        FS.mount(FS.filesystems.IDBFS, {}, '/libsdl');
+      } catch (e) {
+        return;
+      }
+      Module.addRunDependency('decant-data');
+      FS.syncfs(true, (e) => {
+        if (e) console.warn('saved data cannot be read:', e.message || e);
+        Module.removeRunDependency('decant-data');
+      });
+    }],
+    decantSyncData: () => {
+      if (syncing || !Module.FS) return;
+      syncing = true;
+      Module.FS.syncfs(false, (e) => {
+        syncing = false;
+        if (e) console.warn('saved data cannot be written:', e.message || e);
+      });
     },
     monitorRunDependencies: (left) => {
       status.textContent = left ? 'Loading…' : '';

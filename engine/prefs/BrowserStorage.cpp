@@ -126,6 +126,10 @@ void Use(const std::filesystem::path& dataDir) {
 void Save() {
   State& s = Current();
   if (s.lastCopyFailed && std::filesystem::exists(s.file)) CopyOut(s.file);
+  // The rest of the data folder goes to the page's IndexedDB copy.
+  MAIN_THREAD_EM_ASM({
+    if (Module.decantSyncData) Module.decantSyncData();
+  });
 }
 
 bool unavailable() { return Current().unavailable; }

@@ -14,8 +14,10 @@ namespace engine::BrowserStorage {
 /// store opens) and copies the file out after every write from now on.
 void Use(const std::filesystem::path& dataDir);
 
-/// Copies the store's file again if the last copy failed (the app goes to the
-/// background: the browser may have freed room meanwhile).
+/// The app goes to the background: copies the store's file again if the last
+/// copy failed (the browser may have freed room meanwhile), and asks the page
+/// to write the rest of the data folder (analytics log, crash reports) to its
+/// IndexedDB copy.
 void Save();
 
 /// The browser's storage answered the last copy (or test) with an error.
