@@ -750,11 +750,13 @@ inline Tap StretchTap(int i, int srcStart, int srcSize, int dstSize) {
   return Tap{static_cast<int>(f), static_cast<std::uint32_t>((c - f) * 256.0 + 0.5)};
 }
 
-// A stretched copy sampled bilinearly: each row's two source rows lerped
-// once over the columns in use, then across.
-template <bool Opaque, class ShadeT>
-void SmoothCopyRows(const Target& t, const Rect& d, const Image& img, const SDL_Rect& src, const Rect& dst,
-                    const std::uint32_t* rowKeys, const ShadeT& shade) {
+// The columns d.x0..d.x1 of a picture stretched over `dst`, sampled
+// bilinearly: each row's two source rows lerped once over the columns in
+// use, then across. emit(y, texels, repeat) gets each row of `d`, `repeat`
+// when it samples the very texels of the row above.
+template <class Emit>
+void StretchedRows(const Rect& d, const Image& img, const SDL_Rect& src, const Rect& dst, const std::uint32_t* rowKeys,
+                   Emit&& emit) {
   const std::uint32_t* tex = Texels(img);
   const int tw = img.width(), th = img.height();
   const int dw = dst.x1 - dst.x0, dh = dst.y1 - dst.y0;
@@ -778,9 +780,8 @@ void SmoothCopyRows(const Target& t, const Rect& d, const Image& img, const SDL_
   Tap lastRow{-1, 0};
   for (int y = d.y0; y < d.y1; ++y) {
     const Tap r = StretchTap(y - dst.y0, src.y, src.h, dh);
-    std::uint32_t* out = Row(t, y) + d.x0;
-    if (Opaque && y > d.y0 && r.at == lastRow.at && r.weight == lastRow.weight) {
-      std::memcpy(out, out - t.stride, static_cast<std::size_t>(n) * 4);
+    if (y > d.y0 && r.at == lastRow.at && r.weight == lastRow.weight) {
+      emit(y, across.data(), true);
       continue;
     }
     lastRow = r;
@@ -790,7 +791,7 @@ void SmoothCopyRows(const Target& t, const Rect& d, const Image& img, const SDL_
       // tube): the same texels as the last row from that run.
       const std::int64_t key = rowKeys[y0] == rowKeys[y1] ? static_cast<std::int64_t>(rowKeys[y0]) : -1;
       if (key >= 0 && key == lastKey) {
-        ShadeRow<Opaque>(out, across.data(), n, shade);
+        emit(y, across.data(), false);
         continue;
       }
       lastKey = key;
@@ -815,9 +816,35 @@ void SmoothCopyRows(const Target& t, const Rect& d, const Image& img, const SDL_
       }
       haveRow = true;
     }
-    ShadeRow<Opaque>(out, across.data(), n, shade);
+    emit(y, across.data(), false);
   }
 }
+
+template <bool Opaque, class ShadeT>
+void SmoothCopyRows(const Target& t, const Rect& d, const Image& img, const SDL_Rect& src, const Rect& dst,
+                    const std::uint32_t* rowKeys, const ShadeT& shade) {
+  const int n = d.x1 - d.x0;
+  StretchedRows(d, img, src, dst, rowKeys, [&](int y, const std::uint32_t* texels, bool repeat) {
+    std::uint32_t* out = Row(t, y) + d.x0;
+    if (Opaque && repeat) {
+      std::memcpy(out, out - t.stride, static_cast<std::size_t>(n) * 4);  // the row above holds the same pixels
+    } else {
+      ShadeRow<Opaque>(out, texels, n, shade);
+    }
+  });
+}
+
+// The rows of `d` from a picture already stretched to the size of `dst`.
+template <bool Opaque, class ShadeT>
+void StretchedCopyRows(const Target& t, const Rect& d, const Image& stretched, const Rect& dst, const ShadeT& shade) {
+  const std::uint32_t* in = Texels(stretched) + (d.x0 - dst.x0);
+  for (int y = d.y0; y < d.y1; ++y) {
+    ShadeRow<Opaque>(Row(t, y) + d.x0, in + static_cast<std::ptrdiff_t>(y - dst.y0) * stretched.width(), d.x1 - d.x0,
+                     shade);
+  }
+}
+
+
 
 template <bool Bgra>
 void CopyAny(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& src, const Rect& dst, SDL_Color color) {
@@ -826,7 +853,13 @@ void CopyAny(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& 
   const bool stretched = src.w != dst.x1 - dst.x0 || src.h != dst.y1 - dst.y0;
   const bool smooth = t.smooth && stretched;
   const bool opaque = tex.opaque && color.a == 255;
+  const Image* stretchedAlready =
+      smooth && tex.analysis ? tex.analysis->Stretched(img, src, dst.x1 - dst.x0, dst.y1 - dst.y0) : nullptr;
   auto draw = [&](const auto& shade) {
+    if (stretchedAlready) {
+      if (opaque) return StretchedCopyRows<true>(t, d, *stretchedAlready, dst, shade);
+      return StretchedCopyRows<false>(t, d, *stretchedAlready, dst, shade);
+    }
     if (smooth) {
       if (opaque) return SmoothCopyRows<true>(t, d, img, src, dst, tex.rowKeys, shade);
       return SmoothCopyRows<false>(t, d, img, src, dst, tex.rowKeys, shade);
@@ -853,6 +886,40 @@ const Transposed& Analysis::Transpose(const Image& img) const {
     transposedOnce_->value = std::move(t);
   });
   return *transposedOnce_->value;
+}
+
+const Image* Analysis::Stretched(const Image& img, const SDL_Rect& src, int w, int h) const {
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMostStretchedTexels) return nullptr;
+  Stretches& c = *stretches_;
+  auto same = [&](const StretchKey& k) {
+    return k.src.x == src.x && k.src.y == src.y && k.src.w == src.w && k.src.h == src.h && k.w == w && k.h == h;
+  };
+  for (const Stretch& kept : c.kept) {
+    if (same(kept.key)) return &kept.image;
+  }
+  const StretchKey key{src, w, h};
+  if (std::none_of(c.asked.begin(), c.asked.end(), same)) {
+    // Asked once: drawn directly, so a size that changes every frame costs nothing extra.
+    if (c.asked.size() < kKeptStretches) {
+      c.asked.push_back(key);
+    } else {
+      c.asked[c.nextAsked++ % kKeptStretches] = key;
+    }
+    return nullptr;
+  }
+  Stretch made{key, Image(w, h)};
+  auto* out = reinterpret_cast<std::uint32_t*>(made.image.data());
+  StretchedRows(Rect{0, 0, w, h}, img, src, Rect{0, 0, w, h}, rowKeys.data(),
+                [&](int y, const std::uint32_t* texels, bool) {
+                  std::memcpy(out + static_cast<std::ptrdiff_t>(y) * w, texels, static_cast<std::size_t>(w) * 4);
+                });
+  if (c.kept.size() < kKeptStretches) {
+    c.kept.push_back(std::move(made));
+    return &c.kept.back().image;
+  }
+  Stretch& slot = c.kept[c.nextKept++ % kKeptStretches];
+  slot = std::move(made);
+  return &slot.image;
 }
 
 Analysis Analyse(const Image& img) {

@@ -73,8 +73,28 @@ struct Analysis {
   /// The transposed copy of `img` (the picture analysed), made the first time
   /// it is asked for.
   const Transposed& Transpose(const Image& img) const;
+  /// The `src` texels of `img` (the picture analysed) stretched smooth to
+  /// w x h, unshaded, once the same stretch has been asked for before; null
+  /// the first time (and for very large stretches). A few are kept.
+  const Image* Stretched(const Image& img, const SDL_Rect& src, int w, int h) const;
 
  private:
+  static constexpr std::size_t kKeptStretches = 8;
+  static constexpr long long kMostStretchedTexels = 1 << 19;
+  struct StretchKey {
+    SDL_Rect src;
+    int w, h;
+  };
+  struct Stretch {
+    StretchKey key;
+    Image image;
+  };
+  struct Stretches {
+    std::vector<StretchKey> asked;
+    std::vector<Stretch> kept;
+    std::size_t nextAsked = 0, nextKept = 0;
+  };
+  std::shared_ptr<Stretches> stretches_ = std::make_shared<Stretches>();
   struct Once {
     std::once_flag flag;
     std::unique_ptr<Transposed> value;

@@ -317,6 +317,38 @@ TEST(Raster, SmoothSamplingStaysInsideThePieceItShows) {
   EXPECT_EQ(across.img.At(59, 4), cols[2]);
 }
 
+// A stretch drawn often is kept stretched: every later draw, whole or clipped,
+// at any place and of either of two sizes in turn, must give the pixels of
+// drawing it afresh.
+TEST(Raster, AKeptStretchDrawsTheSamePixelsAsAFreshOne) {
+  std::mt19937 rng(7);
+  Image img(9, 13);
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 9; ++x)
+      img.Set(x, y, Rgba8{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                          static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(y < 6 ? 255 : rng())});
+  const raster::Analysis analysis = raster::Analyse(img);
+  const SDL_Color tint{200, 150, 255, 230};
+  const SDL_Rect src{1, 2, 7, 10};
+  const Rect dsts[2] = {Rect{3, 5, 25, 36}, Rect{-4, 2, 20, 40}};
+  const Rect clips[3] = {Rect{0, 0, 40, 40}, Rect{6, 9, 14, 30}, Rect{0, 20, 11, 24}};
+  for (int round = 0; round < 3; ++round) {
+    for (const Rect& dst : dsts) {
+      for (const Rect& clip : clips) {
+        for (const Rect at : {dst, Rect{dst.x0 + 5, dst.y0 - 3, dst.x1 + 5, dst.y1 - 3}}) {
+          Canvas fresh(40, 40, {10, 20, 30, 255}), kept(40, 40, {10, 20, 30, 255});
+          fresh.t.smooth = kept.t.smooth = true;
+          raster::Copy(fresh.t, clip, raster::Source{&img, false}, src, at, tint);
+          raster::Copy(kept.t, clip, analysis.SourceFor(img), src, at, tint);
+          ASSERT_TRUE(SamePicture(fresh.img, kept.img)) << round;
+        }
+      }
+    }
+  }
+  EXPECT_NE(analysis.Stretched(img, src, 22, 31), nullptr);
+  EXPECT_EQ(analysis.Stretched(img, src, 23, 31), nullptr);  // asked once: not kept yet
+}
+
 TEST(Raster, BlendAndTintMaths) {
   struct Case {
     const char* name;
