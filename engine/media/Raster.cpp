@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -311,9 +312,12 @@ struct SoftEdge {
 // min over those edges of clamp(distance of its centre + 1/2, 0, 1), so the
 // picture still depends on each pixel's own centre alone. Other edges keep
 // the centre rule. span(y, x0, x1) gets the runs wholly covered,
-// fringe(y, x, coverage 1..255) the pixels partly covered.
-template <class Span, class Fringe>
-void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& span, Fringe&& fringe) {
+// fringe(y, x, coverage 1..255) the pixels partly covered, and
+// evenRun(y, x0, x1, coverage), when given, the runs along a level edge that
+// all share one coverage (else they go to fringe pixel by pixel).
+template <class Span, class Fringe, class EvenRun = std::nullptr_t>
+void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& span, Fringe&& fringe,
+                   EvenRun&& evenRun = nullptr) {
   if (n < 3 || n > kMaxPolygonPoints) return;
   double area = 0, cx = 0, cy = 0;
   for (int i = 0; i < n; ++i) {
@@ -370,6 +374,10 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     }
     int il = l, ir = r;
     bool inner = true;
+    // Coverage of the row's middle when only exactly level edges keep it
+    // from full: their distance does not change along the row.
+    bool levelOnly = true;
+    double levelCover = 1.0;
     // Only the edges that come within a pixel of this row shape it: a convex
     // polygon's cross-section is set by the edges it crosses.
     const SoftEdge* near[kMaxPolygonPoints];
@@ -386,7 +394,14 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
       const double k = ks[e] - 0.5;
       if (s.inv == 0.0) {
         if (k <= -0.5) r = l;
-        if (k < 0.5) inner = false;
+        if (k < 0.5) {
+          inner = false;
+          if (s.a == 0.0) {
+            levelCover = std::min(levelCover, ks[e]);
+          } else {
+            levelOnly = false;
+          }
+        }
         continue;
       }
       const double out = (-0.5 - k) * s.inv - 0.5, in = (0.5 - k) * s.inv - 0.5;
@@ -401,14 +416,25 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     if (l >= r) continue;
     il = std::max(il, l);
     ir = std::min(ir, r);
-    if (!inner || il >= ir) il = ir = r;
+    auto toCoverage = [](double m) { return static_cast<int>(std::clamp(m, 0.0, 1.0) * 255.0 + 0.5); };
     auto edgePixel = [&](int x) {
       double m = 1.0;
       const double xc = x + 0.5;
       for (int e = 0; e < nn; ++e) m = std::min(m, near[e]->a * xc + ks[e]);
-      const int c = static_cast<int>(std::clamp(m, 0.0, 1.0) * 255.0 + 0.5);
+      const int c = toCoverage(m);
       if (c > 0) fringe(y, x, static_cast<std::uint32_t>(c));
     };
+    if constexpr (!std::is_same_v<std::decay_t<EvenRun>, std::nullptr_t>) {
+      // Between the sloped edges' fringes every pixel's coverage is the level edges'.
+      if (!inner && levelOnly && il < ir) {
+        for (int x = l; x < il; ++x) edgePixel(x);
+        const int c = toCoverage(std::min(levelCover, 1.0));
+        if (c > 0) evenRun(y, il, ir, static_cast<std::uint32_t>(c));
+        for (int x = ir; x < r; ++x) edgePixel(x);
+        continue;
+      }
+    }
+    if (!inner || il >= ir) il = ir = r;
     for (int x = l; x < il; ++x) edgePixel(x);
     if (il < ir) span(y, il, ir);
     for (int x = ir; x < r; ++x) edgePixel(x);
@@ -639,14 +665,17 @@ void PlainPolygon(const Target& t, const Rect& clip, const Pt* p, int n, SDL_Col
     std::uint32_t& out = Row(t, y)[x];
     out = Blend(Covered(c, coverage), out);
   };
+  auto evenRun = [&](int y, int x0, int x1, std::uint32_t coverage) {
+    ConstBlend(Covered(c, coverage))(Row(t, y) + x0, x1 - x0);
+  };
   if (color.a == 255) {
     auto fill = [&](int y, int x0, int x1) { FillRow(Row(t, y) + x0, x1 - x0, c); };
-    if (soft) return SmoothPolygon(clip, p, n, soft, fill, fringe);
+    if (soft) return SmoothPolygon(clip, p, n, soft, fill, fringe, evenRun);
     return Polygon(clip, p, n, fill);
   }
   const ConstBlend blend(c);
   auto fill = [&](int y, int x0, int x1) { blend(Row(t, y) + x0, x1 - x0); };
-  if (soft) return SmoothPolygon(clip, p, n, soft, fill, fringe);
+  if (soft) return SmoothPolygon(clip, p, n, soft, fill, fringe, evenRun);
   Polygon(clip, p, n, fill);
 }
 

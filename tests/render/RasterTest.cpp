@@ -269,6 +269,19 @@ TEST(Raster, SmoothEdgesCoverTheShapesAreaAndLeaveNoSeams) {
   int partial = 0;
   EXPECT_NEAR(lit(poly.img, partial), 2.0 * std::sqrt(2.0) * 21.0 * 21.0, 4.0);
   EXPECT_GT(partial, 60);
+
+  // Level top and bottom between sloped sides (liquid in a tilted tube): the
+  // rows along a level edge are lit by how far it is from their centres.
+  const SDL_FPoint layer[4] = {{6.3f, 40.6f}, {40.1f, 40.6f}, {50.2f, 10.25f}, {16.4f, 10.25f}};
+  Canvas level(64, 64);
+  level.t.smooth = true;
+  raster::ConvexPolygon(level.t, level.all(), layer, 4, white);
+  EXPECT_NEAR(lit(level.img, partial), 33.8 * 30.35, 4.0);
+  for (int x = 20; x < 45; ++x) {
+    EXPECT_EQ(level.img.At(x, 10).r, 191) << x;  // centre 0.25 inside: three quarters lit
+    EXPECT_EQ(level.img.At(x, 9).r, 0) << x;
+  }
+  for (int x = 12; x < 38; ++x) EXPECT_EQ(level.img.At(x, 40).r, 153) << x;  // centre 0.1 inside
 }
 
 // Smooth sampling stays within the texels a piece shows: stretching or
