@@ -30,6 +30,17 @@ CutPoint UpOf(const engine::GameObject* self) {
 
 void LevelSurfaces::Start() { Prepare(); }
 
+void LevelSurfaces::OnEnable() {
+  _symbolsOn = SymbolSetting::On();
+  if (!_subscribed) _symbolsToken = SymbolSetting::Changed.Subscribe([this](bool on) { _symbolsOn = on; });
+  _subscribed = true;
+}
+
+void LevelSurfaces::OnDisable() {
+  if (_subscribed) SymbolSetting::Changed.Unsubscribe(_symbolsToken);
+  _subscribed = false;
+}
+
 void LevelSurfaces::Prepare() {
   if (_prepared) return;
   _inside = TubeInside(_halfWidth, _floorHeight, _top, kArcSegments);
@@ -52,7 +63,7 @@ LevelSurfaces::Snapshot LevelSurfaces::Take() const {
     }
     s.front = _tube->IsInFront();
   }
-  s.symbols = SymbolSetting::On() && !_symbols.empty();
+  s.symbols = _symbolsOn && !_symbols.empty();
   return s;
 }
 
@@ -61,7 +72,7 @@ bool LevelSurfaces::Unchanged() const {
   // frames of most tubes change nothing.
   const auto& layers = _tube->Layers();
   if (layers.size() != _drawn.layers.size() || _tube->IsInFront() != _drawn.front) return false;
-  if ((SymbolSetting::On() && !_symbols.empty()) != _drawn.symbols) return false;
+  if ((_symbolsOn && !_symbols.empty()) != _drawn.symbols) return false;
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (layers[i] != _drawn.layers[i] || static_cast<double>(layers[i]->Value()) != _drawn.amounts[i] ||
         layers[i]->ColorId() != _drawn.colors[i]) {

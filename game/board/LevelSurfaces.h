@@ -40,6 +40,8 @@ class LevelSurfaces : public engine::Component {
   int _symbolOrder = 2;
 
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override { Refresh(); }
   // Lays the polygons out for the tube as it stands now (skipped when nothing changed).
   void Refresh();
@@ -71,6 +73,9 @@ class LevelSurfaces : public engine::Component {
   Outline _inside;
   double _areaPerLayer = 1.0;
   bool _prepared = false;
+  bool _symbolsOn = false;  // the colour-symbol setting, kept up to date by its event
+  std::uint64_t _symbolsToken = 0;
+  bool _subscribed = false;
   Snapshot _drawn;
   bool _hasDrawn = false;
   std::vector<std::vector<engine::PolygonRenderer*>> _symbolSlots;

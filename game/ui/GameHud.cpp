@@ -20,6 +20,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 using ui_kit::Colour;
+using ui_kit::FontSize;
 using ui_kit::MakeImage;
 using ui_kit::MakeRect;
 using ui_kit::MakeText;
@@ -28,8 +29,6 @@ using ui_kit::Place;
 using ui_kit::Text;
 
 namespace {
-
-int FontSize(const std::string& path, float fallback) { return static_cast<int>(Number(path, fallback)); }
 
 // The count of what is left, drawn on a button, and the video picture that
 // takes its place at 0.

@@ -43,6 +43,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 using ui_kit::Colour;
+using ui_kit::FontSize;
 using ui_kit::MakeButton;
 using ui_kit::MakeImage;
 using ui_kit::MakeRect;
@@ -52,8 +53,6 @@ using ui_kit::Place;
 using ui_kit::Text;
 
 namespace {
-
-int FontSize(const std::string& path, float fallback) { return static_cast<int>(Number(path, fallback)); }
 
 // A vertical two-colour gradient, used as the world-space background.
 engine::Sprite GradientSprite() {

@@ -32,6 +32,8 @@ nlohmann::json ParseTuning(const std::string& text, const std::string& fileName)
 // fallbacks the screens pass are the shipped values.
 std::string Text(const std::string& path, const std::string& fallback);
 float Number(const std::string& path, float fallback);
+// A font size from the tuning data, in whole layout units.
+inline int FontSize(const std::string& path, float fallback) { return static_cast<int>(Number(path, fallback)); }
 engine::Vec2 Pair(const std::string& path, engine::Vec2 fallback);
 bool Flag(const std::string& path, bool fallback);
 engine::Color Colour(const std::string& name, const std::string& fallbackHex);
