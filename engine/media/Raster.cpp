@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -231,6 +232,8 @@ bool White(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a =
 
 // Texels are gathered this many at a time before being shaded as a row.
 constexpr int kChunk = 128;
+// Fewer pixels than this of one texel are sampled like the rest of their row.
+constexpr int kShortestEvenRun = 8;
 
 // Whole-pixel edge at or after v - 0.5 (the first pixel whose centre is at or
 // right of v), kept well inside the int range.
@@ -470,6 +473,29 @@ struct Bilinear {
   const std::uint8_t* flat;
   int tw, th;
   std::int64_t u0, u1, v0, v1;  // where sample centres may go
+  std::int64_t uu0 = 0, uu1 = -1, uv0 = 0, uv1 = -1;  // where they are the uniform texel
+
+  // Keeps in [lo, hi] the x with l <= r + d * x <= h.
+  static void Narrow(std::int64_t r, std::int64_t d, std::int64_t l, std::int64_t h, std::int64_t& lo,
+                     std::int64_t& hi) {
+    if (d == 0) {
+      if (r < l || r > h) hi = lo - 1;
+      return;
+    }
+    if (d < 0) {  // r + d x = r + (-d)(-x): narrow -x instead
+      std::int64_t a = -hi, b = -lo;
+      Narrow(r, -d, l, h, a, b);
+      lo = -b;
+      hi = -a;
+      return;
+    }
+    lo = std::max(lo, CeilDiv(l - r, d));
+    hi = std::min(hi, FloorDiv(h - r, d));
+  }
+  static std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {  // d > 0
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+  }
+  static std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
   Bilinear(const Source& src, double umin, double umax, double vmin, double vmax)
       : tex(Texels(*src.image)), flat(src.flat), tw(src.image->width()), th(src.image->height()) {
     auto range = [](double lo, double hi, int size, std::int64_t& a, std::int64_t& b) {
@@ -481,6 +507,18 @@ struct Bilinear {
     };
     range(umin, umax, tw, u0, u1);
     range(vmin, vmax, th, v0, v1);
+    // A sample is the uniform texel when its 2 x 2 texels are all inside the
+    // uniform area: its lower-left texel from x0 to x1 - 2 (likewise for y).
+    const UniformArea& ua = src.uniform;
+    if (!ua.empty()) {
+      const std::int64_t half = 32768, one = 65536;
+      uu0 = std::max(u0, ua.x0 * one + half);
+      uu1 = std::min(u1, (ua.x1 - 1) * one + half - 1);
+      uv0 = std::max(v0, ua.y0 * one + half);
+      uv1 = std::min(v1, (ua.y1 - 1) * one + half - 1);
+      hasUniform = uu0 <= uu1 && uv0 <= uv1;
+      uniformTexel = ua.texel;
+    }
   }
   // A texel position as fixed point (positions that are not numbers or far
   // outside clamp to the box).
@@ -494,6 +532,27 @@ struct Bilinear {
     const std::int64_t ue = u + du * (count - 1), ve = v + dv * (count - 1);
     return std::min(u, ue) >= u0 && std::max(u, ue) <= u1 && std::min(v, ve) >= v0 && std::max(v, ve) <= v1;
   }
+  /// Where along a row the samples are the picture's uniform texel: of the
+  /// pixels [x0, x1) whose positions are (ru, rv) + x (du, dv), those in
+  /// [*a, *b) (empty when none, or when the picture has no uniform area).
+  void UniformRun(std::int64_t ru, std::int64_t rv, std::int64_t du, std::int64_t dv, int x0, int x1, int* a,
+                  int* b) const {
+    *a = *b = x0;
+    if (!hasUniform || x0 >= x1) return;
+    std::int64_t lo = x0, hi = x1 - 1;
+    Narrow(ru, du, uu0, uu1, lo, hi);
+    Narrow(rv, dv, uv0, uv1, lo, hi);
+    // Positions run in a straight line: both ends inside means all are.
+    auto inside = [&](std::int64_t x) {
+      const std::int64_t u = ru + du * x, v = rv + dv * x;
+      return u >= uu0 && u <= uu1 && v >= uv0 && v <= uv1;
+    };
+    if (lo > hi || !inside(lo) || !inside(hi)) return;
+    *a = static_cast<int>(lo);
+    *b = static_cast<int>(hi + 1);
+  }
+  bool hasUniform = false;
+  std::uint32_t uniformTexel = 0;
   std::uint32_t At(std::int64_t u, std::int64_t v) const { return Unclamped(std::clamp(u, u0, u1), std::clamp(v, v0, v1)); }
   std::uint32_t Unclamped(std::int64_t u, std::int64_t v) const {
     u -= 32768;  // to the corner of the texel at or left of the centre
@@ -616,23 +675,40 @@ void SmoothTexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n
     ru = Bilinear::Fixed(uv.u0 + uv.dudy * yc + uv.dudx * 0.5);
     rv = Bilinear::Fixed(uv.v0 + uv.dvdy * yc + uv.dvdx * 0.5);
   };
+  // Where samples land in the picture's uniform area they are all one
+  // texel: those pixels are filled with it shaded, as ShadeRow would.
+  const std::uint32_t even = shade(sample.uniformTexel);
+  const ConstBlend evenOver(even);
+  const bool evenClear = sample.uniformTexel >> 24 == 0;
   SmoothPolygon(
       clip, p, n, soft,
       [&](int y, int x0, int x1) {
         std::int64_t ru, rv;
         rowStart(y, ru, rv);
         std::uint32_t* row = Row(t, y);
-        std::uint32_t texels[kChunk];
-        for (int from = x0; from < x1; from += kChunk) {
-          const int count = std::min(kChunk, x1 - from);
-          std::int64_t u = ru + du * from, v = rv + dv * from;
-          if (sample.Inside(u, v, du, dv, count)) {
-            for (int i = 0; i < count; ++i, u += du, v += dv) texels[i] = sample.Unclamped(u, v);
-          } else {
-            for (int i = 0; i < count; ++i, u += du, v += dv) texels[i] = sample.At(u, v);
+        auto sampled = [&](int start, int end) {
+          std::uint32_t texels[kChunk];
+          for (int from = start; from < end; from += kChunk) {
+            const int count = std::min(kChunk, end - from);
+            std::int64_t u = ru + du * from, v = rv + dv * from;
+            if (sample.Inside(u, v, du, dv, count)) {
+              for (int i = 0; i < count; ++i, u += du, v += dv) texels[i] = sample.Unclamped(u, v);
+            } else {
+              for (int i = 0; i < count; ++i, u += du, v += dv) texels[i] = sample.At(u, v);
+            }
+            ShadeRow<Opaque>(row + from, texels, count, shade);
           }
-          ShadeRow<Opaque>(row + from, texels, count, shade);
+        };
+        int a, b;
+        sample.UniformRun(ru, rv, du, dv, x0, x1, &a, &b);
+        if (b - a < kShortestEvenRun) return sampled(x0, x1);
+        sampled(x0, a);
+        if (Opaque) {
+          FillRow(row + a, b - a, even);
+        } else if (!evenClear) {
+          evenOver(row + a, b - a);
         }
+        sampled(b, x1);
       },
       [&, fringeY = -1, ru = std::int64_t{0}, rv = std::int64_t{0}](int y, int x, std::uint32_t coverage) mutable {
         if (y != fringeY) rowStart(fringeY = y, ru, rv);
@@ -706,7 +782,7 @@ void AnyPolygon(const Target& t, const Rect& clip, const SDL_Vertex* v, const Pt
       // A row of pixels runs down the picture's columns (a tube on its
       // side): sample a transposed copy, so the row reads along memory.
       const Transposed& tr = src.analysis->Transpose(img);
-      const Source turned{&tr.image, src.opaque, nullptr, tr.flat.data(), nullptr};
+      const Source turned{&tr.image, src.opaque, nullptr, tr.flat.data(), nullptr, src.uniform.Transposed()};
       std::swap(plane.u0, plane.v0);
       std::swap(plane.dudx, plane.dvdx);
       std::swap(plane.dudy, plane.dvdy);
@@ -849,14 +925,62 @@ void StretchedRows(const Rect& d, const Image& img, const SDL_Rect& src, const R
   }
 }
 
+// The pixels of `d` in a smooth stretch of `src` over `dst` whose samples
+// lie wholly in the picture's uniform area, so are its one texel. The taps
+// only grow along a row and down a column, so those pixels make one
+// rectangle.
+Rect EvenPart(const Rect& d, const Image& img, const SDL_Rect& src, const Rect& dst, const UniformArea& even) {
+  if (even.empty()) return Rect{};
+  // The taps from `from` to `to` whose lower texel is in [lo, hi].
+  auto within = [](int from, int to, int lo, int hi, int last, auto&& tap) {
+    int a = to, b = from;
+    for (int i = from; i < to; ++i) {
+      const int at = std::clamp(tap(i), 0, last);
+      if (at >= lo && at <= hi) {
+        a = std::min(a, i);
+        b = i + 1;
+      }
+    }
+    return std::pair{a, b};
+  };
+  const int dw = dst.x1 - dst.x0, dh = dst.y1 - dst.y0;
+  const auto [x0, x1] = within(d.x0, d.x1, even.x0, even.x1 - 2, img.width() - 1,
+                               [&](int x) { return StretchTap(x - dst.x0, src.x, src.w, dw).at; });
+  const auto [y0, y1] = within(d.y0, d.y1, even.y0, even.y1 - 2, img.height() - 1,
+                               [&](int y) { return StretchTap(y - dst.y0, src.y, src.h, dh).at; });
+  const Rect r{x0, y0, x1, y1};
+  return r.x1 - r.x0 >= kShortestEvenRun ? r : Rect{};
+}
+
+// One row of a stretch: the texels shaded over the pixels, those of the
+// even part [a, b) filled with its one shaded texel.
 template <bool Opaque, class ShadeT>
-void SmoothCopyRows(const Target& t, const Rect& d, const Image& img, const SDL_Rect& src, const Rect& dst,
-                    const std::uint32_t* rowKeys, const ShadeT& shade) {
+void EvenRow(std::uint32_t* out, const std::uint32_t* texels, int n, int a, int b, std::uint32_t even,
+             const ConstBlend& evenOver, bool evenClear, const ShadeT& shade) {
+  if (b <= a) return ShadeRow<Opaque>(out, texels, n, shade);
+  ShadeRow<Opaque>(out, texels, a, shade);
+  if (Opaque) {
+    FillRow(out + a, b - a, even);
+  } else if (!evenClear) {
+    evenOver(out + a, b - a);
+  }
+  ShadeRow<Opaque>(out + b, texels + b, n - b, shade);
+}
+
+template <bool Opaque, class ShadeT>
+void SmoothCopyRows(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& src, const Rect& dst,
+                    const ShadeT& shade) {
   const int n = d.x1 - d.x0;
-  StretchedRows(d, img, src, dst, rowKeys, [&](int y, const std::uint32_t* texels, bool repeat) {
+  const Rect even = EvenPart(d, *tex.image, src, dst, tex.uniform);
+  const std::uint32_t evenTexel = shade(tex.uniform.texel);
+  const ConstBlend evenOver(evenTexel);
+  const bool evenClear = tex.uniform.texel >> 24 == 0;
+  StretchedRows(d, *tex.image, src, dst, tex.rowKeys, [&](int y, const std::uint32_t* texels, bool repeat) {
     std::uint32_t* out = Row(t, y) + d.x0;
     if (Opaque && repeat) {
       std::memcpy(out, out - t.stride, static_cast<std::size_t>(n) * 4);  // the row above holds the same pixels
+    } else if (y >= even.y0 && y < even.y1) {
+      EvenRow<Opaque>(out, texels, n, even.x0 - d.x0, even.x1 - d.x0, evenTexel, evenOver, evenClear, shade);
     } else {
       ShadeRow<Opaque>(out, texels, n, shade);
     }
@@ -865,11 +989,22 @@ void SmoothCopyRows(const Target& t, const Rect& d, const Image& img, const SDL_
 
 // The rows of `d` from a picture already stretched to the size of `dst`.
 template <bool Opaque, class ShadeT>
-void StretchedCopyRows(const Target& t, const Rect& d, const Image& stretched, const Rect& dst, const ShadeT& shade) {
+void StretchedCopyRows(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& src, const Rect& dst,
+                       const Image& stretched, const ShadeT& shade) {
+  const Rect even = EvenPart(d, *tex.image, src, dst, tex.uniform);
+  const std::uint32_t evenTexel = shade(tex.uniform.texel);
+  const ConstBlend evenOver(evenTexel);
+  const bool evenClear = tex.uniform.texel >> 24 == 0;
   const std::uint32_t* in = Texels(stretched) + (d.x0 - dst.x0);
+  const int n = d.x1 - d.x0;
   for (int y = d.y0; y < d.y1; ++y) {
-    ShadeRow<Opaque>(Row(t, y) + d.x0, in + static_cast<std::ptrdiff_t>(y - dst.y0) * stretched.width(), d.x1 - d.x0,
-                     shade);
+    const std::uint32_t* texels = in + static_cast<std::ptrdiff_t>(y - dst.y0) * stretched.width();
+    std::uint32_t* out = Row(t, y) + d.x0;
+    if (y >= even.y0 && y < even.y1) {
+      EvenRow<Opaque>(out, texels, n, even.x0 - d.x0, even.x1 - d.x0, evenTexel, evenOver, evenClear, shade);
+    } else {
+      ShadeRow<Opaque>(out, texels, n, shade);
+    }
   }
 }
 
@@ -886,12 +1021,12 @@ void CopyAny(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& 
       smooth && tex.analysis ? tex.analysis->Stretched(img, src, dst.x1 - dst.x0, dst.y1 - dst.y0) : nullptr;
   auto draw = [&](const auto& shade) {
     if (stretchedAlready) {
-      if (opaque) return StretchedCopyRows<true>(t, d, *stretchedAlready, dst, shade);
-      return StretchedCopyRows<false>(t, d, *stretchedAlready, dst, shade);
+      if (opaque) return StretchedCopyRows<true>(t, d, tex, src, dst, *stretchedAlready, shade);
+      return StretchedCopyRows<false>(t, d, tex, src, dst, *stretchedAlready, shade);
     }
     if (smooth) {
-      if (opaque) return SmoothCopyRows<true>(t, d, img, src, dst, tex.rowKeys, shade);
-      return SmoothCopyRows<false>(t, d, img, src, dst, tex.rowKeys, shade);
+      if (opaque) return SmoothCopyRows<true>(t, d, tex, src, dst, shade);
+      return SmoothCopyRows<false>(t, d, tex, src, dst, shade);
     }
     if (opaque) return CopyRows<true>(t, d, img, src, dst, shade);
     CopyRows<false>(t, d, img, src, dst, shade);
@@ -951,8 +1086,51 @@ const Image* Analysis::Stretched(const Image& img, const SDL_Rect& src, int w, i
   return &slot.image;
 }
 
+// The rectangle of texels equal to the middle one, grown from the middle a
+// row or column at a time while the new line is all that texel. Not the
+// largest such rectangle in every picture, but the whole even inside of the
+// shapes we draw (a glass, a panel).
+UniformArea FindUniformArea(const Image& img) {
+  const int w = img.width(), h = img.height();
+  if (w < 2 || h < 2) return UniformArea{};
+  const std::uint32_t* p = Texels(img);
+  auto at = [&](int x, int y) { return p[static_cast<std::ptrdiff_t>(y) * w + x]; };
+  UniformArea u{w / 2, h / 2, w / 2 + 1, h / 2 + 1, at(w / 2, h / 2)};
+  auto column = [&](int x) {
+    for (int y = u.y0; y < u.y1; ++y)
+      if (at(x, y) != u.texel) return false;
+    return true;
+  };
+  auto row = [&](int y) {
+    for (int x = u.x0; x < u.x1; ++x)
+      if (at(x, y) != u.texel) return false;
+    return true;
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (u.x0 > 0 && column(u.x0 - 1)) {
+      --u.x0;
+      grew = true;
+    }
+    if (u.x1 < w && column(u.x1)) {
+      ++u.x1;
+      grew = true;
+    }
+    if (u.y0 > 0 && row(u.y0 - 1)) {
+      --u.y0;
+      grew = true;
+    }
+    if (u.y1 < h && row(u.y1)) {
+      ++u.y1;
+      grew = true;
+    }
+  }
+  return u;
+}
+
 Analysis Analyse(const Image& img) {
   Analysis a;
+  a.uniform = FindUniformArea(img);
   const int w = img.width(), h = img.height();
   const std::uint32_t* p = Texels(img);
   for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) && a.opaque; ++i) {

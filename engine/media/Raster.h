@@ -44,6 +44,17 @@ struct Target {
   Rect bounds() const { return Rect{0, 0, width, height}; }
 };
 
+/// Texels [x0, x1) x [y0, y1) of a picture that all hold `texel` (the
+/// even inside of a glass, say): a smooth sample wholly within them is that
+/// texel, so the pixels it lands on need no sampling.
+struct UniformArea {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::uint32_t texel = 0;
+  /// Too small to hold a whole 2 x 2 bilinear footprint.
+  bool empty() const { return x1 - x0 < 2 || y1 - y0 < 2; }
+  UniformArea Transposed() const { return UniformArea{y0, x0, y1, x1, texel}; }
+};
+
 /// A picture to sample from (RGBA in memory); `opaque` when every alpha is 255.
 struct Analysis;
 struct Source {
@@ -53,6 +64,7 @@ struct Source {
   const std::uint32_t* rowKeys = nullptr;
   const std::uint8_t* flat = nullptr;
   const Analysis* analysis = nullptr;
+  UniformArea uniform{};
 };
 
 /// A picture turned about its diagonal (columns become rows), with its flat map.
@@ -64,12 +76,16 @@ struct Transposed {
 /// What is worth knowing of a picture before drawing it often: whether every
 /// alpha is 255, for each row the first of the run of equal rows it is in,
 /// and for each texel whether it equals its right, lower and lower-right
-/// neighbours (the picture's edge counting as its own neighbour).
+/// neighbours (the picture's edge counting as its own neighbour), and the
+/// rectangle of equal texels about its middle.
 struct Analysis {
   bool opaque = true;
   std::vector<std::uint32_t> rowKeys;
   std::vector<std::uint8_t> flat;
-  Source SourceFor(const Image& img) const { return Source{&img, opaque, rowKeys.data(), flat.data(), this}; }
+  UniformArea uniform{};
+  Source SourceFor(const Image& img) const {
+    return Source{&img, opaque, rowKeys.data(), flat.data(), this, uniform};
+  }
   /// The transposed copy of `img` (the picture analysed), made the first time
   /// it is asked for.
   const Transposed& Transpose(const Image& img) const;

@@ -362,6 +362,71 @@ TEST(Raster, AKeptStretchDrawsTheSamePixelsAsAFreshOne) {
   EXPECT_EQ(analysis.Stretched(img, src, 23, 31), nullptr);  // asked once: not kept yet
 }
 
+// A picture with an even middle (a glass: one translucent texel inside a
+// border of other texels, and a stripe of a third) is drawn with that middle
+// filled, not sampled: turned at many angles, stretched fresh and kept, it
+// must give the very pixels of sampling each one.
+TEST(Raster, AnEvenMiddleDrawsThePixelsOfSamplingIt) {
+  std::mt19937 rng(11);
+  auto random = [&](std::uint8_t alpha) {
+    return Rgba8{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                 alpha};
+  };
+  struct Case {
+    const char* name;
+    Rgba8 inside;
+    bool opaqueBorder;
+    SDL_Color tint;
+  };
+  const Case cases[] = {
+      {"translucent glass, tinted", {230, 240, 255, 40}, false, {232, 244, 255, 208}},
+      {"opaque picture, untinted", {90, 160, 30, 255}, true, kWhite},
+      {"clear middle", {255, 255, 255, 0}, false, {200, 120, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image img(26, 44);
+    for (int y = 0; y < 44; ++y)
+      for (int x = 0; x < 26; ++x) {
+        const bool border = x < 3 || x >= 23 || y < 2 || y >= 40;
+        const bool stripe = x >= 6 && x < 8 && y >= 8 && y < 30;
+        img.Set(x, y, border || stripe ? random(c.opaqueBorder ? 255 : static_cast<std::uint8_t>(rng())) : c.inside);
+      }
+    const raster::Analysis analysis = raster::Analyse(img);
+    EXPECT_EQ(analysis.uniform.texel, Pack(raster::Target{}, SDL_Color{c.inside.r, c.inside.g, c.inside.b, c.inside.a}));
+    EXPECT_GE(analysis.uniform.x1 - analysis.uniform.x0, 15);  // right of the stripe
+    EXPECT_EQ(analysis.uniform.y0, 2);
+    EXPECT_EQ(analysis.uniform.y1, 40);
+    // The same source without its even middle (so every pixel is sampled).
+    raster::Source plain = analysis.SourceFor(img);
+    plain.uniform = {};
+    for (float a = 0.0f; a < 6.3f; a += 0.37f) {
+      SDL_FPoint p[4];
+      Turned(p, 40.3f + a, 41.6f, 13.0f + a, 30.0f - a, a);
+      const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      SDL_Vertex v[4];
+      Corners(v, p, c.tint, uv);
+      Canvas sampled(84, 84, {10, 20, 30, 255}), even(84, 84, {10, 20, 30, 255});
+      sampled.t.smooth = even.t.smooth = true;
+      raster::Quad(sampled.t, sampled.all(), v, plain, DrawList::kAllEdges);
+      raster::Quad(even.t, even.all(), v, analysis.SourceFor(img), DrawList::kAllEdges);
+      ASSERT_TRUE(SamePicture(sampled.img, even.img)) << a;
+    }
+    // Stretched up and down, clipped; the third round draws from a kept stretch.
+    for (int round = 0; round < 3; ++round) {
+      for (const Rect dst : {Rect{3, 2, 40, 75}, Rect{5, 7, 17, 29}, Rect{-6, 4, 30, 50}}) {
+        for (const Rect clip : {Rect{0, 0, 84, 84}, Rect{9, 12, 31, 40}}) {
+          Canvas sampled(84, 84, {10, 20, 30, 255}), even(84, 84, {10, 20, 30, 255});
+          sampled.t.smooth = even.t.smooth = true;
+          raster::Copy(sampled.t, clip, plain, SDL_Rect{0, 0, 26, 44}, dst, c.tint);
+          raster::Copy(even.t, clip, analysis.SourceFor(img), SDL_Rect{0, 0, 26, 44}, dst, c.tint);
+          ASSERT_TRUE(SamePicture(sampled.img, even.img)) << round;
+        }
+      }
+    }
+  }
+}
+
 TEST(Raster, BlendAndTintMaths) {
   struct Case {
     const char* name;
