@@ -49,22 +49,6 @@ inline std::uint32_t SwapRB(std::uint32_t p) {
 }
 inline U32x4 SwapRB(U32x4 p) { return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16); }
 
-// Channel by channel p * k / 255, rounded.
-inline std::uint32_t Modulate(std::uint32_t p, std::uint32_t k) {
-  std::uint32_t out = 0;
-  for (int s = 0; s < 32; s += 8) out |= Div255(((p >> s) & 0xffu) * ((k >> s) & 0xffu)) << s;
-  return out;
-}
-
-// Source over, straight alpha: colour = s * sa + d * (1 - sa), alpha = sa +
-// da * (1 - sa), each rounded to the nearest level. Channel-order blind.
-inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t sa = s >> 24, ia = 255 - sa;
-  std::uint32_t out = 0;
-  for (int k = 0; k < 24; k += 8) out |= Div255(((s >> k) & 0xffu) * sa + ((d >> k) & 0xffu) * ia) << k;
-  return out | Div255(255 * sa + (d >> 24) * ia) << 24;
-}
-
 #if defined(__SSE2__)
 // Two pixels as eight 16-bit channels.
 inline __m128i Div255(__m128i v) {
@@ -81,7 +65,39 @@ inline __m128i Lo(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128());
 inline __m128i Hi(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
 inline U32x4 Vec(__m128i v) { return reinterpret_cast<U32x4>(v); }
 inline __m128i Sse(U32x4 v) { return reinterpret_cast<__m128i>(v); }
+// One pixel's four channels, widened.
+inline __m128i Wide(std::uint32_t p) { return Lo(_mm_cvtsi32_si128(static_cast<int>(p))); }
+inline std::uint32_t Narrow1(__m128i v) {
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+#endif
+
+// Channel by channel p * k / 255, rounded. (The one-pixel forms below use
+// the two-pixel registers where there are some: the same sums, fewer steps.)
+inline std::uint32_t Modulate(std::uint32_t p, std::uint32_t k) {
+#if defined(__SSE2__)
+  return Narrow1(Div255(_mm_mullo_epi16(Wide(p), Wide(k))));
 #else
+  std::uint32_t out = 0;
+  for (int s = 0; s < 32; s += 8) out |= Div255(((p >> s) & 0xffu) * ((k >> s) & 0xffu)) << s;
+  return out;
+#endif
+}
+
+// Source over, straight alpha: colour = s * sa + d * (1 - sa), alpha = sa +
+// da * (1 - sa), each rounded to the nearest level. Channel-order blind.
+inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
+#if defined(__SSE2__)
+  return Narrow1(Blend2(Wide(s), Wide(d)));
+#else
+  const std::uint32_t sa = s >> 24, ia = 255 - sa;
+  std::uint32_t out = 0;
+  for (int k = 0; k < 24; k += 8) out |= Div255(((s >> k) & 0xffu) * sa + ((d >> k) & 0xffu) * ia) << k;
+  return out | Div255(255 * sa + (d >> 24) * ia) << 24;
+#endif
+}
+
+#if !defined(__SSE2__)
 // Four pixels as sixteen 16-bit channels. These helpers never leave this
 // file, so how a 32-byte vector would be passed between libraries does not
 // matter.
