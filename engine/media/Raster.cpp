@@ -316,8 +316,19 @@ void Polygon(const Rect& clip, const Pt* p, int n, Span&& span) {
 
 // ---- anti-aliased edges ----
 
-int FloorInt(double v) { return static_cast<int>(std::floor(std::clamp(v, -1.0e7, 1.0e7))); }
-int CeilInt(double v) { return static_cast<int>(std::ceil(std::clamp(v, -1.0e7, 1.0e7))); }
+// floor and ceil, kept well inside the int range: the conversion drops the
+// fraction towards zero, then one is taken off (or put on) where it went the
+// wrong way. Exact for every double in the range.
+int FloorInt(double v) {
+  v = std::clamp(v, -1.0e7, 1.0e7);
+  const int i = static_cast<int>(v);
+  return i - (v < i);
+}
+int CeilInt(double v) {
+  v = std::clamp(v, -1.0e7, 1.0e7);
+  const int i = static_cast<int>(v);
+  return i + (v > i);
+}
 
 // Signed distance in pixels from an edge's line, inside positive: a * x + b * y + c.
 struct SoftEdge {
@@ -400,10 +411,11 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     // Only the edges that come within a pixel of this row shape it: a convex
     // polygon's cross-section is set by the edges it crosses.
     const SoftEdge* near[kMaxPolygonPoints];
-    double ks[kMaxPolygonPoints];  // distance at x + 0.5 is a * (x + 0.5) + k
+    double as[kMaxPolygonPoints], ks[kMaxPolygonPoints];  // distance at x + 0.5 is a * (x + 0.5) + k
     int nn = 0;
     for (int e = 0; e < ns; ++e) {
       if (lines[e].y0 <= yc && yc <= lines[e].y1) {
+        as[nn] = lines[e].a;
         ks[nn] = lines[e].b * yc + lines[e].c + 0.5;  // the half of a pixel's coverage folded in
         near[nn++] = &lines[e];
       }
@@ -439,7 +451,7 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     auto edgePixel = [&](int x) {
       double m = 1.0;
       const double xc = x + 0.5;
-      for (int e = 0; e < nn; ++e) m = std::min(m, near[e]->a * xc + ks[e]);
+      for (int e = 0; e < nn; ++e) m = std::min(m, as[e] * xc + ks[e]);
       const int c = toCoverage(m);
       if (c > 0) fringe(y, x, static_cast<std::uint32_t>(c));
     };
