@@ -267,53 +267,6 @@ struct Edge {
   bool left;
 };
 
-// Calls span(y, x0, x1) for every row of pixels whose centres lie inside the
-// convex polygon, within clip. Interior is on the left side of an edge
-// pointing down (y grows downwards); pixel centres exactly on an edge go to
-// the polygon that has it as a left (or top) edge.
-template <class Span>
-void Polygon(const Rect& clip, const Pt* p, int n, Span&& span) {
-  double area = 0;
-  for (int i = 0; i < n; ++i) {
-    const Pt& a = p[i];
-    const Pt& b = p[(i + 1) % n];
-    area += a.x * b.y - b.x * a.y;
-  }
-  if (!(std::fabs(area) > 1e-9)) return;  // no area (or not a number)
-  const bool flip = area < 0;
-  if (n < 3 || n > kMaxPolygonPoints) return;
-  Edge edges[kMaxPolygonPoints];
-  int ne = 0;
-  double minx = p[0].x, maxx = p[0].x, miny = p[0].y, maxy = p[0].y;
-  for (int i = 0; i < n; ++i) {
-    Pt a = p[i], b = p[(i + 1) % n];
-    if (flip) std::swap(a, b);
-    minx = std::min(minx, p[i].x);
-    maxx = std::max(maxx, p[i].x);
-    miny = std::min(miny, p[i].y);
-    maxy = std::max(maxy, p[i].y);
-    if (a.y == b.y) continue;
-    const Pt& lo = a.y < b.y ? a : b;
-    const Pt& hi = a.y < b.y ? b : a;
-    edges[ne++] = Edge{lo.x, lo.y, (hi.x - lo.x) / (hi.y - lo.y), b.y < a.y};
-  }
-  const int y0 = std::max(clip.y0, CentreEdge(miny)), y1 = std::min(clip.y1, CentreEdge(maxy));
-  const int xl = std::max(clip.x0, CentreEdge(minx)), xr = std::min(clip.x1, CentreEdge(maxx));
-  for (int y = y0; y < y1; ++y) {
-    const double yc = y + 0.5;
-    int l = xl, r = xr;
-    for (int e = 0; e < ne; ++e) {
-      const int x = CentreEdge(edges[e].ox + (yc - edges[e].oy) * edges[e].slope);
-      if (edges[e].left) {
-        l = std::max(l, x);
-      } else {
-        r = std::min(r, x);
-      }
-    }
-    if (l < r) span(y, l, r);
-  }
-}
-
 // ---- anti-aliased edges ----
 
 // floor and ceil, kept well inside the int range: the conversion drops the
@@ -337,11 +290,14 @@ struct SoftEdge {
   double y0, y1;  // rows it matters to: its own, and a pixel either side
 };
 
-// Like Polygon, for a convex polygon whose edges in `soft` (bit i: the edge
-// from corner i to the next) are anti-aliased: a pixel's coverage is
-// min over those edges of clamp(distance of its centre + 1/2, 0, 1), so the
+// The rows of a convex polygon within clip, its edges in `soft` (bit i: the
+// edge from corner i to the next) anti-aliased: a pixel's coverage is min
+// over those edges of clamp(distance of its centre + 1/2, 0, 1), so the
 // picture still depends on each pixel's own centre alone. Other edges keep
-// the centre rule. span(y, x0, x1) gets the runs wholly covered,
+// the centre rule: a pixel is inside when its centre is on the left side of
+// an edge pointing down (y grows downwards), and a centre exactly on an edge
+// goes to the polygon that has it as a left (or top) edge.
+// span(y, x0, x1) gets the runs wholly covered,
 // fringe(y, x, coverage 1..255) the pixels partly covered, and
 // evenRun(y, x0, x1, coverage), when given, the runs along a level edge that
 // all share one coverage (else they go to fringe pixel by pixel).
@@ -470,6 +426,13 @@ void SmoothPolygon(const Rect& clip, const Pt* p, int n, unsigned soft, Span&& s
     if (il < ir) span(y, il, ir);
     for (int x = ir; x < r; ++x) edgePixel(x);
   }
+}
+
+// Calls span(y, x0, x1) for every row of pixels whose centres lie inside the
+// convex polygon, within clip: the sharp picture, no edge anti-aliased.
+template <class Span>
+void Polygon(const Rect& clip, const Pt* p, int n, Span&& span) {
+  SmoothPolygon(clip, p, n, 0u, span, [](int, int, std::uint32_t) {});
 }
 
 // The pixel with its alpha scaled by coverage (1..255).
