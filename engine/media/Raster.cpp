@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -240,6 +241,25 @@ void FillRow(std::uint32_t* out, int n, std::uint32_t c) {
   for (; i < n; ++i) out[i] = c;
 }
 
+// A run of pixels that all get one texel, shaded: stored where the result is
+// opaque, blended otherwise, left alone for a clear texel (as ShadeRow does).
+template <bool Opaque>
+struct EvenFill {
+  std::uint32_t shaded;
+  ConstBlend over;
+  bool clear;
+  template <class ShadeT>
+  EvenFill(std::uint32_t texel, const ShadeT& shade)
+      : shaded(shade(texel)), over(shaded), clear(texel >> 24 == 0) {}
+  void operator()(std::uint32_t* out, int n) const {
+    if (Opaque) {
+      FillRow(out, n, shaded);
+    } else if (!clear) {
+      over(out, n);
+    }
+  }
+};
+
 std::uint32_t* Row(const Target& t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride; }
 
 const std::uint32_t* Texels(const Image& img) { return reinterpret_cast<const std::uint32_t*>(img.data()); }
@@ -465,6 +485,8 @@ struct Bilinear {
   int tw, th;
   std::int64_t u0, u1, v0, v1;  // where sample centres may go
   std::int64_t uu0 = 0, uu1 = -1, uv0 = 0, uv1 = -1;  // where they are the uniform texel
+  std::uint32_t uniformTexel = 0;
+  bool HasUniform() const { return uu0 <= uu1 && uv0 <= uv1; }
 
   // Keeps in [lo, hi] the x with l <= r + d * x <= h.
   static void Narrow(std::int64_t r, std::int64_t d, std::int64_t l, std::int64_t h, std::int64_t& lo,
@@ -507,7 +529,6 @@ struct Bilinear {
       uu1 = std::min(u1, (ua.x1 - 1) * one + half - 1);
       uv0 = std::max(v0, ua.y0 * one + half);
       uv1 = std::min(v1, (ua.y1 - 1) * one + half - 1);
-      hasUniform = uu0 <= uu1 && uv0 <= uv1;
       uniformTexel = ua.texel;
     }
   }
@@ -529,7 +550,7 @@ struct Bilinear {
   void UniformRun(std::int64_t ru, std::int64_t rv, std::int64_t du, std::int64_t dv, int x0, int x1, int* a,
                   int* b) const {
     *a = *b = x0;
-    if (!hasUniform || x0 >= x1) return;
+    if (!HasUniform() || x0 >= x1) return;
     std::int64_t lo = x0, hi = x1 - 1;
     Narrow(ru, du, uu0, uu1, lo, hi);
     Narrow(rv, dv, uv0, uv1, lo, hi);
@@ -542,8 +563,6 @@ struct Bilinear {
     *a = static_cast<int>(lo);
     *b = static_cast<int>(hi + 1);
   }
-  bool hasUniform = false;
-  std::uint32_t uniformTexel = 0;
   std::uint32_t At(std::int64_t u, std::int64_t v) const { return Unclamped(std::clamp(u, u0, u1), std::clamp(v, v0, v1)); }
   std::uint32_t Unclamped(std::int64_t u, std::int64_t v) const {
     u -= 32768;  // to the corner of the texel at or left of the centre
@@ -668,9 +687,7 @@ void SmoothTexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n
   };
   // Where samples land in the picture's uniform area they are all one
   // texel: those pixels are filled with it shaded, as ShadeRow would.
-  const std::uint32_t even = shade(sample.uniformTexel);
-  const ConstBlend evenOver(even);
-  const bool evenClear = sample.uniformTexel >> 24 == 0;
+  const EvenFill<Opaque> even(sample.uniformTexel, shade);
   SmoothPolygon(
       clip, p, n, soft,
       [&](int y, int x0, int x1) {
@@ -694,11 +711,7 @@ void SmoothTexturedPolygon(const Target& t, const Rect& clip, const Pt* p, int n
         sample.UniformRun(ru, rv, du, dv, x0, x1, &a, &b);
         if (b - a < kShortestEvenRun) return sampled(x0, x1);
         sampled(x0, a);
-        if (Opaque) {
-          FillRow(row + a, b - a, even);
-        } else if (!evenClear) {
-          evenOver(row + a, b - a);
-        }
+        even(row + a, b - a);
         sampled(b, x1);
       },
       [&, fringeY = -1, ru = std::int64_t{0}, rv = std::int64_t{0}](int y, int x, std::uint32_t coverage) mutable {
@@ -922,17 +935,18 @@ void StretchedRows(const Rect& d, const Image& img, const SDL_Rect& src, const R
 // rectangle.
 Rect EvenPart(const Rect& d, const Image& img, const SDL_Rect& src, const Rect& dst, const UniformArea& even) {
   if (even.empty()) return Rect{};
-  // The taps from `from` to `to` whose lower texel is in [lo, hi].
+  // The pixels from `from` to `to` whose lower texel is in [lo, hi]: the
+  // taps never go down, so two searches find them.
   auto within = [](int from, int to, int lo, int hi, int last, auto&& tap) {
-    int a = to, b = from;
-    for (int i = from; i < to; ++i) {
-      const int at = std::clamp(tap(i), 0, last);
-      if (at >= lo && at <= hi) {
-        a = std::min(a, i);
-        b = i + 1;
-      }
-    }
-    return std::pair{a, b};
+    if (from >= to) return std::pair{from, from};
+    const auto pixels = std::views::iota(from, to);
+    auto first = [&](auto&& beyond) {  // the first pixel whose texel is beyond, or `to`
+      const auto it = std::ranges::partition_point(pixels, [&](int i) { return !beyond(std::clamp(tap(i), 0, last)); });
+      return from + static_cast<int>(it - pixels.begin());
+    };
+    const int a = first([&](int texel) { return texel >= lo; });
+    const int b = first([&](int texel) { return texel > hi; });
+    return std::pair{a, std::max(a, b)};
   };
   const int dw = dst.x1 - dst.x0, dh = dst.y1 - dst.y0;
   const auto [x0, x1] = within(d.x0, d.x1, even.x0, even.x1 - 2, img.width() - 1,
@@ -946,15 +960,11 @@ Rect EvenPart(const Rect& d, const Image& img, const SDL_Rect& src, const Rect& 
 // One row of a stretch: the texels shaded over the pixels, those of the
 // even part [a, b) filled with its one shaded texel.
 template <bool Opaque, class ShadeT>
-void EvenRow(std::uint32_t* out, const std::uint32_t* texels, int n, int a, int b, std::uint32_t even,
-             const ConstBlend& evenOver, bool evenClear, const ShadeT& shade) {
+void EvenRow(std::uint32_t* out, const std::uint32_t* texels, int n, int a, int b, const EvenFill<Opaque>& even,
+             const ShadeT& shade) {
   if (b <= a) return ShadeRow<Opaque>(out, texels, n, shade);
   ShadeRow<Opaque>(out, texels, a, shade);
-  if (Opaque) {
-    FillRow(out + a, b - a, even);
-  } else if (!evenClear) {
-    evenOver(out + a, b - a);
-  }
+  even(out + a, b - a);
   ShadeRow<Opaque>(out + b, texels + b, n - b, shade);
 }
 
@@ -962,16 +972,14 @@ template <bool Opaque, class ShadeT>
 void SmoothCopyRows(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& src, const Rect& dst,
                     const ShadeT& shade) {
   const int n = d.x1 - d.x0;
-  const Rect even = EvenPart(d, *tex.image, src, dst, tex.uniform);
-  const std::uint32_t evenTexel = shade(tex.uniform.texel);
-  const ConstBlend evenOver(evenTexel);
-  const bool evenClear = tex.uniform.texel >> 24 == 0;
+  const Rect part = EvenPart(d, *tex.image, src, dst, tex.uniform);
+  const EvenFill<Opaque> even(tex.uniform.texel, shade);
   StretchedRows(d, *tex.image, src, dst, tex.rowKeys, [&](int y, const std::uint32_t* texels, bool repeat) {
     std::uint32_t* out = Row(t, y) + d.x0;
     if (Opaque && repeat) {
       std::memcpy(out, out - t.stride, static_cast<std::size_t>(n) * 4);  // the row above holds the same pixels
-    } else if (y >= even.y0 && y < even.y1) {
-      EvenRow<Opaque>(out, texels, n, even.x0 - d.x0, even.x1 - d.x0, evenTexel, evenOver, evenClear, shade);
+    } else if (y >= part.y0 && y < part.y1) {
+      EvenRow<Opaque>(out, texels, n, part.x0 - d.x0, part.x1 - d.x0, even, shade);
     } else {
       ShadeRow<Opaque>(out, texels, n, shade);
     }
@@ -982,17 +990,15 @@ void SmoothCopyRows(const Target& t, const Rect& d, const Source& tex, const SDL
 template <bool Opaque, class ShadeT>
 void StretchedCopyRows(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& src, const Rect& dst,
                        const Image& stretched, const ShadeT& shade) {
-  const Rect even = EvenPart(d, *tex.image, src, dst, tex.uniform);
-  const std::uint32_t evenTexel = shade(tex.uniform.texel);
-  const ConstBlend evenOver(evenTexel);
-  const bool evenClear = tex.uniform.texel >> 24 == 0;
+  const Rect part = EvenPart(d, *tex.image, src, dst, tex.uniform);
+  const EvenFill<Opaque> even(tex.uniform.texel, shade);
   const std::uint32_t* in = Texels(stretched) + (d.x0 - dst.x0);
   const int n = d.x1 - d.x0;
   for (int y = d.y0; y < d.y1; ++y) {
     const std::uint32_t* texels = in + static_cast<std::ptrdiff_t>(y - dst.y0) * stretched.width();
     std::uint32_t* out = Row(t, y) + d.x0;
-    if (y >= even.y0 && y < even.y1) {
-      EvenRow<Opaque>(out, texels, n, even.x0 - d.x0, even.x1 - d.x0, evenTexel, evenOver, evenClear, shade);
+    if (y >= part.y0 && y < part.y1) {
+      EvenRow<Opaque>(out, texels, n, part.x0 - d.x0, part.x1 - d.x0, even, shade);
     } else {
       ShadeRow<Opaque>(out, texels, n, shade);
     }
