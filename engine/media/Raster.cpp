@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <ranges>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -938,11 +937,17 @@ Rect EvenPart(const Rect& d, const Image& img, const SDL_Rect& src, const Rect& 
   // The pixels from `from` to `to` whose lower texel is in [lo, hi]: the
   // taps never go down, so two searches find them.
   auto within = [](int from, int to, int lo, int hi, int last, auto&& tap) {
-    if (from >= to) return std::pair{from, from};
-    const auto pixels = std::views::iota(from, to);
     auto first = [&](auto&& beyond) {  // the first pixel whose texel is beyond, or `to`
-      const auto it = std::ranges::partition_point(pixels, [&](int i) { return !beyond(std::clamp(tap(i), 0, last)); });
-      return from + static_cast<int>(it - pixels.begin());
+      int left = from, right = to;
+      while (left < right) {
+        const int mid = left + (right - left) / 2;
+        if (beyond(std::clamp(tap(mid), 0, last))) {
+          right = mid;
+        } else {
+          left = mid + 1;
+        }
+      }
+      return left;
     };
     const int a = first([&](int texel) { return texel >= lo; });
     const int b = first([&](int texel) { return texel > hi; });
