@@ -17,7 +17,7 @@
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/ui/CompletionFlow.h"
+#include "game/ui/LevelComplete.h"
 
 namespace decant {
 

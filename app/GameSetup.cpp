@@ -8,7 +8,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardScene.h"
 #include "game/data/LevelStore.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "sdk/core/CallbackThread.h"
 #include "sdk/core/Options.h"

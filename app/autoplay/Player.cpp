@@ -14,12 +14,13 @@
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
 #include "game/board/Tube.h"
-#include "game/ui/CompletionFlow.h"
-#include "game/ui/GameFlow.h"
-#include "game/ui/HintSearch.h"
-#include "game/ui/LevelResults.h"
+#include "game/ui/LevelComplete.h"
+#include "game/ui/RatePrompt.h"
+#include "game/ui/SceneChanger.h"
+#include "game/hint/HintSearch.h"
+#include "game/data/LevelResults.h"
 #include "game/ui/PopupHolder.h"
-#include "game/ui/SceneFlow.h"
+#include "game/ui/LevelList.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/host/SdkHost.h"
 
@@ -241,7 +242,7 @@ bool Player::Overlays(std::optional<engine::Vec2>& tap) {
 std::optional<engine::Vec2> Player::TowardsLevel() {
   if (LoadingCovers()) return std::nullopt;
   const std::string& scene = engine::SceneManager::activeSceneName();
-  if (scene == GameFlow::kGameScene) {
+  if (scene == SceneChanger::kGameScene) {
     Board* board = Board::Instance;
     if (!board || board == board_.get() || board->State() != BoardState::Playing) return std::nullopt;
     if (board->Level().no != level_) {
@@ -251,7 +252,7 @@ std::optional<engine::Vec2> Player::TowardsLevel() {
     BeginLevel(*board);
     return std::nullopt;
   }
-  if (scene == GameFlow::kMenuScene) {
+  if (scene == SceneChanger::kMenuScene) {
     const LevelListController* menu = LevelListController::Instance;
     const LevelListPanel* list = menu ? menu->ListPanel() : nullptr;
     if (!list) return std::nullopt;

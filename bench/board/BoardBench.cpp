@@ -19,7 +19,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardScene.h"
 #include "game/board/Tube.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "decant/build_settings.h"
 #include "engine/resources/Resources.h"
 #include "game/data/LevelStore.h"
-#include "game/ui/HintSearch.h"
+#include "game/hint/HintSearch.h"
 
 namespace {
 

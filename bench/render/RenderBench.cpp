@@ -26,8 +26,9 @@
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/solver/Solver.h"
-#include "game/ui/CompletionFlow.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/Effects.h"
+#include "game/ui/LevelComplete.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 
 using namespace decant;
@@ -50,10 +51,10 @@ WinPopup* SolveToPopup(engine::HeadlessDriver& driver) {
   decant::LevelToPlay next;
   next.level = LevelStore::LoadLevel(GameDifficulty::Easy, 12);
   // The menu scene first: it makes the popups that live across scenes.
-  driver.LoadScene(GameFlow::kMenuScene);
+  driver.LoadScene(SceneChanger::kMenuScene);
   driver.Step(30);
   PlayerData::levelToPlay = next;
-  driver.LoadScene(GameFlow::kGameScene);
+  driver.LoadScene(SceneChanger::kGameScene);
   driver.Step(30);
   Board* board = Board::Instance;
   if (board == nullptr) throw std::runtime_error("no board");

@@ -67,4 +67,18 @@ void StickToScreenPoint::Place() {
   }
 }
 
+void RotateShine::OnEnable() {
+  if (randomDirection) rotateDirection = engine::Random::Range(0.0f, 1.0f) > 0.5f ? -1 : 1;
+}
+
+void RotateShine::Update() {
+  const float step = -(engine::Time::deltaTime() * speed * static_cast<float>(rotateDirection));
+  gameObject()->SetLocalRotation(gameObject()->localRotation() * engine::Quat::FromAngleZ(step));
+}
+
+void TimedDestroy::Arm(float seconds) {
+  engine::GameObject* self = gameObject();
+  Invoke([self] { engine::Destroy(self); }, seconds);
+}
+
 }  // namespace decant

@@ -1,7 +1,9 @@
 #pragma once
-// World-space decorations of the level-complete moment: a confetti burst and
-// sprites that stay at a fixed point of the screen whatever the camera size.
+// World-space decorations of the level-complete moment: a confetti burst,
+// sprites that stay at a fixed point of the screen whatever the camera size,
+// the spinning shine and objects that remove themselves after a while.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -60,6 +62,23 @@ class BobbingChildren : public engine::Component {
 
  private:
   float _time = 0.0f;
+};
+
+// Keeps its object turning about z at speed degrees per second.
+class RotateShine : public engine::Component {
+ public:
+  float speed = 45.0f;
+  bool randomDirection = false;
+  std::int32_t rotateDirection = 1;
+
+  void OnEnable() override;
+  void Update() override;
+};
+
+// Removes its object a set time after it was created.
+class TimedDestroy : public engine::Component {
+ public:
+  void Arm(float seconds);
 };
 
 }  // namespace decant

@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/media/Sprite.h"
-#include "game/ui/HintSearch.h"
+#include "game/hint/HintSearch.h"
 #include "game/ui/Panel.h"
 
 namespace engine {

@@ -22,16 +22,19 @@
 #include "game/board/BoardScene.h"
 #include "game/data/SoundSetting.h"
 #include "game/services/ServicesScene.h"
-#include "game/ui/CompletionFlow.h"
+#include "game/ui/BackgroundFit.h"
+#include "game/ui/LevelComplete.h"
 #include "game/ui/Effects.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/GameHud.h"
-#include "game/ui/LevelListFlow.h"
+#include "game/ui/LevelListOpener.h"
 #include "game/ui/LevelStoreComponent.h"
 #include "game/ui/PopupHolder.h"
-#include "game/ui/SceneFlow.h"
+#include "game/ui/LevelList.h"
 #include "game/ui/ServicesSeam.h"
-#include "game/ui/SoundAndFit.h"
+#include "game/ui/RatePrompt.h"
+#include "game/ui/SoundToggle.h"
+#include "game/ui/Startup.h"
 #include "game/ui/StorageNotice.h"
 #include "game/ui/SymbolToggle.h"
 #include "game/ui/TopBar.h"
@@ -218,7 +221,7 @@ LoadingPanel* BuildLoadingPanel(GameObject* parent) {
 
 void BuildPersistentObjects() {
   AddServiceObjects();  // analytics and the ad manager; later copies remove themselves
-  engine::CreateGameObject("GameFlow")->AddComponent<GameFlow>();
+  engine::CreateGameObject("SceneChanger")->AddComponent<SceneChanger>();
   engine::CreateGameObject("SoundSetting")->AddComponent<SoundSetting>();
   engine::CreateGameObject("LevelStore")->AddComponent<LevelStoreComponent>();
 
@@ -540,8 +543,8 @@ void BuildGameScene() {
 
 void RegisterGameScenes() {
   engine::SceneManager::Register(kStartupScene, BuildStartupScene);
-  engine::SceneManager::Register(GameFlow::kMenuScene, BuildMenuScene);
-  engine::SceneManager::Register(GameFlow::kGameScene, BuildGameScene);
+  engine::SceneManager::Register(SceneChanger::kMenuScene, BuildMenuScene);
+  engine::SceneManager::Register(SceneChanger::kGameScene, BuildGameScene);
 }
 
 }  // namespace decant

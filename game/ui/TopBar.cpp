@@ -10,10 +10,10 @@
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
 #include "game/data/PlayerData.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/HintController.h"
-#include "game/ui/LevelListFlow.h"
-#include "game/ui/LevelResults.h"
+#include "game/ui/LevelListOpener.h"
+#include "game/data/LevelResults.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/UiRules.h"
 
@@ -182,7 +182,7 @@ void TopBar::OnPressRestart() {
   decant::LevelToPlay data;
   data.difficulty = board->GameDifficulty();
   data.level = board->Level();
-  GameFlow::GoToGameScene(data, false, 1.0f);
+  SceneChanger::GoToGameScene(data, false, 1.0f);
 }
 
 void TopBar::OnPressAddTube() {
@@ -209,8 +209,8 @@ void PausePanel::OnPressContinue() {
 }
 
 void PausePanel::OnPressLevelList() {
-  LevelListFlow::OpenListOnArrival();
-  GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, 5.0f);
+  LevelListAccess::OpenListOnArrival();
+  SceneChanger::GoToMenuScene(SceneChanger::kMenuScene, true, 5.0f);
   Hide(true, {});
   PlayerData::IsPaused = false;
 }

@@ -26,7 +26,7 @@
 #include "game/data/LevelCipher.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SoundSetting.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "tests/board/ErrorLines.h"
 
 namespace decant::testing {

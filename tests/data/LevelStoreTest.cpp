@@ -9,7 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "game/data/LevelCipher.h"
 #include "game/data/LevelStore.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "tests/data/TempDir.h"
 
 namespace decant {
@@ -60,7 +60,7 @@ TEST_F(LevelStoreTest, LoadsALevelByNumberForAnyDifficulty) {
 
 TEST_F(LevelStoreTest, FirstLaunchStartsAtLevelOne) {
   EXPECT_EQ(Progress(), 0);
-  EXPECT_EQ(GameFlow::FinishedLevelCount(), 0);
+  EXPECT_EQ(SceneChanger::FinishedLevelCount(), 0);
   EXPECT_EQ(LevelStore::LoadNextUnfinished(GameDifficulty::Easy).no, 1);
 }
 
@@ -96,9 +96,9 @@ TEST_F(LevelStoreTest, DifficultiesKeepSeparateCounts) {
   EXPECT_FALSE(engine::Prefs::HasKey("Easy_Level_Complete"));
 
   PlayerData::levelToPlay.difficulty = GameDifficulty::Normal;
-  EXPECT_EQ(GameFlow::FinishedLevelCount(), 1);
+  EXPECT_EQ(SceneChanger::FinishedLevelCount(), 1);
   PlayerData::levelToPlay.difficulty = GameDifficulty::Easy;
-  EXPECT_EQ(GameFlow::FinishedLevelCount(), 0);
+  EXPECT_EQ(SceneChanger::FinishedLevelCount(), 0);
 }
 
 TEST_F(LevelStoreTest, LockFollowsProgress) {
@@ -109,10 +109,10 @@ TEST_F(LevelStoreTest, LockFollowsProgress) {
 }
 
 TEST_F(LevelStoreTest, AllLevelsNumberIsAPreference) {
-  EXPECT_EQ(GameFlow::StoredLevelCount(), 0);
-  GameFlow::SetStoredLevelCount(1490);
+  EXPECT_EQ(SceneChanger::StoredLevelCount(), 0);
+  SceneChanger::SetStoredLevelCount(1490);
   EXPECT_EQ(engine::Prefs::GetInt("ALL_LEVELS_NUMBER"), 1490);
-  EXPECT_EQ(GameFlow::StoredLevelCount(), 1490);
+  EXPECT_EQ(SceneChanger::StoredLevelCount(), 1490);
 }
 
 TEST_F(LevelStoreTest, BadLevelsAreErrorsNamingTheAsset) {

@@ -19,7 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "game/data/LevelStore.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/host/SdkHost.h"
@@ -89,7 +89,7 @@ class CallbackExceptions : public decant::testing::ServicesFixture {
 
 TEST_F(CallbackExceptions, NeverStopTheGame) {
   RegisterGameScenes();
-  engine::SceneManager::Register(GameFlow::kGameScene, [] {
+  engine::SceneManager::Register(SceneChanger::kGameScene, [] {
     BuildGameScene();
     engine::CreateGameObject("Troublemaker")->AddComponent<Troublemaker>();
   });

@@ -22,8 +22,8 @@
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/solver/Solver.h"
-#include "game/ui/CompletionFlow.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/LevelComplete.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 
 namespace decant {
@@ -105,12 +105,12 @@ TEST(DrawingPaths, GiveTheSamePictureOnTheBusiestScreens) {
   engine::HeadlessDriver driver;
   engine::Random::Seed(7);
   RegisterGameScenes();
-  driver.LoadScene(GameFlow::kMenuScene);
+  driver.LoadScene(SceneChanger::kMenuScene);
   driver.Step(30);
   decant::LevelToPlay next;
   next.level = LevelStore::LoadLevel(GameDifficulty::Easy, 12);
   PlayerData::levelToPlay = next;
-  driver.LoadScene(GameFlow::kGameScene);
+  driver.LoadScene(SceneChanger::kGameScene);
   driver.Step(30);
   Board* board = Board::Instance;
   ASSERT_NE(board, nullptr);

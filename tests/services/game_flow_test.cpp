@@ -14,7 +14,7 @@
 #include "game/data/PlayerData.h"
 #include "game/services/AdManager.h"
 #include "game/services/RewardedVideoButton.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/TopBar.h"
 #include "sdk/ads/HouseAds.h"
@@ -31,7 +31,7 @@ protected:
         ServicesFixture::SetUp();
         RegisterGameScenes();
         PlayerData::levelToPlay.level = LevelStore::LoadLevel(GameDifficulty::Easy, 2);
-        driver->LoadScene(GameFlow::kGameScene);
+        driver->LoadScene(SceneChanger::kGameScene);
         Frames(2);
         ASSERT_NE(Board::Instance, nullptr);
         bar = engine::FindGameObject("TopBar")->GetComponent<TopBar>();
@@ -219,7 +219,7 @@ TEST_F(GameScene, HouseAdCallToActionOpensItsLinkOrClosesTheAd) {
 // The list's last row scrolls clear of the banner along the bottom of the screen.
 TEST_F(GameScene, LastRowOfTheLevelListScrollsAboveTheBanner) {
     PlayerData::SetInt("Easy_Level_Complete", LevelStore::kLevelCount - 1);
-    driver->LoadScene(GameFlow::kMenuScene);
+    driver->LoadScene(SceneChanger::kMenuScene);
     Seconds(1.0f);
     Press("PlayButton");
     Seconds(1.0f);

@@ -15,9 +15,9 @@
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SoundSetting.h"
-#include "game/ui/CompletionFlow.h"
-#include "game/ui/GameFlow.h"
-#include "game/ui/SceneFlow.h"
+#include "game/ui/LevelComplete.h"
+#include "game/ui/SceneChanger.h"
+#include "game/ui/LevelList.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
 #include "game/solver/Solver.h"
@@ -129,7 +129,7 @@ void UiTest::PressObject(engine::GameObject* obj) {
 
 void UiTest::OpenLevel(int no) {
   PlayerData::levelToPlay.level = LevelStore::LoadLevel(GameDifficulty::Easy, no);
-  driver->LoadScene(GameFlow::kGameScene);
+  driver->LoadScene(SceneChanger::kGameScene);
   driver->Step(2);
   ASSERT_NE(Board::Instance, nullptr);
   ASSERT_EQ(Board::Instance->State(), BoardState::Playing);

@@ -17,7 +17,7 @@
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SymbolSetting.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 
 using namespace decant;
@@ -30,7 +30,7 @@ std::unique_ptr<engine::HeadlessDriver> OpenLevel(int width, int height, int no)
   engine::Random::Seed(7);
   RegisterGameScenes();
   PlayerData::levelToPlay = decant::LevelToPlay{GameDifficulty::Easy, LevelStore::LoadLevel(GameDifficulty::Easy, no)};
-  driver->LoadScene(GameFlow::kGameScene);
+  driver->LoadScene(SceneChanger::kGameScene);
   driver->Step(40);
   return driver;
 }

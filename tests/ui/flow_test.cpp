@@ -20,11 +20,14 @@
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/ui/CompletionFlow.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/Effects.h"
+#include "game/ui/LevelComplete.h"
+#include "game/ui/RatePrompt.h"
+#include "game/ui/Shake.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/PopupHolder.h"
-#include "game/ui/LevelListFlow.h"
-#include "game/ui/SceneFlow.h"
+#include "game/ui/LevelListOpener.h"
+#include "game/ui/LevelList.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
 #include "game/ui/TopBar.h"
@@ -48,7 +51,7 @@ class FlowTest : public test::UiTest {
   }
   // Opens the menu and its level list, waiting for the panel to finish showing.
   engine::RecyclingScrollList* OpenLevelList() {
-    driver->LoadScene(GameFlow::kMenuScene);
+    driver->LoadScene(SceneChanger::kMenuScene);
     driver->Step(2);
     Press("PlayButton");
     auto* panel = LevelListController::Instance->ListPanel();
@@ -90,7 +93,7 @@ TEST_F(FlowTest, StartupGoesToTheNextLevelOrToTheMenu) {
 // Levels 26 to 29 have no file in the test assets.
 constexpr int kMissingLevel = 26;
 
-const std::string kNotLoaded = GameFlow::kLevelNotLoadedText;
+const std::string kNotLoaded = SceneChanger::kLevelNotLoadedText;
 std::string ToastText() {
   engine::ToastQueue* toast = engine::ToastQueue::Current();
   return toast != nullptr && toast->queue().busy() ? toast->queue().currentText() : std::string();
@@ -106,15 +109,15 @@ TEST_F(FlowTest, StartupOnALevelThatCannotBeLoadedGoesToTheMenu) {
   ASSERT_TRUE(StepUntil([&] { return InScene("02menu"); }, 300));
   EXPECT_NE(errors.text().find("levels/level_" + std::to_string(kMissingLevel)), std::string::npos) << errors.text();
   EXPECT_EQ(std::count(errors.text().begin(), errors.text().end(), '\n'), 1) << errors.text();
-  EXPECT_EQ(GameFlow::FinishedLevelCount(), kMissingLevel - 1);
+  EXPECT_EQ(SceneChanger::FinishedLevelCount(), kMissingLevel - 1);
 }
 
 TEST_F(FlowTest, SceneChangeWhileLoadingIsUpFailsButKeepsTheHandOver) {
-  driver->LoadScene(GameFlow::kMenuScene);
-  GameFlow::GoToMenuScene("03game", true, 5.0f);
+  driver->LoadScene(SceneChanger::kMenuScene);
+  SceneChanger::GoToMenuScene("03game", true, 5.0f);
   decant::LevelToPlay other;
   other.level = LevelStore::LoadLevel(GameDifficulty::Easy, 3);
-  EXPECT_THROW(GameFlow::GoToGameScene(other, true, 1.0f), engine::InvalidOperationError);
+  EXPECT_THROW(SceneChanger::GoToGameScene(other, true, 1.0f), engine::InvalidOperationError);
   EXPECT_EQ(PlayerData::levelToPlay.level.no, 3);
   EXPECT_FLOAT_EQ(PopupHolder::GetLoadingPanel()->Speed(), 1.0f);
 }

@@ -23,15 +23,15 @@
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SoundSetting.h"
-#include "game/ui/CompletionFlow.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/LevelComplete.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/HintController.h"
-#include "game/ui/LevelResults.h"
+#include "game/data/LevelResults.h"
 #include "game/ui/PopupHolder.h"
-#include "game/ui/SceneFlow.h"
+#include "game/ui/LevelList.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
-#include "game/ui/SoundAndFit.h"
+#include "game/ui/SoundToggle.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/UiRules.h"
 #include "tests/ui/UiTestSupport.h"
@@ -131,7 +131,7 @@ class HelpTest : public test::UiTest {
   }
   void OpenShippedLevel(int no) {
     PlayerData::levelToPlay.level = ShippedLevel(no);
-    driver->LoadScene(GameFlow::kGameScene);
+    driver->LoadScene(SceneChanger::kGameScene);
     driver->Step(2);
     ASSERT_NE(Board::Instance, nullptr);
   }
@@ -139,7 +139,7 @@ class HelpTest : public test::UiTest {
   // frames (it coasts on to the end), let go and left to rest.
   engine::RecyclingScrollList* FlickedList(int finished) {
     SetFinished(finished);
-    driver->LoadScene(GameFlow::kMenuScene);
+    driver->LoadScene(SceneChanger::kMenuScene);
     driver->Step(2);
     Press("PlayButton");
     auto* panel = LevelListController::Instance->ListPanel();
@@ -295,7 +295,7 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
 
   // "Levels" lands on the list itself, which shows the stars of finished levels.
   Press("WinLevelsButton");
-  ASSERT_TRUE(StepUntil([this] { return InScene(GameFlow::kMenuScene); }, 300));
+  ASSERT_TRUE(StepUntil([this] { return InScene(SceneChanger::kMenuScene); }, 300));
   auto* panel = LevelListController::Instance->ListPanel();
   ASSERT_TRUE(StepUntil([panel] { return panel->IsShown(); }, 60));
   auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
@@ -329,7 +329,7 @@ TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
   ASSERT_TRUE(StepUntil([] { return FindGameObject("PauseLevelsButton")->activeInHierarchy(); }, 60));
   driver->Step(20);
   Press("PauseLevelsButton");
-  ASSERT_TRUE(StepUntil([this] { return InScene(GameFlow::kMenuScene); }, 300));
+  ASSERT_TRUE(StepUntil([this] { return InScene(SceneChanger::kMenuScene); }, 300));
   auto* panel = LevelListController::Instance->ListPanel();
   ASSERT_TRUE(StepUntil([panel] { return panel->IsShown(); }, 60));
   auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
@@ -381,7 +381,7 @@ TEST_F(HelpTest, QuickTapAfterAFlickOfTheListCounts) {
   ASSERT_NE(cell, nullptr);
   const int index = cell->GetComponent<LevelCell>()->levelNumber;
   QuickTap(cell);
-  ASSERT_TRUE(StepUntil([this] { return InScene(GameFlow::kGameScene); }, 300)) << "the first tap was swallowed";
+  ASSERT_TRUE(StepUntil([this] { return InScene(SceneChanger::kGameScene); }, 300)) << "the first tap was swallowed";
   EXPECT_EQ(PlayerData::levelToPlay.level.no, index + 1);
 }
 

@@ -9,9 +9,9 @@
 #include "game/board/Board.h"
 #include "game/data/PlayerData.h"
 #include "game/solver/Solver.h"
-#include "game/ui/CompletionFlow.h"
-#include "game/ui/GameFlow.h"
-#include "game/ui/SceneFlow.h"
+#include "game/ui/LevelComplete.h"
+#include "game/ui/SceneChanger.h"
+#include "game/ui/LevelList.h"
 #include "game/ui/Scenes.h"
 
 #include <csignal>
@@ -23,7 +23,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "engine/widgets/ToastQueue.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 
 namespace decant {
 namespace {
@@ -58,7 +58,7 @@ TEST_F(PlayThrough, FromStartUpToTheNextLevel) {
   WinPopup* popup = LevelCompleteController::Instance->_winPopup;
   ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 300));
   EXPECT_EQ(board->State(), BoardState::Over);
-  EXPECT_EQ(GameFlow::FinishedLevelCount(), 1);
+  EXPECT_EQ(SceneChanger::FinishedLevelCount(), 1);
   EXPECT_EQ(PlayerData::PlayCount(), 1);
 
   Press("WinNextButton");
@@ -100,7 +100,7 @@ TEST_F(StoreTrouble, UnusableDataFolderStillStartsAndSaysSoOnce) {
   SolveBoard();
   WinPopup* popup = LevelCompleteController::Instance->_winPopup;
   ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 300));
-  EXPECT_EQ(GameFlow::FinishedLevelCount(), 1);
+  EXPECT_EQ(SceneChanger::FinishedLevelCount(), 1);
   EXPECT_EQ(ToastText().find("could not be saved"), std::string::npos) << "told twice: " << ToastText();
   engine::DataDir::Reset();
 }
@@ -129,7 +129,7 @@ TEST_F(StoreTrouble, WinOnAFullDiskShowsThePopupAndIsSavedWhenThereIsRoom) {
   EXPECT_TRUE(shown);
   EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
   EXPECT_TRUE(unsaved);
-  EXPECT_EQ(GameFlow::FinishedLevelCount(), 1);  // the game plays on from what it kept
+  EXPECT_EQ(SceneChanger::FinishedLevelCount(), 1);  // the game plays on from what it kept
 
   Press("WinNextButton");  // the next screen tries the store again
   ASSERT_TRUE(StepUntil([] { return Board::Instance != nullptr && Board::Instance->Level().no == 2; }, 300));

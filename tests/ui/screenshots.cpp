@@ -24,12 +24,13 @@
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/solver/Solver.h"
-#include "game/ui/CompletionFlow.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/LevelComplete.h"
+#include "game/ui/RatePrompt.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/HintController.h"
-#include "game/ui/LevelResults.h"
+#include "game/data/LevelResults.h"
 #include "game/ui/PopupHolder.h"
-#include "game/ui/SceneFlow.h"
+#include "game/ui/LevelList.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/TopBar.h"
 
@@ -84,9 +85,9 @@ int main(int argc, char** argv) {
   engine::Random::Seed(7);
   RegisterGameScenes();
 
-  driver.LoadScene(GameFlow::kMenuScene);
+  driver.LoadScene(SceneChanger::kMenuScene);
   driver.Step(30);
-  Check(engine::SceneManager::activeSceneName() == GameFlow::kMenuScene && Active("PlayButton"), "menu.png: no menu");
+  Check(engine::SceneManager::activeSceneName() == SceneChanger::kMenuScene && Active("PlayButton"), "menu.png: no menu");
   driver.SaveScreenshot((out / "menu.png").string());
 
   PressObject(driver, "PlayButton");
@@ -99,13 +100,13 @@ int main(int argc, char** argv) {
   // The loading panel halfway in, on the way to a level.
   decant::LevelToPlay next;
   next.level = LevelStore::LoadLevel(GameDifficulty::Easy, 12);
-  GameFlow::GoToGameScene(next, true, 1.0f);
+  SceneChanger::GoToGameScene(next, true, 1.0f);
   driver.Step(20);
   Check(PopupHolder::GetLoadingPanel() && PopupHolder::GetLoadingPanel()->IsShown(), "loading.png: no loading panel");
   driver.SaveScreenshot((out / "loading.png").string());
   driver.Step(60);
 
-  driver.LoadScene(GameFlow::kGameScene);
+  driver.LoadScene(SceneChanger::kGameScene);
   driver.Step(30);
   Board* board = Board::Instance;
   if (board == nullptr) {
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
 
   // Level 36 after pouring tube 1 into 5 and then 1 into 6: no pour is left.
   PlayerData::levelToPlay.level = LevelStore::LoadLevel(GameDifficulty::Easy, 36);
-  driver.LoadScene(GameFlow::kGameScene);
+  driver.LoadScene(SceneChanger::kGameScene);
   driver.Step(30);
   board = Board::Instance;
   for (const auto& [from, to] : {std::pair{1, 5}, std::pair{1, 6}}) {

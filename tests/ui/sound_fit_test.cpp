@@ -11,7 +11,8 @@
 #include "engine/media/UI.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SoundSetting.h"
-#include "game/ui/SoundAndFit.h"
+#include "game/ui/BackgroundFit.h"
+#include "game/ui/SoundToggle.h"
 #include "game/ui/UiKit.h"
 
 namespace decant {

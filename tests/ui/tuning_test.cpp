@@ -12,7 +12,7 @@
 #include "UiTestSupport.h"
 #include "decant/build_settings.h"
 #include "engine/core/Scene.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/UiKit.h"
 
@@ -50,7 +50,7 @@ TEST_F(UiTuningTest, BuiltInValuesAreTheShippedOnes) {
   });
   driver->LoadScene(kStartupScene);
   driver->Step(2);
-  driver->LoadScene(GameFlow::kMenuScene);
+  driver->LoadScene(SceneChanger::kMenuScene);
   driver->Step(2);
   Press("PlayButton");  // the level list makes its cells
   driver->Step(60);

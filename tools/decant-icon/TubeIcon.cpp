@@ -12,8 +12,8 @@
 #include "game/board/Tube.h"
 #include "game/data/Level.h"
 #include "game/data/LevelStore.h"
-#include "game/tools/IconMaker.h"
-#include "game/ui/GameFlow.h"
+#include "game/helpers/IconMaker.h"
+#include "game/ui/SceneChanger.h"
 
 namespace decant {
 

@@ -1,20 +1,21 @@
-#include "game/ui/CompletionFlow.h"
+#include "game/ui/LevelComplete.h"
 
 #include <utility>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/ui/GameFlow.h"
-#include "game/ui/LevelResults.h"
-#include "game/ui/LevelListFlow.h"
+#include "game/ui/SceneChanger.h"
+#include "game/data/LevelResults.h"
+#include "game/ui/LevelListOpener.h"
+#include "game/ui/Effects.h"
 #include "game/ui/PopupHolder.h"
+#include "game/ui/RatePrompt.h"
 #include "game/ui/ServicesSeam.h"
 #include "game/ui/UiRules.h"
 
@@ -22,7 +23,6 @@ namespace decant {
 
 namespace {
 constexpr const char* kHasRatedKey = "hasRated";
-constexpr const char* kRefusalsKey = "canneltimes";
 }  // namespace
 
 void LevelCompleteController::OnEnable() {
@@ -61,18 +61,18 @@ void LevelCompleteController::LoadNextLevel() {
   const GameDifficulty difficulty = board->GameDifficulty();
   const std::int32_t next = board->Level().no + 1;
   if (next > LevelStore::kLevelCount) {
-    GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, 5.0f);
+    SceneChanger::GoToMenuScene(SceneChanger::kMenuScene, true, 5.0f);
     return;
   }
-  auto level = GameFlow::TryLoadLevel(difficulty, next);
+  auto level = SceneChanger::TryLoadLevel(difficulty, next);
   if (!level) {  // the player stays on the finished level
-    GameFlow::ShowLevelNotLoaded();
+    SceneChanger::ShowLevelNotLoaded();
     return;
   }
   decant::LevelToPlay data;
   data.difficulty = difficulty;
   data.level = std::move(*level);
-  GameFlow::GoToGameScene(data, true, 1.0f);
+  SceneChanger::GoToGameScene(data, true, 1.0f);
 }
 
 std::string WinPopup::MovesText(std::int32_t moves, std::int32_t par, std::int32_t best) {
@@ -116,35 +116,8 @@ void WinPopup::OnPressNext() {
 }
 
 void WinPopup::OnPressLevels() {
-  LevelListFlow::OpenListOnArrival();
-  GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, 5.0f);
-}
-
-void RatePrompt::OnPressRate() {
-  PlayerData::SetInt(kHasRatedKey, 1);
-  ui_services::OpenStorePage();
-  Hide(true, {});
-}
-
-void RatePrompt::OnPressLater() { Hide(true, {}); }
-
-void RatePrompt::RecordRefusal() {
-  PlayerData::SetInt(kRefusalsKey, PlayerData::GetInt(kRefusalsKey, 0) + 1);
-  if (PlayerData::GetInt(kRefusalsKey, 0) >= ui_rules::kRefusalsThatEndPrompting) PlayerData::SetInt(kHasRatedKey, 1);
-}
-
-void RotateShine::OnEnable() {
-  if (randomDirection) rotateDirection = engine::Random::Range(0.0f, 1.0f) > 0.5f ? -1 : 1;
-}
-
-void RotateShine::Update() {
-  const float step = -(engine::Time::deltaTime() * speed * static_cast<float>(rotateDirection));
-  gameObject()->SetLocalRotation(gameObject()->localRotation() * engine::Quat::FromAngleZ(step));
-}
-
-void TimedDestroy::Arm(float seconds) {
-  engine::GameObject* self = gameObject();
-  Invoke([self] { engine::Destroy(self); }, seconds);
+  LevelListAccess::OpenListOnArrival();
+  SceneChanger::GoToMenuScene(SceneChanger::kMenuScene, true, 5.0f);
 }
 
 }  // namespace decant

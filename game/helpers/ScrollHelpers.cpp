@@ -1,4 +1,4 @@
-#include "game/tools/ScrollHelpers.h"
+#include "game/helpers/ScrollHelpers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/tools/ScrollViewAdapters.h"
+#include "game/helpers/ScrollViewAdapters.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
-// What happens when a level is solved: the level-complete popup, the play
-// count with its interstitial and rate-prompt schedule, the rate prompt's
-// answers, the next-level and level-list controls, and the spinning shine.
+// What happens when a level is solved: the level-complete popup with its
+// result, the play count with its interstitial and rate-prompt schedule, and
+// the next-level and level-list controls.
 
 #include <cstdint>
 #include <string>
@@ -70,30 +70,6 @@ class WinPopup : public Panel {
   void OnShowFinished() override;
   void OnPressNext();
   void OnPressLevels();
-};
-
-class RatePrompt : public Panel {
- public:
-  void OnPressRate();
-  void OnPressLater();
-  void RecordRefusal();
-};
-
-// Keeps its object turning about z at speed degrees per second.
-class RotateShine : public engine::Component {
- public:
-  float speed = 45.0f;
-  bool randomDirection = false;
-  std::int32_t rotateDirection = 1;
-
-  void OnEnable() override;
-  void Update() override;
-};
-
-// Removes its object a set time after it was created.
-class TimedDestroy : public engine::Component {
- public:
-  void Arm(float seconds);
 };
 
 }  // namespace decant

@@ -1,4 +1,4 @@
-#include "game/tools/NumberHelpers.h"
+#include "game/helpers/NumberHelpers.h"
 
 namespace decant::NumberHelpers {
 

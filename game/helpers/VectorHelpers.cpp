@@ -1,4 +1,4 @@
-#include "game/tools/VectorHelpers.h"
+#include "game/helpers/VectorHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-// The sound on/off button and the background that covers the camera view.
+// The sound on/off button.
 
 #include <array>
 
@@ -8,8 +8,6 @@
 #include "game/common/StaticEvent.h"
 
 namespace engine {
-class Camera;
-class SpriteRenderer;
 class UIButton;
 class UIImage;
 }  // namespace engine
@@ -34,16 +32,6 @@ class SoundToggle : public engine::Component {
  private:
   StaticEvent<bool>::Token _token = 0;
   bool _subscribed = false;
-};
-
-// Scales the background sprite each frame so it covers the main camera's view.
-class BackgroundFit : public engine::Component {
- public:
-  engine::SpriteRenderer* _background = nullptr;
-  engine::Camera* _camera = nullptr;
-
-  void Awake() override;
-  void Update() override;
 };
 
 }  // namespace decant

@@ -17,7 +17,7 @@ class RecyclingScrollList;
 
 namespace decant {
 
-class LevelListFlow {
+class LevelListAccess {
  public:
   // The next menu scene opens with its level list up instead of the title panel.
   static void OpenListOnArrival() { s_openList = true; }
@@ -56,20 +56,6 @@ class LevelListOpener : public engine::Component {
  private:
   PanelShownEvent::Token _token = 0;
   bool _subscribed = false;
-};
-
-// Shakes its object sideways for a moment (a refused tap).
-class Shake : public engine::Component {
- public:
-  float seconds = 0.35f;
-  float amplitude = 10.0f;
-  void Begin();
-  void Update() override;
-
- private:
-  float _left = 0.0f;
-  float _baseX = 0.0f;
-  bool _running = false;
 };
 
 }  // namespace decant

@@ -1,4 +1,4 @@
-#include "game/ui/LevelResults.h"
+#include "game/data/LevelResults.h"
 
 #include <charconv>
 #include <mutex>

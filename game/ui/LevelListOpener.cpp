@@ -1,4 +1,4 @@
-#include "game/ui/LevelListFlow.h"
+#include "game/ui/LevelListOpener.h"
 
 #include <cmath>
 
@@ -9,22 +9,18 @@
 #include "engine/widgets/RecyclingScrollList.h"
 #include "engine/widgets/ToastQueue.h"
 #include "game/board/BoardScene.h"
-#include "game/common/Motion.h"
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/ServicesSeam.h"
+#include "game/ui/Shake.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
-namespace {
-// The same three swings as a tube that refuses a pour.
-constexpr float kShakeCycles = 3.0f;
-}  // namespace
 
-std::string LevelListFlow::LockedText(int levelToFinish) {
+std::string LevelListAccess::LockedText(int levelToFinish) {
   return "Finish level " + std::to_string(levelToFinish) + " first";
 }
 
-void LevelListFlow::RefuseLockedCell(engine::GameObject* cell) {
+void LevelListAccess::RefuseLockedCell(engine::GameObject* cell) {
   if (cell != nullptr) {
     auto* shake = cell->GetComponent<Shake>();
     if (shake == nullptr) shake = cell->AddComponent<Shake>();
@@ -33,7 +29,7 @@ void LevelListFlow::RefuseLockedCell(engine::GameObject* cell) {
   PlayRefusalSound();
   if (engine::ToastQueue* toast = engine::ToastQueue::Current()) {
     // One toast at a time: quick taps on locked cells do not queue a long line.
-    const std::string text = LockedText(GameFlow::FinishedLevelCount() + 1);
+    const std::string text = LockedText(SceneChanger::FinishedLevelCount() + 1);
     const auto& q = toast->queue();
     if (q.waitingCount() == 0 && !(q.busy() && q.currentText() == text)) toast->ShowMessage(text, kLockedToastSeconds);
   }
@@ -46,7 +42,7 @@ void LevelListOpener::Start() {
     });
     _subscribed = true;
   }
-  if (LevelListFlow::TakeOpenListOnArrival() && panel != nullptr && !panel->IsShown()) panel->Show(false, {});
+  if (LevelListAccess::TakeOpenListOnArrival() && panel != nullptr && !panel->IsShown()) panel->Show(false, {});
 }
 
 void LevelListOpener::Update() {
@@ -67,30 +63,7 @@ void LevelListOpener::OnDestroy() {
 
 void LevelListOpener::ScrollToCurrent() {
   if (list == nullptr) return;
-  list->RefillCells(ui_rules::LevelListOpeningIndex(GameFlow::FinishedLevelCount()));
-  engine::Engine::MarkChanged();
-}
-
-void Shake::Begin() {
-  auto* rect = GetComponent<engine::RectTransform>();
-  if (rect == nullptr) return;
-  if (!_running) _baseX = rect->anchoredPosition.x;
-  _left = seconds;
-  _running = true;
-}
-
-void Shake::Update() {
-  if (!_running) return;
-  auto* rect = GetComponent<engine::RectTransform>();
-  if (rect == nullptr) return;
-  _left -= engine::Time::deltaTime();
-  if (_left <= 0.0f) {
-    rect->anchoredPosition.x = _baseX;
-    _running = false;
-  } else {
-    const float t = 1.0f - _left / seconds;
-    rect->anchoredPosition.x = _baseX + ShakeOffset(t, amplitude, kShakeCycles);
-  }
+  list->RefillCells(ui_rules::LevelListOpeningIndex(SceneChanger::FinishedLevelCount()));
   engine::Engine::MarkChanged();
 }
 

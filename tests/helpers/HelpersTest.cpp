@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/tools/ColorHelpers.h"
-#include "game/tools/NumberHelpers.h"
-#include "game/tools/ScrollHelpers.h"
-#include "game/tools/VectorHelpers.h"
+#include "game/helpers/ColorHelpers.h"
+#include "game/helpers/NumberHelpers.h"
+#include "game/helpers/ScrollHelpers.h"
+#include "game/helpers/VectorHelpers.h"
 
 namespace {
 

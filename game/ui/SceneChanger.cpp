@@ -1,4 +1,4 @@
-#include "game/ui/GameFlow.h"
+#include "game/ui/SceneChanger.h"
 
 #include <exception>
 
@@ -10,7 +10,7 @@
 
 namespace decant {
 
-void GameFlow::GoToMenuScene(const std::string& sceneName, bool showLoading, float loadingScreenSpeed) {
+void SceneChanger::GoToMenuScene(const std::string& sceneName, bool showLoading, float loadingScreenSpeed) {
   // Progress a full disk refused earlier gets another chance at every change of screen.
   engine::Prefs::RetryUnsaved();
   LoadingPanel* loading = PopupHolder::GetLoadingPanel();
@@ -25,12 +25,12 @@ void GameFlow::GoToMenuScene(const std::string& sceneName, bool showLoading, flo
   });
 }
 
-void GameFlow::GoToGameScene(const decant::LevelToPlay& data, bool showLoading, float loadingScreenSpeed) {
+void SceneChanger::GoToGameScene(const decant::LevelToPlay& data, bool showLoading, float loadingScreenSpeed) {
   PlayerData::levelToPlay = data;
   GoToMenuScene(kGameScene, showLoading, loadingScreenSpeed);
 }
 
-std::optional<decant::Level> GameFlow::TryLoadLevel(GameDifficulty difficulty, std::int32_t no) {
+std::optional<decant::Level> SceneChanger::TryLoadLevel(GameDifficulty difficulty, std::int32_t no) {
   const std::string name = LevelStore::LevelAssetName(no);
   try {
     return LevelStore::LoadLevel(difficulty, no);
@@ -43,7 +43,7 @@ std::optional<decant::Level> GameFlow::TryLoadLevel(GameDifficulty difficulty, s
   return std::nullopt;
 }
 
-void GameFlow::ShowLevelNotLoaded() {
+void SceneChanger::ShowLevelNotLoaded() {
   if (engine::ToastQueue* toast = engine::ToastQueue::Current()) {
     toast->ShowMessage(kLevelNotLoadedText, kLevelNotLoadedSeconds);
   }

@@ -26,9 +26,9 @@
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/Image.h"
 #include "engine/media/SpriteRenderer.h"
-#include "game/tools/IconLoadTask.h"
-#include "game/tools/IconMaker.h"
-#include "game/tools/PictureRequest.h"
+#include "game/helpers/IconLoadTask.h"
+#include "game/helpers/IconMaker.h"
+#include "game/helpers/PictureRequest.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Start-up, the menu's play control and level list cells.
+// The menu's play control, the level list and its cells.
 
 #include <cstdint>
 #include <vector>
@@ -16,17 +16,6 @@ class UIText;
 }
 
 namespace decant {
-
-// The start-up scene's one job: after 0.1 s, open the next unfinished level when
-// some but not all levels are finished, otherwise the menu.
-class Startup : public engine::Component {
- public:
-  static constexpr float kDelaySeconds = 0.1f;
-  void Start() override;
-
- private:
-  engine::Routine Run();
-};
 
 // The menu panel that the play control shows.
 class LevelListPanel : public Panel {};

@@ -1,4 +1,4 @@
-#include "game/ui/HintSearch.h"
+#include "game/hint/HintSearch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/ui/SceneFlow.h"
+#include "game/ui/LevelList.h"
 
 #include <string>
 #include <utility>
@@ -6,37 +6,16 @@
 #include "engine/core/Tween.h"
 #include "engine/media/UI.h"
 #include "game/data/LevelStore.h"
-#include "game/ui/GameFlow.h"
-#include "game/ui/LevelListFlow.h"
-#include "game/ui/LevelResults.h"
+#include "game/ui/SceneChanger.h"
+#include "game/ui/LevelListOpener.h"
+#include "game/data/LevelResults.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
 
 namespace {
 constexpr float kToLevelSpeed = 1.0f;
-constexpr float kToMenuSpeed = 5.0f;
 }  // namespace
-
-void Startup::Start() { StartRoutine(Run()); }
-
-engine::Routine Startup::Run() {
-  const GameDifficulty difficulty = PlayerData::levelToPlay.difficulty;
-  co_await engine::WaitSeconds{kDelaySeconds};
-  const int finished = GameFlow::FinishedLevelCount();
-  const auto choice = ui_rules::ChooseStartup(finished, LevelStore::kLevelCount);
-  if (choice.target == ui_rules::StartupTarget::Game) {
-    // A level that cannot be opened leaves the player on the menu, progress as it was.
-    if (auto level = GameFlow::TryLoadLevel(difficulty, choice.level)) {
-      decant::LevelToPlay data;
-      data.difficulty = difficulty;
-      data.level = std::move(*level);
-      GameFlow::GoToGameScene(data, true, kToLevelSpeed);
-      co_return;
-    }
-  }
-  GameFlow::GoToMenuScene(GameFlow::kMenuScene, true, kToMenuSpeed);
-}
 
 void MenuPanel::OnPressPlay() {
   if (LevelListController::Instance == nullptr || LevelListController::Instance->ListPanel() == nullptr) return;
@@ -64,7 +43,7 @@ void MenuPanel::OnPressPlay() {
 }
 
 void LevelCell::ScrollCellIndex(int idx) {
-  const int finished = GameFlow::FinishedLevelCount();
+  const int finished = SceneChanger::FinishedLevelCount();
   const auto looks = ui_rules::LooksForCell(idx, finished);
   levelNumber = idx;
   _finishedImg->SetActive(looks.finished);
@@ -80,24 +59,24 @@ void LevelCell::ScrollCellIndex(int idx) {
 }
 
 void LevelCell::OnClick() {
-  const int finished = GameFlow::FinishedLevelCount();
+  const int finished = SceneChanger::FinishedLevelCount();
   if (!ui_rules::CellCanStartLevel(levelNumber, finished)) {
-    LevelListFlow::RefuseLockedCell(gameObject());
+    LevelListAccess::RefuseLockedCell(gameObject());
     return;
   }
   decant::LevelToPlay data;
   data.difficulty = PlayerData::levelToPlay.difficulty;
-  auto level = GameFlow::TryLoadLevel(data.difficulty, levelNumber + 1);
+  auto level = SceneChanger::TryLoadLevel(data.difficulty, levelNumber + 1);
   if (!level) {
-    GameFlow::ShowLevelNotLoaded();
+    SceneChanger::ShowLevelNotLoaded();
     return;
   }
   data.level = std::move(*level);
-  GameFlow::GoToGameScene(data, true, kToLevelSpeed);
+  SceneChanger::GoToGameScene(data, true, kToLevelSpeed);
 }
 
 void LevelListStart::Start() {
-  const int finished = GameFlow::FinishedLevelCount();
+  const int finished = SceneChanger::FinishedLevelCount();
   list->SetTotalCount(totalCount);
   list->RefillCells(ui_rules::LevelListOpeningIndex(finished));
 }

@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
-#include "game/tools/ScrollHelpers.h"
+#include "game/helpers/ScrollHelpers.h"
 
 namespace decant::tools {
 

@@ -1,4 +1,4 @@
-#include "game/tools/PictureRequest.h"
+#include "game/helpers/PictureRequest.h"
 
 #include <curl/curl.h>
 

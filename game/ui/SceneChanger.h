@@ -2,7 +2,7 @@
 // Scene-spanning game controller. The level hand-over and the progress counters
 // below are static and defined in this header so the board can use them without
 // the UI library; the scene-flow members (scene changes behind the loading
-// panel, frame rate) are in GameFlow.cpp.
+// panel, frame rate) are in SceneChanger.cpp.
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +16,7 @@
 
 namespace decant {
 
-class GameFlow : public Singleton<GameFlow> {
+class SceneChanger : public Singleton<SceneChanger> {
  public:
   // Highest finished level of the difficulty held in the hand-over
   // (PlayerData::levelToPlay).
@@ -45,7 +45,7 @@ class GameFlow : public Singleton<GameFlow> {
   static void ShowLevelNotLoaded();
 
   void InitSingleton() override {
-    Singleton<GameFlow>::InitSingleton();
+    Singleton<SceneChanger>::InitSingleton();
     engine::Time::SetTargetFrameRate(kFrameRate);
   }
 };

@@ -8,7 +8,7 @@
 #include "engine/media/HeadlessDriver.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
-#include "game/tools/ScrollViewAdapters.h"
+#include "game/helpers/ScrollViewAdapters.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/tools/IconMaker.h"
+#include "game/helpers/IconMaker.h"
 
 #include <exception>
 #include <stdexcept>
@@ -9,7 +9,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/media/Image.h"
 #include "engine/media/Rendering.h"
-#include "game/tools/PictureRequest.h"
+#include "game/helpers/PictureRequest.h"
 
 namespace decant {
 

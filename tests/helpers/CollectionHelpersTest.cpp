@@ -14,7 +14,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Random.h"
-#include "game/tools/CollectionHelpers.h"
+#include "game/helpers/CollectionHelpers.h"
 
 namespace {
 

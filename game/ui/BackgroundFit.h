@@ -1,0 +1,23 @@
+#pragma once
+// The background that covers the camera view.
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Camera;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace decant {
+
+// Scales the background sprite each frame so it covers the main camera's view.
+class BackgroundFit : public engine::Component {
+ public:
+  engine::SpriteRenderer* _background = nullptr;
+  engine::Camera* _camera = nullptr;
+
+  void Awake() override;
+  void Update() override;
+};
+
+}  // namespace decant

@@ -1,0 +1,37 @@
+#include "game/ui/SoundToggle.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/UI.h"
+#include "game/data/SoundSetting.h"
+
+namespace decant {
+
+void SoundToggle::Awake() {
+  _button = GetComponent<engine::UIButton>();
+  OnSoundChanged(SoundSetting::SoundOn());
+}
+
+void SoundToggle::OnEnable() {
+  if (_subscribed) return;
+  _token = SoundSetting::SoundChanged.Subscribe([this](bool on) { OnSoundChanged(on); });
+  _subscribed = true;
+}
+
+void SoundToggle::OnDisable() {
+  if (!_subscribed) return;
+  SoundSetting::SoundChanged.Unsubscribe(_token);
+  _subscribed = false;
+}
+
+void SoundToggle::OnSoundChanged(bool on) {
+  if (_button == nullptr) return;
+  if (auto* image = _button->GetComponent<engine::UIImage>()) {
+    image->sprite = _onOffSprites[on ? 0 : 1];
+    engine::Engine::MarkChanged();
+  }
+}
+
+void SoundToggle::OnClick() { SoundSetting::SetSoundOn(!SoundSetting::SoundOn()); }
+
+}  // namespace decant
