@@ -67,7 +67,7 @@ step "building the Debian package"
   find "$work/package" -name '*Output.log' -exec tail -n 30 {} \; >&2
   fail "cpack -G DEB failed"
 }
-deb="$(find "$work/package" -maxdepth 1 -name '*.deb' | head -n 1)"
+deb="$(find "$work/package" -maxdepth 1 -name '*.deb' -print -quit)"
 [ -n "$deb" ] || fail "cpack made no .deb"
 dpkg-deb --contents "$deb" >"$work/contents.txt"
 for f in ./usr/bin/decant ./usr/share/decant/assets/levels/level_1490 ./usr/share/decant/assets/tuning/board.json; do

@@ -19,7 +19,7 @@ mkdir -p "$OUT"
 SOURCES=(fuzz/level_fuzz.cpp game/data/Base64.cpp game/data/Utf8.cpp game/data/LevelCipher.cpp game/data/Level.cpp)
 BIN="$OUT/level_fuzz"
 # Rebuild only when a source changed.
-if [ ! -x "$BIN" ] || [ -n "$(find "${SOURCES[@]}" game/data/*.h -newer "$BIN" 2>/dev/null | head -1)" ]; then
+if [ ! -x "$BIN" ] || [ -n "$(find "${SOURCES[@]}" game/data/*.h -newer "$BIN" -print -quit 2>/dev/null)" ]; then
   echo "fuzz: building $BIN"
   "$CXX_FUZZ" -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -fno-omit-frame-pointer "${SOURCES[@]}" -o "$BIN"

@@ -45,9 +45,9 @@ mkdir -p "$out"
 start=$SECONDS
 emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DDECANT_WERROR=ON \
   -DCMAKE_FIND_ROOT_PATH="$DECANT_WEB_PREFIX" >"$out/configure.log" 2>&1 ||
-  { tail -n 30 "$out/configure.log" >&2; exit 1; }
+  { tail -n 30 "$out/configure.log" >&2; say "configure failed, see $out/configure.log"; exit 1; }
 if ! emmake cmake --build "$out/cmake" -j"$jobs" --target decant >"$out/build.log" 2>&1; then
-  grep -E 'error|Error' "$out/build.log" | head -n 40 >&2
+  grep -m 40 -E 'error|Error' "$out/build.log" >&2 || true
   say "build failed, see $out/build.log"
   exit 1
 fi

@@ -41,7 +41,7 @@ packages=(emscripten node-acorn chromium dpkg-dev cmake make python3 tcl gcc lib
 install_packages() {
   local missing=() p
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" = "install ok installed" ] || missing+=("$p")
   done
   [ "${#missing[@]}" -eq 0 ] && return
   say "installing ${missing[*]} ..."
@@ -52,8 +52,13 @@ install_packages() {
 # Debian's emcc runs node tools that need Debian's node-* modules; a node that is not Debian's
 # does not look where they are, so point NODE_PATH at their folder.
 node_modules_dir() {
-  local pkgjson
-  pkgjson="$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')" || die "node-acorn has no package.json"
+  # The whole file list first: a reader that stops at its first match would kill dpkg mid-write
+  # (SIGPIPE), and under pipefail that fails the pipeline on a slow machine.
+  local files pkgjson
+  files="$(dpkg -L node-acorn)" || die "dpkg cannot list node-acorn's files"
+  pkgjson="$(grep '/acorn/package.json$' <<<"$files" || true)"
+  pkgjson="${pkgjson%%$'\n'*}"
+  [ -n "$pkgjson" ] || die "node-acorn has no package.json"
   dirname "$(dirname "$pkgjson")"
 }
 
@@ -88,7 +93,7 @@ add_deb_src() {
     say "adding deb-src entries in $out"
     printf '%s\n' "$stanzas" | $sudo tee "$out" >/dev/null
     apt_get update -qq
-  elif ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
+  elif ! grep -q '^Package:' <<<"$(apt-cache showsrc libsdl2 2>/dev/null || true)"; then
     # deb-src is configured but its indexes were never fetched (fresh machine).
     apt_get update -qq
   fi

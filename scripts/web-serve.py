@@ -8,12 +8,15 @@ cross-origin isolated page: every response carries
 (a static host needs the same two headers). Files are sent with no-cache, so
 a rebuilt game is picked up at once; the service worker does the caching.
 
-usage: web-serve.py [--port N] [--quiet] DIR      (port 0: any free port)
-Prints "serving DIR at http://127.0.0.1:PORT/" once it listens.
+usage: web-serve.py [--port N] [--quiet] [--ready-file FILE] DIR   (port 0: any free port)
+Prints "serving DIR at http://127.0.0.1:PORT/" once it listens. With --ready-file it
+also writes the address to FILE, whole or not at all (written beside it, then renamed),
+so a script can wait for the file instead of reading a log that may not exist yet.
 """
 import argparse
 import functools
 import http.server
+import os
 import socketserver
 import sys
 
@@ -49,6 +52,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--ready-file")
     parser.add_argument("dir")
     args = parser.parse_args()
     Handler.quiet = args.quiet
@@ -58,7 +62,13 @@ def main():
     except OSError as e:
         sys.exit(f"web-serve: cannot listen on 127.0.0.1:{args.port}: {e.strerror}")
     port = server.server_address[1]
-    print(f"serving {args.dir} at http://127.0.0.1:{port}/", flush=True)
+    url = f"http://127.0.0.1:{port}/"
+    print(f"serving {args.dir} at {url}", flush=True)
+    if args.ready_file:
+        tmp = f"{args.ready_file}.{os.getpid()}.tmp"
+        with open(tmp, "w") as f:
+            f.write(url + "\n")
+        os.replace(tmp, args.ready_file)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -35,13 +35,14 @@ PY
 game_bytes="$(size "$out/site")"
 empty_bytes="$(size "$empty")"
 
-serve() { python3 "$root/scripts/web-serve.py" --port 0 --quiet "$1" >"$2" 2>&1 & echo $!; }
-wait_url() { for _ in $(seq 100); do u="$(sed -n 's/^serving .* at \(http[^ ]*\)$/\1/p' "$1")"; [ -n "$u" ] && { echo "$u"; return; }; sleep 0.1; done; return 1; }
-s1="$(serve "$out/site" "$out/bench-game.log")"
-s2="$(serve "$empty" "$out/bench-empty.log")"
-trap 'kill "$s1" "$s2" 2>/dev/null || true' EXIT
-game_url="$(wait_url "$out/bench-game.log")"
-empty_url="$(wait_url "$out/bench-empty.log")"
+# shellcheck source=scripts/lib/serve.sh
+. "$root/scripts/lib/serve.sh"
+servers=()
+trap 'kill "${servers[@]}" 2>/dev/null || true' EXIT
+serve_site "$out/site" "$out/bench-game.log" || exit 1
+servers+=("$served_pid") game_url="$served_url"
+serve_site "$empty" "$out/bench-empty.log" || exit 1
+servers+=("$served_pid") empty_url="$served_url"
 
 NODE_PATH="$DECANT_WEB_NODE_MODULES" node "$root/bench/web/bench.js" "$game_url" "$empty_url" "$runs" >"$out/bench.json"
 python3 - "$out/bench.json" "$game_bytes" "$empty_bytes" <<'PY'

@@ -134,8 +134,12 @@ async function main() {
     const later = await loop();
     if (!later.hidden || later.run !== away.run) throw new Error(`frames ran while hidden: ${JSON.stringify([away, later])}`);
     await visible(true);
-    await sleep(500);
-    const back = await loop();
+    // Frames run again soon after; a slow machine may take a while to draw the first.
+    let back = await loop();
+    for (const end = Date.now() + 10000; (back.hidden || back.run <= later.run) && Date.now() < end;) {
+      await sleep(50);
+      back = await loop();
+    }
     if (back.hidden || back.run <= later.run) throw new Error(`no frames after coming back: ${JSON.stringify(back)}`);
     state = await waitFor(page, 'the game where it was', (s) => s.board && s.board.level === 4, 5000);
     if (state.board.lifted !== 0) throw new Error('the lifted tube came down while the page was hidden');
