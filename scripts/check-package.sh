@@ -70,7 +70,9 @@ step "building the Debian package"
 deb="$(find "$work/package" -maxdepth 1 -name '*.deb' -print -quit)"
 [ -n "$deb" ] || fail "cpack made no .deb"
 dpkg-deb --contents "$deb" >"$work/contents.txt"
-for f in ./usr/bin/decant ./usr/share/decant/assets/levels/level_1490 ./usr/share/decant/assets/tuning/board.json; do
+for f in ./usr/bin/decant ./usr/share/decant/assets/levels/level_1490 ./usr/share/decant/assets/tuning/board.json \
+         ./usr/share/applications/decant.desktop ./usr/share/icons/hicolor/192x192/apps/decant.png \
+         ./usr/share/icons/hicolor/512x512/apps/decant.png; do
   grep -q " $f\$" "$work/contents.txt" || fail "$(basename "$deb") does not hold $f"
 done
 echo "check-package: $(basename "$deb"): $(dpkg-deb --field "$deb" Package Version Architecture | tr '\n' ' ')"
@@ -78,6 +80,15 @@ echo "check-package: depends on $(dpkg-deb --field "$deb" Depends)"
 
 step "the game unpacked from the package plays"
 dpkg-deb -x "$deb" "$work/root"
+# The menu entry starts the packaged game by a name on PATH and names an icon the package holds.
+entry="$work/root/usr/share/applications/decant.desktop"
+grep -qx 'Exec=decant' "$entry" || fail "the desktop entry does not start bin/decant"
+grep -qx 'Icon=decant' "$entry" || fail "the desktop entry names another icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
+[ "$(head -c 8 "$work/root/usr/share/icons/hicolor/512x512/apps/decant.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the 512 px icon is not a PNG"
 play "$work/root/usr/bin/decant" 1-2 "$work/data-package"
 
 step "all good"

@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   xvfb xauth fonts-dejavu-core hyperfine time
-  file
+  file desktop-file-utils
 )
 
 missing=()
