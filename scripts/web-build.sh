@@ -48,7 +48,8 @@ emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DDECANT_WER
   { tail -n 30 "$out/configure.log" >&2; say "configure failed, see $out/configure.log"; exit 1; }
 if ! emmake cmake --build "$out/cmake" -j"$jobs" --target decant >"$out/build.log" 2>&1; then
   grep -m 40 -E 'error|Error' "$out/build.log" >&2 || true
-  say "build failed, see $out/build.log"
+  first="$(grep -m 1 -E 'error:' "$out/build.log" || true)"
+  say "build failed${first:+: ${first#"$root/"}}; see $out/build.log"
   exit 1
 fi
 
