@@ -46,7 +46,7 @@ void WatchForLevelReady() {
   PageState& page = Page();
   if (page.levelReady) return;
   const Board* board = Board::Instance;
-  if (!board || board->State() != BoardState::Playing || board->Tubes().empty()) return;
+  if (!board || board->Phase() != BoardPhase::Playing || board->Tubes().empty()) return;
   if (!autoplay::Player::TubePoint(*board, 0)) return;
   page.levelReady = true;
   EM_ASM(performance.mark("decant-level-ready"));
@@ -98,13 +98,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   if (const Board* board = Board::Instance) {
     nlohmann::json b;
     b["level"] = board->Level().no;
-    b["playing"] = board->State() == decant::BoardState::Playing;
+    b["playing"] = board->Phase() == decant::BoardPhase::Playing;
     bool pouring = false;
     int lifted = -1;
     nlohmann::json points = nlohmann::json::array();
     for (std::size_t i = 0; i < board->Tubes().size(); ++i) {
       const decant::Tube* tube = board->Tubes()[i];
-      pouring = pouring || tube->isLocked;
+      pouring = pouring || board->Marks(i).pouring;
       if (tube->IsLifted()) lifted = static_cast<int>(i);
       if (auto p = decant::autoplay::Player::TubePoint(*board, i)) {
         points.push_back({p->x, p->y});

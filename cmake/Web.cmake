@@ -44,7 +44,7 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${_headers})
 set(PNG_INCLUDE_DIRS ${_headers})
 include_directories(SYSTEM ${_headers})
 
-set(DECANT_AREAS engine sdk game/data game/solver game/board game/hint game/ui game/services app)
+set(DECANT_AREAS engine sdk game/data game/model game/solver game/board game/hint game/ui game/services app)
 
 # decant_web_page(target): the game's page files beside the built program.
 function(decant_web_link target)

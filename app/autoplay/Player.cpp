@@ -17,7 +17,6 @@
 #include "game/ui/LevelComplete.h"
 #include "game/ui/RatePrompt.h"
 #include "game/ui/SceneChanger.h"
-#include "game/hint/HintSearch.h"
 #include "game/data/LevelResults.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/LevelList.h"
@@ -181,7 +180,7 @@ std::optional<engine::Vec2> Player::NextTap() {
     case Stage::Leaving:
       if (!LoadingCovers() && engine::SceneManager::activeSceneName() != leavingFrom_) stage_ = Stage::Done;
       if (!LoadingCovers() && Board::Instance && Board::Instance != board_.get() &&
-          Board::Instance->State() == BoardState::Playing) {
+          Board::Instance->Phase() == BoardPhase::Playing) {
         stage_ = Stage::Done;
       }
       return std::nullopt;
@@ -244,7 +243,7 @@ std::optional<engine::Vec2> Player::TowardsLevel() {
   const std::string& scene = engine::SceneManager::activeSceneName();
   if (scene == SceneChanger::kGameScene) {
     Board* board = Board::Instance;
-    if (!board || board == board_.get() || board->State() != BoardState::Playing) return std::nullopt;
+    if (!board || board == board_.get() || board->Phase() != BoardPhase::Playing) return std::nullopt;
     if (board->Level().no != level_) {
       Finish(false, "the game opened level " + std::to_string(board->Level().no) + " instead");
       return std::nullopt;
@@ -274,7 +273,7 @@ void Player::BeginLevel(Board& board) {
   step_ = Step::Lift;
   shownAt_ = -1;
   stage_ = Stage::Playing;
-  const solver::Level contents = ReadBoardContents(board);
+  const BoardState contents = board.State();
   solver::Result solved;
   try {
     solved = solver::Solve(contents);
@@ -290,7 +289,7 @@ void Player::BeginLevel(Board& board) {
 }
 
 std::optional<engine::Vec2> Player::Play(Board& board) {
-  if (board.State() == BoardState::Over) {
+  if (board.Phase() == BoardPhase::Over) {
     stage_ = Stage::Won;
     return std::nullopt;
   }
@@ -302,7 +301,7 @@ std::optional<engine::Vec2> Player::Play(Board& board) {
     }
     return std::nullopt;
   }
-  const solver::Move move = moves_[next_];
+  const Move move = moves_[next_];
   if (static_cast<std::size_t>(std::max(move.from, move.to)) >= tubes.size()) {
     Finish(false, "the board has fewer tubes than the level");
     return std::nullopt;
@@ -329,7 +328,7 @@ std::optional<engine::Vec2> Player::Play(Board& board) {
       }
       return std::nullopt;
     case Step::Pouring:
-      if (source->lockCount > 0 || source->isLocked) {
+      if (source->HoldCount() > 0 || board.Marks(static_cast<std::size_t>(move.from)).pouring) {
         ++next_;
         step_ = Step::Lift;
         return std::nullopt;

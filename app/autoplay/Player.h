@@ -91,7 +91,7 @@ class Player {
   double askedAt_ = 0.0;          // game time the level was asked for
   double boardAt_ = 0.0;          // game time its board started
   engine::ObjectRef<Board> board_;
-  std::vector<solver::Move> moves_;
+  std::vector<Move> moves_;
   std::size_t next_ = 0;          // next move to make
   Step step_ = Step::Lift;
   std::int64_t tappedAt_ = 0;     // frame of the last tap

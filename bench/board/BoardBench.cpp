@@ -55,7 +55,7 @@ class Player {
       const std::size_t pair = (next_ + k) % 6;
       Tube* a = tubes[2 + 2 * pair];
       Tube* b = tubes[3 + 2 * pair];
-      if (a->lockCount > 0 || b->lockCount > 0) continue;
+      if (a->HoldCount() > 0 || b->HoldCount() > 0) continue;
       next_ = (pair + 1) % 6;
       return Press(a->TotalAmount() >= b->TotalAmount() ? a : b);
     }
@@ -63,7 +63,7 @@ class Player {
 
   int pours() const {
     int n = 0;
-    for (const Tube* t : board_->Tubes()) n += t->isLocked ? 1 : 0;
+    for (std::size_t i = 0; i < board_->Tubes().size(); ++i) n += board_->Marks(i).pouring ? 1 : 0;
     return n;
   }
 

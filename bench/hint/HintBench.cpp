@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "game/data/LevelStore.h"
 #include "game/hint/HintSearch.h"
+#include "game/hint/HintService.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ namespace solver = decant::solver;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // The shipped 12-colour, 14-tube level with the longest par.
-solver::Level HardestShipped(int& number) {
+decant::BoardState HardestShipped(int& number) {
   const auto manifest = engine::Resources::LoadText("levels/manifest.tsv");
   if (!manifest) throw std::runtime_error("no levels/manifest.tsv in " + std::string(decant::build::kSourceAssetDir));
   std::istringstream in(*manifest);
@@ -42,7 +43,7 @@ solver::Level HardestShipped(int& number) {
     }
   }
   const decant::Level level = decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, number);
-  solver::Level out;
+  decant::BoardState out;
   for (const auto& column : *level.map) out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
   return out;
 }
@@ -50,20 +51,16 @@ solver::Level HardestShipped(int& number) {
 // A dead end reached from the hardest shipped level by a fixed walk of random
 // pours: pours are still possible, but the solver has to search every position
 // they reach to prove none of them wins.
-solver::Level LostShipped(const solver::Level& start, std::string& how) {
+decant::BoardState LostShipped(const decant::BoardState& start, std::string& how) {
   std::mt19937 rng(11);
   for (int walk = 0; walk < 200; ++walk) {
-    solver::Level level = start;
+    decant::BoardState level = start;
     for (int step = 0; step < 80; ++step) {
-      std::vector<solver::Move> legal;
-      const int n = static_cast<int>(level.tubes.size());
-      for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-          if (a != b && solver::PourAmount(level, a, b) > 0) legal.push_back({a, b});
+      const std::vector<decant::Move> legal = decant::LegalMoves(level);
       if (legal.empty()) break;
-      solver::ApplyMove(level, legal[rng() % legal.size()]);
+      ApplyMove(level, legal[rng() % legal.size()]);
       const decant::HintAnswer answer = decant::AnalysePosition(level);
-      if (answer.verdict == decant::HintVerdict::Lost && !decant::NoPourPossible(level)) {
+      if (answer.verdict == decant::HintVerdict::Lost && !decant::IsDeadEnd(level)) {
         how = "walk " + std::to_string(walk) + ", pour " + std::to_string(step + 1);
         return level;
       }
@@ -73,7 +70,7 @@ solver::Level LostShipped(const solver::Level& start, std::string& how) {
   throw std::runtime_error("no dead end with pours left found");
 }
 
-void Report(benchmark::State& state, const solver::Level& level, decant::HintVerdict expected) {
+void Report(benchmark::State& state, const decant::BoardState& level, decant::HintVerdict expected) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const decant::HintAnswer answer = decant::AnalysePosition(level);
@@ -88,7 +85,7 @@ void Report(benchmark::State& state, const solver::Level& level, decant::HintVer
 
 void BM_HintHardestShipped(benchmark::State& state) {
   int number = 0;
-  const solver::Level level = HardestShipped(number);
+  const decant::BoardState level = HardestShipped(number);
   state.SetLabel("level " + std::to_string(number));
   Report(state, level, decant::HintVerdict::Move);
 }
@@ -97,7 +94,7 @@ BENCHMARK(BM_HintHardestShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_HintLost(benchmark::State& state) {
   int number = 0;
   std::string how;
-  const solver::Level level = LostShipped(HardestShipped(number), how);
+  const decant::BoardState level = LostShipped(HardestShipped(number), how);
   state.SetLabel("level " + std::to_string(number) + ", " + how);
   Report(state, level, decant::HintVerdict::Lost);
 }
@@ -106,10 +103,10 @@ BENCHMARK(BM_HintLost)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The main thread's share: reading the board's answer slot once a frame while the
 // worker searches the lost board.
 void BM_HintPollPerFrame(benchmark::State& state) {
-  decant::HintSearch search;
+  decant::HintService search;
   int number = 0;
   std::string how;
-  search.Start(LostShipped(HardestShipped(number), how));
+  search.Ask(LostShipped(HardestShipped(number), how));
   for (auto _ : state) benchmark::DoNotOptimize(search.Poll());
 }
 BENCHMARK(BM_HintPollPerFrame)->Unit(benchmark::kMicrosecond);

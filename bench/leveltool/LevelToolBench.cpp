@@ -20,11 +20,11 @@ namespace levels = decant::levels;
 namespace solver = decant::solver;
 
 // Fixed, solvable boards of `colours` colours and two empty tubes.
-std::vector<solver::Level> Boards(int colours, int count) {
+std::vector<decant::BoardState> Boards(int colours, int count) {
   levels::Rng rng(static_cast<std::uint64_t>(colours) * 1000 + 1);
-  std::vector<solver::Level> boards;
+  std::vector<decant::BoardState> boards;
   while (static_cast<int>(boards.size()) < count) {
-    solver::Level level = levels::ShuffledBoard(rng, colours, 2, levels::kPackPalette);
+    decant::BoardState level = levels::ShuffledBoard(rng, colours, 2, levels::kPackPalette);
     solver::Options fast;
     fast.tryOptimal = false;
     if (solver::Solve(level, fast).solved) boards.push_back(std::move(level));

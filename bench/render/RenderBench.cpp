@@ -58,9 +58,9 @@ WinPopup* SolveToPopup(engine::HeadlessDriver& driver) {
   driver.Step(30);
   Board* board = Board::Instance;
   if (board == nullptr) throw std::runtime_error("no board");
-  solver::Level level;
+  BoardState level;
   for (const LevelColumn& column : *board->Level().map) level.tubes.emplace_back(column.begin(), column.end());
-  for (const solver::Move& m : solver::Solve(level).moves) {
+  for (const Move& m : solver::Solve(level).moves) {
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.from)));
     driver.Step(15);
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
 #include <string>
 
 #include "engine/core/Camera.h"
@@ -22,14 +21,22 @@
 namespace decant {
 namespace {
 
-// A pour into a tube that holds liquid is let in only while the last recorded
-// expectation for that tube stays below this many layers.
-constexpr float kFullExpectation = 4.0f;
 constexpr float kWinDelay = 0.5f;
 constexpr float kWinVolume = 0.2f;
 constexpr float kLiftHeight = 0.5f;
 
 }  // namespace
+
+BoardState StartState(const Level& level, int capacity) {
+  BoardState state;
+  state.capacity = capacity;
+  if (level.map) {
+    for (const LevelColumn& column : *level.map) {
+      state.tubes.emplace_back(column.values ? TubeUnits(column.values->begin(), column.values->end()) : TubeUnits{});
+    }
+  }
+  return state;
+}
 
 void Board::Awake() { Instance = this; }
 
@@ -43,7 +50,7 @@ void Board::Start() {
   _gameDifficulty = PlayerData::levelToPlay.difficulty;
   _level = PlayerData::levelToPlay.level;
   LoadLevelTubes();
-  _state = BoardState::Playing;
+  _phase = BoardPhase::Playing;
 }
 
 namespace {
@@ -85,6 +92,7 @@ void Board::LoadLevelTubes() {
   float width = 0.0f;
   const std::vector<engine::Vec2> positions = TubePositions(static_cast<int>(columns), width);
   const std::vector<LiquidRuns> runs = _level.TubeContents();
+  int capacity = BoardState{}.capacity;
   for (std::size_t i = 0; i < columns; ++i) {
     engine::GameObject* obj =
         engine::Instantiate(_tubeTemplate, {positions[i].x, positions[i].y, 0.0f}, engine::Quat::Identity());
@@ -92,8 +100,11 @@ void Board::LoadLevelTubes() {
     auto* tube = obj->GetComponent<Tube>();
     if (!tube) throw std::runtime_error("the tube template carries no tube");
     tube->Init(runs[i]);
+    capacity = tube->Capacity();
     _tubes.push_back(tube);
   }
+  _state = StartState(_level, capacity);
+  _marks.assign(_tubes.size(), PourMarks{});
   if (camera && _wideCameraSize > 0.0f) {
     camera->orthographicSize = _wideCameraSize;
   } else if (camera && !cameraSizes.entries().empty()) {
@@ -112,7 +123,7 @@ void Board::LoadLevelTubes() {
 }
 
 void Board::Update() {
-  if (_state != BoardState::Playing || PlayerData::IsPaused) return;
+  if (_phase != BoardPhase::Playing || PlayerData::IsPaused) return;
   if (!engine::Input::GetMouseButtonDown(0) || engine::UI::PressConsumed()) return;
   engine::Camera* cam = camera ? camera : engine::Camera::main();
   if (!cam) return;
@@ -123,88 +134,113 @@ void Board::Update() {
   if (auto* tube = hit->gameObject()->GetComponent<Tube>()) OnTubeTapped(tube);
 }
 
+int Board::IndexOf(const Tube* tube) const {
+  const auto it = std::find(_tubes.begin(), _tubes.end(), tube);
+  return it == _tubes.end() ? -1 : static_cast<int>(it - _tubes.begin());
+}
+
 void Board::OnTubeTapped(Tube* target) {
-  if (target->isLocked) return;
-  Tube* lifted = nullptr;
-  for (Tube* t : _tubes) {
-    if (t->IsLifted()) {
-      lifted = t;
+  const int tapped = IndexOf(target);
+  if (tapped < 0) return;
+  int lifted = -1;
+  for (std::size_t i = 0; i < _tubes.size(); ++i) {
+    if (_tubes[i]->IsLifted()) {
+      lifted = static_cast<int>(i);
       break;
     }
   }
-
-  if (lifted && lifted != target) {
-    LiquidLayer* liftedTop = lifted->TopLayer();
-    if (!liftedTop) {  // a lifted tube always holds liquid; put it back if not
-      lifted->Drop();
-      return;
-    }
-    const std::int32_t c = liftedTop->ColorId();
-    LiquidLayer* top = target->TopLayer();
-    if (!top) {
-      if (target->pendingColorId < 0 || target->pendingColorId == c) {
-        StartPour(lifted, target);
-      } else {
-        lifted->Drop();
-        target->Refuse();
-      }
-      target->pendingColorId = c;
-    } else if (top->ColorId() == c && !target->IsFilled()) {
-      const float v = liftedTop->Value();
-      const float n = target->TotalAmount();
-      if (target->targetTotal >= kFullExpectation) {
-        lifted->Drop();
-        target->Refuse();
-      } else {
-        StartPour(lifted, target);
-      }
-      target->targetTotal = v + n;
-    } else {
-      lifted->Drop();
+  Tube* source = lifted >= 0 ? _tubes[static_cast<std::size_t>(lifted)] : nullptr;
+  switch (AnswerTap(_state, _marks, lifted, tapped)) {
+    case TapAnswer::Nothing:
+      break;
+    case TapAnswer::Lift:
+      target->Lift();
+      break;
+    case TapAnswer::PutBack:
+      target->Drop();
+      break;
+    case TapAnswer::Pour:
+      StartPour(lifted, tapped);
+      break;
+    case TapAnswer::PutBackLifted:
+      source->Drop();
+      break;
+    case TapAnswer::Refuse:
+      source->Drop();
+      target->Refuse();
+      break;
+    case TapAnswer::RefuseAndLift:
+      source->Drop();
       target->Lift();
       target->Refuse();
-    }
-    return;
-  }
-
-  if (!target->TopLayer()) return;
-  if (target->IsLifted()) {
-    target->Drop();
-  } else {
-    target->Lift();
+      break;
   }
 }
 
-void Board::StartPour(Tube* from, Tube* to) {
-  ++to->lockCount;
-  ++from->lockCount;
-  from->isLocked = true;
-  engine::Routine pour = from->PourInto(to, [this] { CheckFinished(); });
-  engine::ObjectRef<Tube> source(from);
-  StartRoutine(engine::WithCompletion(std::move(pour), [source] {
-    if (source) source->isLocked = false;
+void Board::StartPour(int from, int to) {
+  Tube* source = _tubes[static_cast<std::size_t>(from)];
+  Tube* target = _tubes[static_cast<std::size_t>(to)];
+  const Move move{from, to};
+  const std::uint64_t pour = ++_lastPour;
+  target->Hold();
+  source->Hold();
+  _marks[static_cast<std::size_t>(from)].pouring = true;
+  Tube::PourSteps steps;
+  steps.beginFlow = [this, pour, move] { return BeginFlow(pour, move); };
+  steps.endFlow = [this, pour, move] { EndFlow(pour, move); };
+  steps.home = [this, to] { ClearTargetMarks(_marks[static_cast<std::size_t>(to)]); };
+  engine::Routine routine = source->PourInto(target, std::move(steps));
+  engine::ObjectRef<Board> self(this);
+  StartRoutine(engine::WithCompletion(std::move(routine), [self, from] {
+    if (self) self->_marks[static_cast<std::size_t>(from)].pouring = false;
   }));
 }
 
-void Board::Undo() {
-  if (_state != BoardState::Playing || _undoHistory.empty()) return;
-  const UndoRecord record = _undoHistory.back();
-  _undoHistory.pop_back();
-  Tube* from = record.from;
-  Tube* to = record.to;
-  to->RemoveFromTop(record.amount);
-  LiquidLayer* fromTop = from->TopLayer();
-  if (fromTop && fromTop->ColorId() == record.colorId) {
-    from->PourBackInto(from, record.colorId, record.amount);
-  } else {
-    from->AddLayer(record.colorId, record.amount);
+int Board::BeginFlow(std::uint64_t pour, Move move) {
+  const int amount = PourAmount(_state, move.from, move.to);
+  if (amount > 0) {
+    _flowing.emplace_back(pour, _state);
+    ApplyMove(_state, move);
   }
-  if (to->TotalAmount() == 0.0f) to->Drop();
+  return amount;
+}
+
+// The pour's liquid has moved (or none flowed): the move joins the history,
+// both tubes show what the board holds (a target that still receives from
+// another pour shows it when that one ends) and the win test runs.
+void Board::EndFlow(std::uint64_t pour, Move move) {
+  const auto it = std::find_if(_flowing.begin(), _flowing.end(), [pour](const auto& f) { return f.first == pour; });
+  if (it != _flowing.end()) {
+    _history.push_back(std::move(it->second));
+    _flowing.erase(it);
+  }
+  Tube* source = _tubes[static_cast<std::size_t>(move.from)];
+  Tube* target = _tubes[static_cast<std::size_t>(move.to)];
+  source->ShowContents(_state.tubes[static_cast<std::size_t>(move.from)]);
+  if (!target->IsReceiving()) target->ShowContents(_state.tubes[static_cast<std::size_t>(move.to)]);
+  CheckFinished();
+}
+
+void Board::ShowState() {
+  for (std::size_t i = 0; i < _tubes.size(); ++i) _tubes[i]->ShowContents(_state.tubes[i]);
+}
+
+void Board::Undo() {
+  if (_phase != BoardPhase::Playing || _history.empty() || AnyPourRunning()) return;
+  const BoardState after = std::move(_state);
+  _state = std::move(_history.back());
+  _history.pop_back();
+  ShowState();
+  // The tube the undone pour filled goes home once it is empty again: an
+  // emptied tube never stays lifted.
+  for (std::size_t i = 0; i < _tubes.size(); ++i) {
+    if (_state.tubes[i].empty() && !after.tubes[i].empty()) _tubes[i]->Drop();
+  }
 }
 
 bool Board::AnyPourRunning() const {
   int sum = 0;
-  for (const Tube* t : _tubes) sum += t->lockCount;
+  for (const Tube* t : _tubes) sum += t->HoldCount();
   return sum > 0;
 }
 
@@ -223,34 +259,26 @@ void Board::AddTube() {
   tube->SetLiftedPosition({last.x, last.y + kLiftHeight});
   tube->SetHomePosition({last.x, last.y, 0.0f});
   _tubes.push_back(tube);
+  // The extra tube is part of the board from now on, also of every board undo
+  // goes back to.
+  _state = WithExtraTube(std::move(_state));
+  for (BoardState& earlier : _history) earlier = WithExtraTube(std::move(earlier));
+  for (auto& [pour, earlier] : _flowing) earlier = WithExtraTube(std::move(earlier));
+  _marks.emplace_back();
 }
 
-bool Board::IsSolved() const {
-  std::map<std::int32_t, int> tubesByColour;
-  for (const Tube* t : _tubes) {
-    if (t->Layers().size() >= 2) return false;
-  }
-  for (const Tube* t : _tubes) {
-    if (const LiquidLayer* bottom = t->Layers().empty() ? nullptr : t->Layers().front()) {
-      ++tubesByColour[bottom->ColorId()];
-    }
-  }
-  for (const auto& [colour, count] : tubesByColour) {
-    if (count != 1) return false;
-  }
-  return true;
-}
+bool Board::IsSolved() const { return decant::IsSolved(_state); }
 
-bool Board::HasWinToRecord() const { return _state == BoardState::Playing && (AnyPourRunning() || IsSolved()); }
+bool Board::HasWinToRecord() const { return _phase == BoardPhase::Playing && (AnyPourRunning() || IsSolved()); }
 
 void Board::CheckFinished() {
   if (IsSolved()) Invoke([this] { HandleWin(); }, kWinDelay);
 }
 
 void Board::HandleWin() {
-  if (_state != BoardState::Playing) return;
+  if (_phase != BoardPhase::Playing) return;
   PlaySound(_winClip, kWinVolume);
-  _state = BoardState::Over;
+  _phase = BoardPhase::Over;
   try {
     LevelStore::RecordFinished(_gameDifficulty, _level.no);
   } catch (const std::exception& e) {

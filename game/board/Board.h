@@ -1,9 +1,12 @@
 #pragma once
-// The board of the game scene: builds one tube per column of the level handed
-// over by the scene flow, turns taps into lifts, put-backs and pours, keeps the
-// undo stack, adds the single extra tube and announces the win.
+// The board of the game scene: keeps the board model of the level in play (the
+// single truth of what every tube holds), builds one tube per column of the
+// level handed over by the scene changer, asks the model's tap rules what a tap
+// means and has the tubes play the answer, keeps the undo history as a list of
+// earlier boards, adds the single extra tube and announces the win.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,6 +17,8 @@
 #include "game/board/WideLayout.h"
 #include "game/common/StaticEvent.h"
 #include "game/data/Level.h"
+#include "game/model/BoardState.h"
+#include "game/model/TapRules.h"
 
 namespace engine {
 class Camera;
@@ -24,15 +29,10 @@ namespace decant {
 
 class Tube;
 
-enum class BoardState : std::int32_t { None = 0, Playing = 1, Over = 2 };
+enum class BoardPhase : std::int32_t { None = 0, Playing = 1, Over = 2 };
 
-// One undo record: `amount` layers of colour `colorId` went from one tube to another.
-struct UndoRecord {
-  Tube* from = nullptr;
-  Tube* to = nullptr;
-  std::int32_t colorId = 0;
-  float amount = 0.0f;
-};
+// The board a level starts from: its columns, tubes of `capacity` units.
+BoardState StartState(const Level& level, int capacity);
 
 class Board : public engine::Component {
  public:
@@ -54,13 +54,20 @@ class Board : public engine::Component {
   decant::GameDifficulty GameDifficulty() const { return _gameDifficulty; }
   const decant::Level& Level() const { return _level; }
   const std::vector<Tube*>& Tubes() const { return _tubes; }
-  BoardState State() const { return _state; }
+  BoardPhase Phase() const { return _phase; }
+  // What every tube holds, with every pour whose liquid has started to flow
+  // applied; the tubes on screen show it once the board is at rest.
+  const BoardState& State() const { return _state; }
 
-  // Undo records, newest last; pushed by the pour, popped by undo.
-  std::vector<UndoRecord> _undoHistory;
-
-  bool HasHistory() const { return !_undoHistory.empty(); }
+  // The boards before each pour, oldest first: one entry per move made.
+  const std::vector<BoardState>& History() const { return _history; }
+  int MoveCount() const { return static_cast<int>(_history.size()); }
+  bool HasHistory() const { return !_history.empty(); }
+  // Back to the board before the last pour. Does nothing outside play or
+  // while a pour runs.
   void Undo();
+  // The pour marks of the tube at `index` in board order.
+  const PourMarks& Marks(std::size_t index) const { return _marks.at(index); }
   // True while any pour is running.
   bool AnyPourRunning() const;
   void AddTube();
@@ -91,7 +98,11 @@ class Board : public engine::Component {
  private:
   void LoadLevelTubes();
   void OnTubeTapped(Tube* target);
-  void StartPour(Tube* from, Tube* to);
+  void StartPour(int from, int to);
+  int BeginFlow(std::uint64_t pour, Move move);
+  void EndFlow(std::uint64_t pour, Move move);
+  void ShowState();
+  int IndexOf(const Tube* tube) const;
   void CheckFinished();
   void HandleWin();
   void PlaySound(const engine::AudioClip& clip, float volume) const;
@@ -99,7 +110,13 @@ class Board : public engine::Component {
   decant::GameDifficulty _gameDifficulty = decant::GameDifficulty::Easy;
   decant::Level _level{};
   std::vector<Tube*> _tubes;
-  BoardState _state = BoardState::None;
+  BoardPhase _phase = BoardPhase::None;
+  BoardState _state;
+  std::vector<BoardState> _history;
+  std::vector<PourMarks> _marks;
+  // The board before each pour whose liquid flows now, by pour number.
+  std::vector<std::pair<std::uint64_t, BoardState>> _flowing;
+  std::uint64_t _lastPour = 0;
   // Fixed when the level is built, with room for the extra tube.
   int _wideRows = 1;
   float _wideCameraSize = 0.0f;

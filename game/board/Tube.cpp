@@ -26,7 +26,6 @@ constexpr float kLiftRate = 5.0f;       // lift and drop: 0.2 s
 constexpr float kMinTravelRate = 3.0f;  // approach and return: at most 1/3 s
 constexpr float kTiltRate = 2.0f;       // tilt and straighten: 0.5 s
 constexpr float kTransferRate = 2.5f;   // liquid flow: 0.4 s
-constexpr float kEmptiedAmount = 0.05f;
 constexpr float kSoundVolume = 0.7f;
 
 float RoundLayers(float v) { return std::nearbyint(v); }  // halves go to the even neighbour
@@ -100,10 +99,20 @@ bool Tube::IsFilled() const {
   return static_cast<std::int32_t>(RoundLayers(TotalAmount())) >= _capacity;
 }
 
-float Tube::ProjectedNumber() const {
-  const LiquidLayer* top = TopLayer();
-  if (!top || !_inflow.Active()) return TotalAmount();
-  return TotalAmount() - top->Value() + _inflow.Projected();
+void Tube::ShowContents(const TubeUnits& units) {
+  std::vector<LiquidRun> runs;
+  for (ColorId c : units) {
+    if (runs.empty() || runs.back().groupId != c) runs.push_back({c, 0.0f});
+    runs.back().value += 1.0f;
+  }
+  std::size_t kept = 0;
+  while (kept < _layers.size() && kept < runs.size() && _layers[kept]->ColorId() == runs[kept].groupId) ++kept;
+  while (_layers.size() > kept) {
+    engine::Destroy(_layers.back()->gameObject());
+    _layers.pop_back();
+  }
+  for (std::size_t i = 0; i < kept; ++i) _layers[i]->SetValue(runs[i].value);
+  for (std::size_t i = kept; i < runs.size(); ++i) AddLayer(runs[i].groupId, runs[i].value);
 }
 
 // ---------------------------------------------------------------- motions
@@ -117,7 +126,7 @@ void Tube::SetInFront(bool value) {
 }
 
 void Tube::Lift() {
-  if (lockCount > 0) return;
+  if (_holds > 0) return;
   if (_lifted) throw engine::InvalidOperationError("");
   _lifted = true;
   SetInFront(true);
@@ -127,7 +136,7 @@ void Tube::Lift() {
 }
 
 void Tube::Drop() {
-  if (lockCount > 0) return;
+  if (_holds > 0) return;
   _lifted = false;
   SetInFront(false);
   ShowLiftGlow(false);
@@ -248,29 +257,25 @@ engine::Vec2 Tube::TapPoint() const {
 // ---------------------------------------------------------------- pour
 
 void Tube::ReleasePour(Tube* target) {
-  if (target->lockCount > 0) --target->lockCount;
-  if (lockCount > 0) --lockCount;
+  if (target->_holds > 0) --target->_holds;
+  if (_holds > 0) --_holds;
 }
 
-engine::Routine Tube::PourInto(Tube* target,
-                                                            std::function<void()> onLiquidTransferComplete) {
+engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   // Stage 0: the tube is no longer the selected one.
   _lifted = false;
   ShowLiftGlow(false);
   engine::GameObject* self = gameObject();
   engine::GameObject* targetObject = target->gameObject();
   const engine::Vec3 deliverTopPosition = targetObject->TransformPoint({0.0f, 5.0f, 0.0f});
-
-  LiquidLayer* ownTop = TopLayer();
-  LiquidLayer* targetTop = target->TopLayer();
-  if (target->IsFilled() || !ownTop || (targetTop && targetTop->ColorId() != ownTop->ColorId())) {
-    // Nothing to pour: give back the two lock counts the board took for this pour.
+  if (!TopLayer()) {
+    // Nothing to pour: give back the two holds the board took for this pour.
     ReleasePour(target);
     co_return;
   }
   co_await MoveBesideTarget(target);
 
-  // Stage 1: lean over the targetObject with the chosen lip on its mouth.
+  // Stage 1: lean over the target with the chosen lip on its mouth.
   const bool rightLip = PoursFromRightLip(self->position().x, targetObject->position().x);
   engine::GameObject* sidePoint = rightLip ? _rightLip : _leftLip;
   const float angle = static_cast<float>(rightLip ? -kDeliverAbsAngle : kDeliverAbsAngle);
@@ -290,26 +295,22 @@ engine::Routine Tube::PourInto(Tube* target,
   };
   co_await engine::Tween(0.0f, 1.0f, kTiltRate, lean(startPoint, targetHolderPoint, startRotation, targetHolderRotation));
 
-  // Stage 2: let the liquid flow. The room counts what other pours still bring,
-  // and a targetObject whose top turned another colour meanwhile takes nothing.
+  // Stage 2: let the liquid flow. The board says how much: the room counts what
+  // other pours still bring, and a target whose top turned another colour
+  // meanwhile takes nothing.
   const float thisLiquidStartValue = thisLiquid->Value();
   const std::int32_t colorId = thisLiquid->ColorId();
-  LiquidLayer* currentTop = target->TopLayer();
-  float transferValue = 0.0f;
-  if (!currentTop || currentTop->ColorId() == colorId) {
-    const float room = static_cast<float>(target->_capacity) - target->ProjectedNumber();
-    transferValue = std::clamp(room, 0.0f, thisLiquidStartValue);
-  }
+  const float transferValue = steps.beginFlow ? static_cast<float>(steps.beginFlow()) : 0.0f;
   const bool flows = transferValue > 0.0f;
   LiquidLayer* targetLiquid = nullptr;
   InflowLedger::FlowId flow = 0;
   if (flows) {
-    if (!currentTop) target->AddLayer(colorId, 0.0f);
+    if (!target->TopLayer()) target->AddLayer(colorId, 0.0f);
     targetLiquid = target->TopLayer();
     flow = target->_inflow.Begin(targetLiquid->Value(), transferValue);
 
     if (_stream && sidePoint) {
-      // The stream hangs from the lip where it is now, over the targetObject's mouth.
+      // The stream hangs from the lip where it is now, over the target's mouth.
       const engine::Vec3 lip = sidePoint->position();
       engine::GameObject* stream = _stream->gameObject();
       stream->SetPosition(lip);
@@ -344,27 +345,15 @@ engine::Routine Tube::PourInto(Tube* target,
     targetLiquid->SetValue(target->_inflow.Advance(flow, n));
   });
 
-  // Stage 3: settle the amounts, record the move, run the win test, straighten up.
-  if (flows) {
-    if (thisLiquid->Value() <= kEmptiedAmount) {
-      std::erase(_layers, thisLiquid);
-      engine::Destroy(thisLiquid->gameObject());
-    } else {
-      thisLiquid->SetValue(RoundLayers(thisLiquid->Value()));
-    }
-  }
+  // Stage 3: the liquid has moved: both tubes show what the board holds, the
+  // board records the move and runs its win test; then straighten up.
   if (_audioSource) _audioSource->Stop();
   if (_stream) _stream->gameObject()->SetActive(false);
   if (flows) {
     guard.open = false;
-    const float settled = target->_inflow.End(flow);
-    targetLiquid->SetValue(target->_inflow.Active() ? settled : RoundLayers(settled));
-    Board* board = Board::Instance;
-    if (board && engine::IsAlive(board)) {
-      board->_undoHistory.push_back(UndoRecord{this, target, colorId, transferValue});
-    }
+    targetLiquid->SetValue(target->_inflow.End(flow));
   }
-  if (onLiquidTransferComplete) onLiquidTransferComplete();
+  if (steps.endFlow) steps.endFlow();
   co_await engine::Tween(0.0f, 1.0f, kTiltRate, lean(targetHolderPoint, startPoint, targetHolderRotation, startRotation));
 
   // Stage 4: home.
@@ -373,8 +362,7 @@ engine::Routine Tube::PourInto(Tube* target,
   // Stage 5: release the tubes.
   SetInFront(false);
   ReleasePour(target);
-  target->pendingColorId = -1;
-  target->targetTotal = 0.0f;
+  if (steps.home) steps.home();
 }
 
 }  // namespace decant

@@ -1,7 +1,7 @@
 #pragma once
-// One tube on the board: its stack of liquid segments, the markers the board uses
-// to keep overlapping pours apart, its lift / drop / travel motions, and the
-// animated pour of its top run into another tube.
+// One tube on the board: the liquid layers that show what the board model says
+// it holds, its lift / drop / travel motions, and the animated pour of its top
+// run into another tube (the board says how much flows).
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,7 @@
 #include "engine/media/Audio.h"
 #include "game/board/InflowLedger.h"
 #include "game/data/Level.h"
+#include "game/model/BoardState.h"
 
 namespace engine {
 class GameObject;
@@ -44,12 +45,6 @@ class Tube : public engine::Component {
   float _shakeAmplitude = 0.16f;
   float _shakeCycles = 3.0f;
 
-  // ---- markers written by the board and reset by the pour ----
-  std::int32_t pendingColorId = -1;
-  float targetTotal = 0.0f;
-  bool isLocked = false;
-  std::int32_t lockCount = 0;
-
   // ---- contents ----
   // Fills an unfilled tube with the runs (bottom first) and fixes its home and
   // lifted positions from where it stands. Later calls change nothing.
@@ -62,12 +57,21 @@ class Tube : public engine::Component {
   // Pours an amount back onto the top segment of `target`. Throws
   // engine::InvalidOperationError when that tube is empty.
   void PourBackInto(Tube* target, std::int32_t groupId, float value);
+  // Shows `units` (bottom first): the layers that already show a run keep
+  // their objects and take its amount, the rest are replaced.
+  void ShowContents(const TubeUnits& units);
   LiquidLayer* TopLayer() const { return _layers.empty() ? nullptr : _layers.back(); }
   const std::vector<LiquidLayer*>& Layers() const { return _layers; }
   float TotalAmount() const;
   bool IsFilled() const;
   std::int32_t Capacity() const { return _capacity; }
   bool Initialized() const { return _initialized; }
+
+  // ---- holds: a pour that uses the tube holds it, so it neither lifts nor drops ----
+  void Hold() { ++_holds; }
+  std::int32_t HoldCount() const { return _holds; }
+  // True while liquid of a running pour flows into the tube.
+  bool IsReceiving() const { return _inflow.Active(); }
 
   // ---- motions ----
   bool IsLifted() const { return _lifted; }
@@ -99,18 +103,26 @@ class Tube : public engine::Component {
   // move under way, so it cannot carry the tube back towards its old sites.
   void PlaceAt(engine::Vec2 slot, float liftHeight);
 
+  // What the board does at the steps of a pour.
+  struct PourSteps {
+    // The liquid is about to flow: the units that flow (0: nothing does).
+    std::function<int()> beginFlow;
+    // The liquid has moved (or, when none flowed, the pour came to the point
+    // where it would have).
+    std::function<void()> endFlow;
+    // The source is home again and both holds are released.
+    std::function<void()> home;
+  };
   // The animated pour of this tube's top run into `target`; nothing happens until
-  // the routine is started. The caller raises both lock counts first; the routine
-  // lowers them when the tube is home again.
-  engine::Routine PourInto(Tube* target, std::function<void()> onLiquidTransferComplete);
+  // the routine is started. The caller holds both tubes first; the routine
+  // releases them when the tube is home again.
+  engine::Routine PourInto(Tube* target, PourSteps steps);
 
   // ---- helpers for the board, tests and autoplay ----
   // World point to tap to hit this tube (its collider's centre).
   engine::Vec2 TapPoint() const;
   // True while the tube's own lift or drop is under way.
   bool IsOwnMoveRunning() const;
-  // What the tube will hold once every pour now flowing into it has ended.
-  float ProjectedNumber() const;
 
   // Approach side: true when a tube at x `sx` goes to the right of a target at `tx`.
   static bool ApproachesFromRight(float sx, float tx);
@@ -130,6 +142,7 @@ class Tube : public engine::Component {
   void ReleasePour(Tube* target);
 
   std::vector<LiquidLayer*> _layers;
+  std::int32_t _holds = 0;
   engine::RoutineHandle _ownMove;
   engine::RoutineHandle _shake;
   // Where the shake left the tube and where it stood without the shake: a move

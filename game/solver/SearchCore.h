@@ -9,6 +9,7 @@
 // (and empty tubes gather at the end); 16 tubes make a 32-byte key.
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -42,14 +43,21 @@ struct Board {
   std::array<int, 16> totals{};       // layers per colour nibble
 };
 
+// When a search must end: at a point in time, when a stop flag is raised, or
+// never.
 class Deadline {
  public:
   Deadline() = default;
-  explicit Deadline(std::chrono::steady_clock::time_point at) : at_(at) {}
-  bool Passed() const { return at_ && std::chrono::steady_clock::now() >= *at_; }
+  Deadline(std::optional<std::chrono::steady_clock::time_point> at, const std::atomic<bool>* stop)
+      : at_(at), stop_(stop) {}
+  bool Passed() const {
+    if (stop_ && stop_->load(std::memory_order_relaxed)) return true;
+    return at_ && std::chrono::steady_clock::now() >= *at_;
+  }
 
  private:
   std::optional<std::chrono::steady_clock::time_point> at_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 // Priority of a state: g * pathWeight + h * boundWeight, ties broken by lower h.

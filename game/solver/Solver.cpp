@@ -11,19 +11,6 @@ namespace decant::solver {
 
 namespace {
 
-void CheckIndex(const Level& level, int index, const char* what) {
-  if (index < 0 || static_cast<std::size_t>(index) >= level.tubes.size()) {
-    throw std::out_of_range(std::string(what) + " tube " + std::to_string(index) + " is not on a board of " +
-                            std::to_string(level.tubes.size()) + " tubes");
-  }
-}
-
-int TopRun(const std::vector<std::int32_t>& tube) {
-  int run = 0;
-  for (auto it = tube.rbegin(); it != tube.rend() && *it == tube.back(); ++it) ++run;
-  return run;
-}
-
 std::string MoveText(std::size_t index, Move move) {
   return "move " + std::to_string(index + 1) + " (" + std::to_string(move.from) + " -> " + std::to_string(move.to) +
          ")";
@@ -31,7 +18,11 @@ std::string MoveText(std::size_t index, Move move) {
 
 }  // namespace
 
-void Validate(const Level& level) {
+void Validate(const BoardState& level) {
+  if (level.capacity != kCapacity) {
+    throw std::invalid_argument("tubes hold " + std::to_string(level.capacity) + " layers; the solver takes tubes of " +
+                                std::to_string(kCapacity));
+  }
   if (level.tubes.size() > static_cast<std::size_t>(kMaxTubes)) {
     throw std::invalid_argument("board has " + std::to_string(level.tubes.size()) + " tubes; the solver takes at most " +
                                 std::to_string(kMaxTubes));
@@ -57,43 +48,7 @@ void Validate(const Level& level) {
   }
 }
 
-int PourAmount(const Level& level, int from, int to) {
-  CheckIndex(level, from, "source");
-  CheckIndex(level, to, "target");
-  if (from == to) return 0;
-  const auto& src = level.tubes[static_cast<std::size_t>(from)];
-  const auto& dst = level.tubes[static_cast<std::size_t>(to)];
-  if (src.empty()) return 0;
-  if (dst.size() >= static_cast<std::size_t>(kCapacity)) return 0;
-  if (!dst.empty() && dst.back() != src.back()) return 0;
-  return std::min(TopRun(src), kCapacity - static_cast<int>(dst.size()));
-}
-
-int ApplyMove(Level& level, Move move) {
-  const int amount = PourAmount(level, move.from, move.to);
-  if (amount == 0) {
-    throw std::invalid_argument("the board refuses the pour from tube " + std::to_string(move.from) + " into tube " +
-                                std::to_string(move.to));
-  }
-  auto& src = level.tubes[static_cast<std::size_t>(move.from)];
-  auto& dst = level.tubes[static_cast<std::size_t>(move.to)];
-  const std::int32_t colour = src.back();
-  src.resize(src.size() - static_cast<std::size_t>(amount));
-  dst.insert(dst.end(), static_cast<std::size_t>(amount), colour);
-  return amount;
-}
-
-bool IsWon(const Level& level) {
-  std::set<std::int32_t> seen;
-  for (const auto& tube : level.tubes) {
-    if (tube.empty()) continue;
-    if (std::any_of(tube.begin(), tube.end(), [&](std::int32_t c) { return c != tube.front(); })) return false;
-    if (!seen.insert(tube.front()).second) return false;
-  }
-  return true;
-}
-
-int CountRuns(const Level& level) {
+int CountRuns(const BoardState& level) {
   int runs = 0;
   for (const auto& tube : level.tubes) {
     for (std::size_t i = 0; i < tube.size(); ++i) {
@@ -103,13 +58,13 @@ int CountRuns(const Level& level) {
   return runs;
 }
 
-int CountColours(const Level& level) {
+int CountColours(const BoardState& level) {
   std::set<std::int32_t> colours;
   for (const auto& tube : level.tubes) colours.insert(tube.begin(), tube.end());
   return static_cast<int>(colours.size());
 }
 
-std::string CheckSolution(Level level, const std::vector<Move>& moves) {
+std::string CheckSolution(BoardState level, const std::vector<Move>& moves) {
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const Move move = moves[i];
     const int n = static_cast<int>(level.tubes.size());
@@ -119,20 +74,21 @@ std::string CheckSolution(Level level, const std::vector<Move>& moves) {
     if (PourAmount(level, move.from, move.to) == 0) return MoveText(i, move) + " is refused by the board";
     ApplyMove(level, move);
   }
-  if (!IsWon(level)) return "the board is not won after " + std::to_string(moves.size()) + " moves";
+  if (!IsSolved(level)) return "the board is not won after " + std::to_string(moves.size()) + " moves";
   return {};
 }
 
-Result Solve(const Level& level, const Options& options) {
+Result Solve(const BoardState& level, const Options& options) {
   Validate(level);
   const auto started = std::chrono::steady_clock::now();
   // With a time limit the shortest-path search gets the first half, so the fast
   // search always has time left to answer.
-  detail::Deadline deadline;
-  detail::Deadline shortestDeadline;
+  detail::Deadline deadline({}, options.stop);
+  detail::Deadline shortestDeadline({}, options.stop);
   if (options.timeBudget.count() > 0) {
-    deadline = detail::Deadline(started + options.timeBudget);
-    shortestDeadline = detail::Deadline(started + (options.tryOptimal ? options.timeBudget / 2 : options.timeBudget));
+    deadline = detail::Deadline(started + options.timeBudget, options.stop);
+    shortestDeadline = detail::Deadline(
+        started + (options.tryOptimal ? options.timeBudget / 2 : options.timeBudget), options.stop);
   }
 
   // Colour ids become nibbles 1..15 in order of first appearance.
@@ -187,7 +143,7 @@ Result Solve(const Level& level, const Options& options) {
     absorb(out);
     result.optimal = result.solved;
   }
-  if (!result.solved && !result.unsolvable) {
+  if (!result.solved && !result.unsolvable && !(options.stop && options.stop->load())) {
     absorb(detail::Search(canonicalStart, board, detail::Weights::Fast(), options.fallbackNodeLimit, deadline));
   }
   return finish(result);

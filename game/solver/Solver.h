@@ -8,12 +8,16 @@
 // the game for autoplay: the moves it returns index tubes in the board's own
 // order, so they can be fed to the board as taps one pour at a time.
 //
-// Pure C++: no engine or data-layer dependency.
+// Pure C++: no engine or data-layer dependency. The board and its pouring
+// rules are the plain board model (game/model).
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/model/BoardState.h"
 
 namespace decant::solver {
 
@@ -24,47 +28,20 @@ inline constexpr int kMaxTubes = 16;
 // Largest number of distinct colours on one board.
 inline constexpr int kMaxColours = 15;
 
-// A board: one entry per tube in board order, each tube's colour ids bottom first.
-struct Level {
-  std::vector<std::vector<std::int32_t>> tubes;
-};
-
-// One pour: tube `from` into tube `to`, both indices into Level::tubes.
-struct Move {
-  int from = 0;
-  int to = 0;
-  friend bool operator==(const Move&, const Move&) = default;
-};
-
-// ---- The rules, as the board applies them -------------------------------------
-
 // Throws std::invalid_argument when the board cannot be solved by this solver at
 // all: more than kMaxTubes tubes, a tube above capacity, a negative colour id or
 // more than kMaxColours colours. The message says which.
-void Validate(const Level& level);
-
-// Layers a pour from `from` into `to` would move; 0 when the board refuses it
-// (same tube, empty source, target full or topped with another colour).
-// Throws std::out_of_range for an index outside the board.
-int PourAmount(const Level& level, int from, int to);
-
-// Applies one pour and returns the layers moved. Throws std::invalid_argument when
-// the board would refuse it, std::out_of_range for a bad index.
-int ApplyMove(Level& level, Move move);
-
-// The game's win test: every tube holds at most one colour and every colour sits
-// in exactly one tube (empty tubes count as neither).
-bool IsWon(const Level& level);
+void Validate(const BoardState& level);
 
 // Number of single-colour runs over all tubes, and the number of distinct colours.
 // Their difference is a lower bound on the pours still needed: one pour merges at
 // most one pair of runs.
-int CountRuns(const Level& level);
-int CountColours(const Level& level);
+int CountRuns(const BoardState& level);
+int CountColours(const BoardState& level);
 
 // Replays `moves` from `level` under the rules. Returns an empty string when every
 // move is accepted and the board ends won, otherwise what went wrong and where.
-std::string CheckSolution(Level level, const std::vector<Move>& moves);
+std::string CheckSolution(BoardState level, const std::vector<Move>& moves);
 
 // ---- The search ------------------------------------------------------------------
 
@@ -81,6 +58,9 @@ struct Options {
   std::uint64_t fallbackNodeLimit = 2'000'000;
   // False skips the shortest-path search: only the fast search runs.
   bool tryOptimal = true;
+  // Raised by another thread, ends the search soon after (it then gives up as
+  // at a limit: neither solved nor unsolvable). Not owned; may be null.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct Stats {
@@ -103,6 +83,6 @@ struct Result {
 
 // Solves `level` from its current contents. Throws what Validate throws.
 // A board that is already won gives solved, optimal and no moves.
-Result Solve(const Level& level, const Options& options = {});
+Result Solve(const BoardState& level, const Options& options = {});
 
 }  // namespace decant::solver

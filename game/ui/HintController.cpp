@@ -17,8 +17,6 @@ namespace decant {
 
 namespace {
 
-bool SameContents(const solver::Level& a, const solver::Level& b) { return a.tubes == b.tubes; }
-
 // A sprite on `tube` in its own units, drawn at `order` in the board's layer.
 engine::GameObject* AddMark(Tube* tube, const char* name, const engine::Sprite& sprite, engine::Color colour,
                             engine::Vec2 at, engine::Vec2 size, int order) {
@@ -54,15 +52,21 @@ void StuckNotice::OnPressExtraTube() {
 
 void HintController::OnDestroy() {
   if (s_current == this) s_current = nullptr;
+  // Nothing searches on for a board that is gone.
+  if (_position) HintService::Session().Cancel();
 }
 
 engine::Routine HintController::WaitForAnswer() {
-  co_await engine::WaitUntil{[this] { return !_search.Busy(); }};
+  co_await engine::WaitUntil{[] { return !HintService::Session().Busy(); }};
+}
+
+bool HintController::ShowsAnsweredPosition(const Board& board) const {
+  return _answer && _position && board.IsAtRest() && board.State() == *_position;
 }
 
 void HintController::RequestHint() {
   _hintWanted = true;
-  if (_answer) OnAnswer();
+  if (Board::Instance != nullptr && ShowsAnsweredPosition(*Board::Instance)) OnAnswer();
 }
 
 void HintController::HideNotice() {
@@ -73,40 +77,47 @@ void HintController::HideNotice() {
 
 void HintController::Update() {
   Board* board = Board::Instance;
-  if (board == nullptr || board->State() != BoardState::Playing) {
+  if (board == nullptr || board->Phase() != BoardPhase::Playing) {
     ClearHint();
     HideNotice();
     return;
   }
+  HintService& service = HintService::Session();
+  // The marks go as soon as a pour is under way: they were for the board before it.
+  if (HintShown() && (board->AnyPourRunning() || !_position || board->State() != *_position)) ClearHint();
   if (board->IsAtRest()) {
-    solver::Level now = ReadBoardContents(*board);
-    if (!_position || !SameContents(*_position, now)) {
-      // A new resting position: the old hint and verdict no longer hold.
+    const BoardState& now = board->State();
+    if (!_position || *_position != now) {
+      // A new resting position: the old hint, verdict and request no longer hold.
       ClearHint();
       _answer.reset();
+      _hintWanted = false;
       HideNotice();
-      if (solver::IsWon(now) || NoPourPossible(now)) {
+      _position = now;
+      if (IsSolved(now) || IsDeadEnd(now)) {
         // Nothing to search: the answer is known at once.
+        service.Cancel();
         _answer = AnalysePosition(now);
-        _position = std::move(now);
         if (_answer->verdict == HintVerdict::Lost) OnAnswer();
         return;
       }
-      _search.Start(now);
-      _position = std::move(now);
+      service.Ask(now);
       // Keeps frames coming (without drawing) until the answer is in.
       StartRoutine(WaitForAnswer());
     }
   }
-  if (auto answer = _search.Poll()) {
-    _answer = answer;
-    if (answer->verdict == HintVerdict::Lost) {
-      _hintWanted = true;  // the notice says it whether asked or not
+  if (auto reply = service.Poll()) {
+    if (_position && reply->position == *_position) {
+      _answer = reply->answer;
+      // The notice says it whether asked or not.
+      if (_answer->verdict == HintVerdict::Lost) _hintWanted = true;
     }
-    if (_hintWanted) OnAnswer();
   }
-  // A dead end reached while the notice was still on its way out: back it comes.
-  if (KnownLost() && _stuckNotice != nullptr && _stuckNotice->CurrentState() == PanelState::Hide) OnAnswer();
+  if (ShowsAnsweredPosition(*board)) {
+    if (_hintWanted) OnAnswer();
+    // A dead end reached while the notice was still on its way out: back it comes.
+    if (KnownLost() && _stuckNotice != nullptr && _stuckNotice->CurrentState() == PanelState::Hide) OnAnswer();
+  }
   if (_marks.target != nullptr && engine::IsAlive(_marks.target)) {
     _bob += engine::Time::deltaTime();
     _marks.target->SetLocalPosition({0.0f, _arrowBase + kBobHeight * std::sin(_bob * kBobSpeed), 0.0f});
@@ -125,7 +136,7 @@ void HintController::OnAnswer() {
     case HintVerdict::Lost:
       if (_stuckNotice != nullptr) {
         const bool extraOffered = _topBar != nullptr && !_topBar->ExtraTubeUsed();
-        _stuckNotice->Present(_position && NoPourPossible(*_position), extraOffered);
+        _stuckNotice->Present(_position && IsDeadEnd(*_position), extraOffered);
       }
       break;
     case HintVerdict::Unknown:

@@ -1,14 +1,15 @@
 #pragma once
-// Watches the board in play and asks the solver about every position it comes
-// to rest in: a hint shows the first pour of a shortest solution (the source
-// tube glows, an arrow bobs over the target), and a position with no pour
-// left, or one the solver proves lost, brings up the stuck notice.
+// Watches the board in play and asks the session's hint service about every
+// position it comes to rest in: a hint shows the first pour of a shortest
+// solution (the source tube glows, an arrow bobs over the target), and a
+// position with no pour left, or one the solver proves lost, brings up the
+// stuck notice. An answer shows only on the board it answers, at rest.
 
 #include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/media/Sprite.h"
-#include "game/hint/HintSearch.h"
+#include "game/hint/HintService.h"
 #include "game/ui/Panel.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ class UIText;
 
 namespace decant {
 
+class Board;
 class TopBar;
 
 // The calm card that says the board cannot be won any more and offers the way
@@ -53,14 +55,15 @@ class HintController : public engine::Component {
   void Update() override;
 
   // The player asked for a hint: shown as soon as the answer for the current
-  // position is in (at once when it already is).
+  // position is in (at once when it already is) and the board rests in that
+  // position. A pour before then lets the request lapse.
   void RequestHint();
   bool HintShown() const { return _marks.source != nullptr; }
   bool KnownLost() const { return _answer && _answer->verdict == HintVerdict::Lost; }
   // The answer for the position the board rests in, once the solver gave it.
   const std::optional<HintAnswer>& Answer() const { return _answer; }
   // A search is running for the position the board rests in.
-  bool Searching() const { return _search.Busy(); }
+  bool Searching() const { return HintService::Session().Busy(); }
 
  private:
   struct Marks {
@@ -68,14 +71,15 @@ class HintController : public engine::Component {
     engine::GameObject* target = nullptr;
   };
   void OnAnswer();
+  // The board rests in the position the answer in hand is about.
+  bool ShowsAnsweredPosition(const Board& board) const;
   void ShowHint(const HintAnswer& answer);
   void ClearHint();
   void HideNotice();
   engine::Routine WaitForAnswer();
 
   static inline HintController* s_current = nullptr;
-  HintSearch _search;
-  std::optional<solver::Level> _position;  // the resting position last asked about
+  std::optional<BoardState> _position;  // the resting position last asked about
   std::optional<HintAnswer> _answer;
   bool _hintWanted = false;
   Marks _marks;

@@ -41,7 +41,7 @@ void LevelCompleteController::OnLevelFinished() {
   // The result is stored at the win itself, before any card shows.
   if (Board* board = Board::Instance; board != nullptr && _winPopup != nullptr) {
     const std::int32_t no = board->Level().no;
-    const auto moves = static_cast<std::int32_t>(board->_undoHistory.size());
+    const auto moves = static_cast<std::int32_t>(board->MoveCount());
     const std::int32_t par = LevelPars::Par(no).value_or(0);
     const std::int32_t stars = ui_rules::StarsFor(moves, par);
     const LevelResult best = LevelResults::Record(board->GameDifficulty(), no, moves, stars);

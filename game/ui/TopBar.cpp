@@ -85,7 +85,7 @@ void TopBar::Start() {
 void TopBar::Update() {
   Board* board = Board::Instance;
   if (board != nullptr && _movesText != nullptr) {
-    const auto moves = static_cast<std::int32_t>(board->_undoHistory.size());
+    const auto moves = static_cast<std::int32_t>(board->MoveCount());
     if (moves != _shownMoves) {
       _shownMoves = moves;
       _fittedFor = -1.0f;
@@ -145,7 +145,7 @@ void TopBar::RefreshHintButton() {
 
 void TopBar::OnPressUndo() {
   Board* board = Board::Instance;
-  if (board == nullptr || board->_undoHistory.empty()) return;
+  if (board == nullptr || !board->HasHistory()) return;
   if (board->AnyPourRunning()) return;
   if (undoCount == 0) {
     buttonUndoRewarded->OnClick();
@@ -159,7 +159,7 @@ void TopBar::OnPressUndoRewarded() { SetUndoCount(undoCount + ui_rules::kUndosPe
 
 void TopBar::OnPressHint() {
   Board* board = Board::Instance;
-  if (board == nullptr || hints == nullptr || board->State() != BoardState::Playing) return;
+  if (board == nullptr || hints == nullptr || board->Phase() != BoardPhase::Playing) return;
   if (board->AnyPourRunning()) return;
   // A hint already on the board, or a verdict that the position is lost, costs nothing.
   if (hints->HintShown() || hints->KnownLost()) {

@@ -26,6 +26,7 @@
 #include "game/data/LevelCipher.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SoundSetting.h"
+#include "game/data/SymbolSetting.h"
 #include "game/ui/SceneChanger.h"
 #include "tests/board/ErrorLines.h"
 
@@ -49,10 +50,14 @@ class BoardFixture : public ::testing::Test {
     engine::Prefs::UseInMemoryForTests();
     PlayerData::IsPaused = false;
     Board::LevelFinished.Clear();
+    // The engine's reset destroys objects without their disable calls, so
+    // nothing a test left behind may stay subscribed.
+    SymbolSetting::Changed.Clear();
     UseLevelFixture();
   }
   void TearDown() override {
     Board::LevelFinished.Clear();
+    SymbolSetting::Changed.Clear();
     engine::Engine::ResetForTests();
   }
 

@@ -56,14 +56,11 @@ TEST_F(BoardTest, PourMovesWhatFitsAndUndoGivesExactlyThatBack) {
   Settle();
   EXPECT_EQ(Contents(TubeAt(0)), (Stack{{B, 1.0f}, {R, 1.0f}}));
   EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 4.0f}}));
-  ASSERT_EQ(board->_undoHistory.size(), 1u);
-  const UndoRecord h = board->_undoHistory.back();
-  EXPECT_EQ(h.from, TubeAt(0));
-  EXPECT_EQ(h.to, TubeAt(1));
-  EXPECT_EQ(h.colorId, R);
-  EXPECT_EQ(h.amount, 2.0f);
-  EXPECT_EQ(TubeAt(1)->targetTotal, 0.0f);
-  EXPECT_EQ(TubeAt(1)->pendingColorId, -1);
+  EXPECT_EQ(board->State().tubes, (std::vector<TubeUnits>{{B, R}, {R, R, R, R}, {G, R}}));
+  ASSERT_EQ(board->MoveCount(), 1);
+  EXPECT_EQ(board->History().back().tubes, (std::vector<TubeUnits>{{B, R, R, R}, {R, R}, {G, R}}));
+  EXPECT_EQ(board->Marks(1).expectedAmount, 0);
+  EXPECT_EQ(board->Marks(1).pendingColorId, -1);
 
   board->Undo();  // the source's red top grows back
   EXPECT_EQ(Contents(TubeAt(0)), (Stack{{B, 1.0f}, {R, 3.0f}}));
@@ -90,9 +87,9 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   Tube* s = TubeAt(0);
   Tube* t = TubeAt(1);
   EXPECT_FALSE(s->IsLifted());
-  EXPECT_TRUE(s->isLocked);
-  EXPECT_EQ(s->lockCount, 1);
-  EXPECT_EQ(t->lockCount, 1);
+  EXPECT_TRUE(board->Marks(0).pouring);
+  EXPECT_EQ(s->HoldCount(), 1);
+  EXPECT_EQ(t->HoldCount(), 1);
 
   std::int64_t flowStart = 0, recorded = 0, released = 0;
   float volume = 0, streamScale = 0;
@@ -118,8 +115,8 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
       EXPECT_FALSE(s->_audioSource->isPlaying());
       EXPECT_EQ(Contents(t), (Stack{{G, 4.0f}}));
       EXPECT_TRUE(s->Layers().empty());
-      EXPECT_EQ(board->_undoHistory.back().colorId, G);
-      EXPECT_EQ(s->lockCount, 1);  // still pouring: the tube has not straightened yet
+      EXPECT_EQ(board->State().tubes[1], (TubeUnits{G, G, G, G}));
+      EXPECT_EQ(s->HoldCount(), 1);  // still pouring: the tube has not straightened yet
     }
     if (!board->AnyPourRunning()) released = f;
   }
@@ -128,7 +125,7 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   EXPECT_EQ(flowStart - tapFrame, 19 + 29);
   EXPECT_EQ(recorded - tapFrame, 19 + 29 + 23);
   EXPECT_EQ(released - tapFrame, 19 + 29 + 23 + 29 + 19);
-  EXPECT_FALSE(s->isLocked);  // cleared in the same frame as the locks
+  EXPECT_FALSE(board->Marks(0).pouring);  // cleared in the same frame as the holds
   EXPECT_FALSE(s->IsInFront());
   EXPECT_EQ(s->gameObject()->position(), s->HomePosition());
   EXPECT_NEAR(s->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
@@ -153,7 +150,7 @@ TEST_F(BoardTest, SourceLeansOverTheTargetWithTheLipThatFacesIt) {
   for (const Case c : {Case{0, -82.0f, true}, Case{2, 82.0f, false}}) {
     Tube* s = TubeAt(c.from);
     Tube* t = TubeAt(1);
-    const float before = t->ProjectedNumber();
+    const float before = t->TotalAmount();
     Tap(c.from);
     Tap(1);
     bool flowed = false;
@@ -219,23 +216,23 @@ TEST_F(BoardTest, EmptyTargetMarkerLetsOnlyTheLastProposedColourIn) {
     Build({{}, {R}, {B}, {c.third}});
     Tap(1);
     Tap(0);  // red accepted
-    EXPECT_EQ(TubeAt(0)->lockCount, 1);
-    EXPECT_EQ(TubeAt(0)->pendingColorId, R);
+    EXPECT_EQ(TubeAt(0)->HoldCount(), 1);
+    EXPECT_EQ(board->Marks(0).pendingColorId, R);
     Tap(2);
     Tap(0);  // blue refused, blue put back
-    EXPECT_EQ(TubeAt(0)->lockCount, 1);
+    EXPECT_EQ(TubeAt(0)->HoldCount(), 1);
     EXPECT_FALSE(TubeAt(2)->IsLifted());
-    EXPECT_EQ(TubeAt(0)->pendingColorId, B);
+    EXPECT_EQ(board->Marks(0).pendingColorId, B);
     Tap(3);
     Tap(0);
-    EXPECT_EQ(TubeAt(0)->lockCount, c.thirdAccepted ? 2 : 1);
-    EXPECT_EQ(TubeAt(3)->isLocked, c.thirdAccepted);
-    EXPECT_EQ(TubeAt(0)->pendingColorId, c.third);
+    EXPECT_EQ(TubeAt(0)->HoldCount(), c.thirdAccepted ? 2 : 1);
+    EXPECT_EQ(board->Marks(3).pouring, c.thirdAccepted);
+    EXPECT_EQ(board->Marks(0).pendingColorId, c.third);
     const auto before = ColourTotals();
     Settle();
     EXPECT_EQ(ColourTotals(), before);
-    EXPECT_EQ(TubeAt(0)->lockCount, 0);
-    EXPECT_EQ(TubeAt(0)->pendingColorId, -1);
+    EXPECT_EQ(TubeAt(0)->HoldCount(), 0);
+    EXPECT_EQ(board->Marks(0).pendingColorId, -1);
     // Red arrived first; the blue pour found red on top and kept its liquid.
     EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 1.0f}}));
     EXPECT_EQ(Contents(TubeAt(3)), (Stack{{c.third, 1.0f}}));
@@ -246,23 +243,23 @@ TEST_F(BoardTest, FilledTargetExpectationRefusesAndIsOverwrittenByRefusals) {
   Build({{R}, {R, R, R}, {R}, {R}});
   Tap(1);
   Tap(0);  // 3 onto 1: accepted, expectation 4
-  EXPECT_EQ(TubeAt(0)->targetTotal, 4.0f);
+  EXPECT_EQ(board->Marks(0).expectedAmount, 4);
   Tap(2);
   Tap(0);  // refused: the expectation is 4 or more, and now 1 + 1
-  EXPECT_FALSE(TubeAt(2)->isLocked);
-  EXPECT_EQ(TubeAt(0)->targetTotal, 2.0f);
+  EXPECT_FALSE(board->Marks(2).pouring);
+  EXPECT_EQ(board->Marks(0).expectedAmount, 2);
   Tap(3);
   Tap(0);  // accepted again, although the first pour will fill the tube
-  EXPECT_TRUE(TubeAt(3)->isLocked);
-  EXPECT_EQ(TubeAt(0)->lockCount, 2);
+  EXPECT_TRUE(board->Marks(3).pouring);
+  EXPECT_EQ(TubeAt(0)->HoldCount(), 2);
   Settle();
   // The second pour found no room left and took nothing, so nothing spilt.
   EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 4.0f}}));
   EXPECT_TRUE(TubeAt(1)->Layers().empty());
   EXPECT_EQ(Contents(TubeAt(2)), (Stack{{R, 1.0f}}));
   EXPECT_EQ(Contents(TubeAt(3)), (Stack{{R, 1.0f}}));
-  EXPECT_EQ(board->_undoHistory.size(), 1u);
-  EXPECT_EQ(TubeAt(0)->targetTotal, 0.0f);
+  EXPECT_EQ(board->MoveCount(), 1);
+  EXPECT_EQ(board->Marks(0).expectedAmount, 0);
 }
 
 TEST_F(BoardTest, TapsOnAPouringSourceAreIgnored) {
@@ -273,7 +270,7 @@ TEST_F(BoardTest, TapsOnAPouringSourceAreIgnored) {
   ASSERT_TRUE(TubeAt(2)->IsLifted());
   Tap(0);  // the pouring source: not a target, not lifted
   EXPECT_TRUE(TubeAt(2)->IsLifted());
-  EXPECT_EQ(TubeAt(0)->lockCount, 1);
+  EXPECT_EQ(TubeAt(0)->HoldCount(), 1);
   Tap(1);  // the receiving tube is busy: blue goes back, the target cannot be lifted
   EXPECT_FALSE(TubeAt(2)->IsLifted());
   EXPECT_FALSE(TubeAt(1)->IsLifted());
@@ -297,7 +294,7 @@ TEST_F(BoardTest, LeavingTheSceneMidPourLeavesNothingRunning) {
   Tap(1);
   Settle();
   EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 2.0f}}));
-  EXPECT_EQ(board->_undoHistory.size(), 1u);
+  EXPECT_EQ(board->MoveCount(), 1);
 }
 
 TEST_F(BoardTest, PausedBoardIgnoresTaps) {
@@ -324,10 +321,10 @@ TEST_F(BoardTest, WinIsAnnouncedHalfASecondAfterTheWinningPour) {
   const int sounds = engine::Audio::playCount();
   Step(29);
   EXPECT_EQ(finished, 0);
-  EXPECT_EQ(board->State(), BoardState::Playing);
+  EXPECT_EQ(board->Phase(), BoardPhase::Playing);
   Step(1);
   EXPECT_EQ(finished, 1);
-  EXPECT_EQ(board->State(), BoardState::Over);
+  EXPECT_EQ(board->Phase(), BoardPhase::Over);
   EXPECT_EQ(engine::Audio::playCount(), sounds + 1);
   EXPECT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 7);
   Settle();
@@ -355,7 +352,7 @@ TEST_F(BoardTest, AQuitAfterTheWinningTapStillRecordsTheWin) {
       ++frames;
     }
     EXPECT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 7);
-    EXPECT_EQ(board->State(), BoardState::Over);
+    EXPECT_EQ(board->Phase(), BoardPhase::Over);
   }
   // A pour that wins nothing holds a quit only while it runs.
   engine::Prefs::UseInMemoryForTests();
@@ -381,12 +378,12 @@ TEST_F(BoardTest, APourEndingDuringTheWinDelayAnnouncesNoSecondWin) {
     Step(gap - 2);
     Tap(2);
     Tap(3);  // the full blue tube into the empty one, while the first pour runs
-    ASSERT_TRUE(TubeAt(2)->isLocked);
+    ASSERT_TRUE(board->Marks(2).pouring);
     Step(240);
     EXPECT_EQ(Contents(TubeAt(3)), (Stack{{B, 4.0f}})) << "the second pour ran to its end";
-    EXPECT_EQ(board->_undoHistory.size(), 2u);
+    EXPECT_EQ(board->MoveCount(), 2);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(board->State(), BoardState::Over);
+    EXPECT_EQ(board->Phase(), BoardPhase::Over);
   }
 }
 
@@ -405,7 +402,7 @@ TEST_F(BoardTest, SameColourInTwoTubesIsNoWinNorIsASolvedStartBeforeAPour) {
   Build({{R, R, R, R}, {B, B}, {}});
   Step(120);
   EXPECT_EQ(finished, 0);
-  EXPECT_EQ(board->State(), BoardState::Playing);
+  EXPECT_EQ(board->Phase(), BoardPhase::Playing);
   Tap(1);
   Tap(2);
   Settle();
@@ -442,6 +439,56 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Settle();
   EXPECT_EQ(Contents(TubeAt(4)), (Stack{{B, 1.0f}}));
   EXPECT_TRUE(near(Pos(TubeAt(1)), expected[1]));  // came home to its new place
+}
+
+// Undo goes back through the earlier boards one move at a time; the extra
+// tube, once added, stays through every undo, and liquid poured into it goes
+// back where it came from.
+TEST_F(BoardTest, UndoWalksBackThroughEarlierBoardsAndKeepsTheExtraTube) {
+  Build({{R, B}, {B}, {R}});
+  const BoardState start = board->State();
+  Tap(0);
+  Tap(1);  // blue onto blue
+  Settle();
+  board->AddTube();
+  Tap(0);
+  Tap(3);  // red into the extra tube
+  Settle();
+  ASSERT_EQ(board->MoveCount(), 2);
+  EXPECT_EQ(board->State().tubes, (std::vector<TubeUnits>{{}, {B, B}, {R}, {R}}));
+
+  board->Undo();
+  EXPECT_EQ(board->State().tubes, (std::vector<TubeUnits>{{R}, {B, B}, {R}, {}}));
+  EXPECT_TRUE(TubeAt(3)->Layers().empty());
+  EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 1.0f}}));
+  board->Undo();
+  EXPECT_EQ(board->State(), WithExtraTube(start));
+  EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 1.0f}, {B, 1.0f}}));
+  EXPECT_EQ(Contents(TubeAt(1)), (Stack{{B, 1.0f}}));
+  EXPECT_FALSE(board->HasHistory());
+  board->Undo();  // nothing left: nothing changes
+  EXPECT_EQ(board->State(), WithExtraTube(start));
+}
+
+// The board in play is the model's: while a pour runs it already holds the
+// pour's result once the liquid flows, and an undo waits for the pour to end.
+TEST_F(BoardTest, TheModelLeadsTheAnimationAndUndoWaitsForRunningPours) {
+  Build({{R, R}, {B}, {}, {R, B}});
+  Tap(1);
+  Tap(2);
+  Settle();
+  Tap(0);
+  Tap(1);
+  Step(55);  // red is flowing into the empty tube
+  ASSERT_TRUE(board->AnyPourRunning());
+  EXPECT_EQ(board->State().tubes, (std::vector<TubeUnits>{{}, {R, R}, {B}, {R, B}}));
+  board->Undo();
+  EXPECT_EQ(board->State().tubes, (std::vector<TubeUnits>{{}, {R, R}, {B}, {R, B}}));
+  Settle();
+  EXPECT_EQ(board->MoveCount(), 2);
+  board->Undo();
+  EXPECT_EQ(board->State().tubes, (std::vector<TubeUnits>{{R, R}, {}, {B}, {R, B}}));
+  EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 2.0f}}));
 }
 
 TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
@@ -499,10 +546,15 @@ TEST_F(BoardTest, LiquidIsConservedAcrossRandomOverlappingPours) {
     Settle();
     EXPECT_GT(pours, 50);
     EXPECT_EQ(ColourTotals(), start);
-    for (auto* t : board->Tubes()) {
+    for (std::size_t i = 0; i < board->Tubes().size(); ++i) {
+      const Tube* t = board->Tubes()[i];
       EXPECT_LE(t->TotalAmount(), static_cast<float>(t->Capacity()));
-      EXPECT_EQ(t->lockCount, 0);
-      EXPECT_FALSE(t->isLocked);
+      EXPECT_EQ(t->HoldCount(), 0);
+      EXPECT_FALSE(board->Marks(i).pouring);
+      // At rest the tubes show exactly what the board model holds.
+      TubeUnits shown;
+      for (const LiquidLayer* s : t->Layers()) shown.insert(shown.end(), static_cast<std::size_t>(s->Value()), s->ColorId());
+      EXPECT_EQ(shown, board->State().tubes[i]) << "tube " << i;
       for (auto* s : t->Layers()) EXPECT_EQ(s->Value(), std::round(s->Value()));
       for (std::size_t i = 1; i < t->Layers().size(); ++i)
         EXPECT_NE(t->Layers()[i]->ColorId(), t->Layers()[i - 1]->ColorId());

@@ -210,10 +210,9 @@ TEST_F(TubeTest, LiftAndDropTakeTwelveFramesAndADropInterruptsALift) {
   EXPECT_EQ(t->gameObject()->position(), (engine::Vec3{1.0f, -1.5f, 0.0f}));
 
   // A tube in a pour neither lifts nor drops.
-  t->lockCount = 1;
+  t->Hold();
   t->Drop();
   EXPECT_TRUE(t->IsLifted());
-  t->lockCount = 0;
 }
 
 TEST_F(TubeTest, DropSoundOnlyWithSoundOnAndFrontDrawingSparesTheStream) {

@@ -14,17 +14,17 @@ class AutoplayTest : public BoardFixture {
  protected:
   // Taps every move (source, then target), letting each pour finish first, then
   // waits out the delayed win handling. True when the board was won.
-  bool Play(const std::vector<solver::Move>& moves) {
+  bool Play(const std::vector<Move>& moves) {
     bool finished = false;
     Board::LevelFinished.Subscribe([&] { finished = true; });
-    for (const solver::Move& m : moves) {
+    for (const Move& m : moves) {
       Tap(static_cast<std::size_t>(m.from));
       Tap(static_cast<std::size_t>(m.to));
       Settle();
       if (HasFailure()) return false;
     }
     Step(60);
-    return finished && board->State() == BoardState::Over;
+    return finished && board->Phase() == BoardPhase::Over;
   }
 
   static Columns ShippedLevel(int no) {
@@ -37,7 +37,7 @@ class AutoplayTest : public BoardFixture {
 TEST_F(AutoplayTest, ShortestSolutionsWinShippedLevels) {
   for (int no : {1, 2, 45, 481, 1490}) {
     const Columns columns = ShippedLevel(no);
-    const solver::Result result = solver::Solve(solver::Level{columns});
+    const solver::Result result = solver::Solve(BoardState{columns});
     ASSERT_TRUE(result.solved) << "level " << no;
     Build(columns);
     EXPECT_TRUE(Play(result.moves)) << "level " << no;
@@ -54,7 +54,7 @@ TEST_F(AutoplayTest, SolvingWithTheExtraTubeFromTheBoardAsItStands) {
   columns.emplace_back();  // the extra tube comes last in board order
   solver::Options fast;
   fast.tryOptimal = false;
-  const solver::Result result = solver::Solve(solver::Level{columns}, fast);
+  const solver::Result result = solver::Solve(BoardState{columns}, fast);
   ASSERT_TRUE(result.solved);
   EXPECT_TRUE(Play(result.moves));
 }

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace levels = decant::levels;
-using decant::solver::Level;
+using decant::BoardState;
 
 const fs::path kAssets = decant::build::kSourceAssetDir;
 
@@ -128,7 +128,7 @@ TEST(PackFiles, ManifestRoundTripsAndNamesBadLines) {
 }
 
 TEST(PackFiles, LevelFileRoundTripsAndRefusesForeignText) {
-  const Level board{{{0, 1, 1, 0}, {1, 0, 0, 1}, {}}};
+  const BoardState board{{{0, 1, 1, 0}, {1, 0, 0, 1}, {}}};
   const std::string text = levels::EncipherLevel(levels::ToLevel(9, board));
   const decant::Level back = levels::DecipherLevel(text, "level_9");
   EXPECT_EQ(back.no, 9);
@@ -171,7 +171,7 @@ class PackVerify : public ::testing::Test {
     return levels::VerifyPack(options);
   }
 
-  static void Rewrite(const fs::path& dir, int no, const Level& board, int number) {
+  static void Rewrite(const fs::path& dir, int no, const BoardState& board, int number) {
     levels::WriteFile(dir / levels::LevelFileName(no), levels::EncipherLevel(levels::ToLevel(number, board)));
   }
 
@@ -218,13 +218,13 @@ TEST_F(PackVerify, EveryDamageIsNamed) {
        "level_3: "},
       {"wrong no", [](const fs::path& d) { Rewrite(d, 5, levels::ToBoard(levels::ReadLevelFile(d / "level_5")), 6); },
        "level_5: its \"no\" is 6, not 5"},
-      {"unsolvable", [](const fs::path& d) { Rewrite(d, 4, Level{{{0, 1, 0, 1}, {1, 0, 1, 0}}}, 4); },
+      {"unsolvable", [](const fs::path& d) { Rewrite(d, 4, BoardState{{{0, 1, 0, 1}, {1, 0, 1, 0}}}, 4); },
        "level_4: cannot be solved"},
-      {"colour outside the table", [](const fs::path& d) { Rewrite(d, 2, Level{{{0, 99, 0, 99}, {99, 0, 99, 0}, {}}}, 2); },
+      {"colour outside the table", [](const fs::path& d) { Rewrite(d, 2, BoardState{{{0, 99, 0, 99}, {99, 0, 99, 0}, {}}}, 2); },
        "level_2: uses colour id 99"},
-      {"colour not filling a tube", [](const fs::path& d) { Rewrite(d, 2, Level{{{0, 1, 0}, {1, 0, 1, 1}, {}}}, 2); },
+      {"colour not filling a tube", [](const fs::path& d) { Rewrite(d, 2, BoardState{{{0, 1, 0}, {1, 0, 1, 1}, {}}}, 2); },
        "level_2: colour 0 has 3 layers"},
-      {"starts solved", [](const fs::path& d) { Rewrite(d, 6, Level{{{0, 0, 0, 0}, {1, 1, 1, 1}, {}}}, 6); },
+      {"starts solved", [](const fs::path& d) { Rewrite(d, 6, BoardState{{{0, 0, 0, 0}, {1, 1, 1, 1}, {}}}, 6); },
        "level_6: starts solved"},
       {"missing level", [](const fs::path& d) { fs::remove(d / "level_7"); }, "level_7: is missing"},
       {"stray file", [](const fs::path& d) { levels::WriteFile(d / "level_07", "x"); }, "level_07: is not a level file"},
@@ -322,14 +322,14 @@ TEST(CommittedPack, EveryLevelLoadsThroughTheLevelStore) {
   for (int no = 1; no <= decant::LevelStore::kLevelCount; ++no) {
     const decant::Level level = decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, no);
     ASSERT_EQ(level.no, no);
-    const Level board = levels::ToBoard(level);
+    const BoardState board = levels::ToBoard(level);
     ASSERT_LE(board.tubes.size(), static_cast<std::size_t>(levels::kMaxStartTubes)) << "level " << no;
     std::map<std::int32_t, int> layers;
     for (const auto& tube : board.tubes) {
       for (std::int32_t id : tube) ++layers[id];
     }
     for (const auto& [id, count] : layers) ASSERT_EQ(count, decant::solver::kCapacity) << "level " << no;
-    ASSERT_FALSE(decant::solver::IsWon(board)) << "level " << no;
+    ASSERT_FALSE(decant::IsSolved(board)) << "level " << no;
   }
   EXPECT_THROW(decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, 1491), std::out_of_range);
   engine::Resources::SetAssetRoot({});

@@ -11,33 +11,33 @@
 
 namespace {
 
-using decant::solver::Level;
-using decant::solver::Move;
+using decant::BoardState;
+using decant::Move;
 namespace solver = decant::solver;
 
-Level Board(std::vector<std::vector<std::int32_t>> tubes) { return Level{std::move(tubes)}; }
+BoardState Board(std::vector<std::vector<std::int32_t>> tubes) { return BoardState{std::move(tubes)}; }
 
 // Shortest solution length by plain breadth-first search over whole boards, with
 // only the public rules: an independent check of the solver's pruning and bound.
 // -1 when no sequence of pours wins.
-int BreadthFirstShortest(const Level& start) {
-  auto key = [](Level level) {
+int BreadthFirstShortest(const BoardState& start) {
+  auto key = [](BoardState level) {
     std::sort(level.tubes.begin(), level.tubes.end());
     return level.tubes;
   };
   std::map<std::vector<std::vector<std::int32_t>>, int> seen{{key(start), 0}};
-  std::deque<Level> queue{start};
+  std::deque<BoardState> queue{start};
   while (!queue.empty()) {
-    Level level = queue.front();
+    BoardState level = queue.front();
     queue.pop_front();
     const int depth = seen[key(level)];
-    if (solver::IsWon(level)) return depth;
+    if (IsSolved(level)) return depth;
     const int n = static_cast<int>(level.tubes.size());
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) {
-        if (solver::PourAmount(level, i, j) == 0) continue;
-        Level next = level;
-        solver::ApplyMove(next, Move{i, j});
+        if (PourAmount(level, i, j) == 0) continue;
+        BoardState next = level;
+        ApplyMove(next, Move{i, j});
         if (seen.emplace(key(next), depth + 1).second) queue.push_back(std::move(next));
       }
     }
@@ -45,49 +45,8 @@ int BreadthFirstShortest(const Level& start) {
   return -1;
 }
 
-TEST(SolverRules, PourAmountFollowsTheBoard) {
-  struct Case {
-    const char* what;
-    std::vector<std::int32_t> src, dst;
-    int expected;
-  };
-  const Case cases[] = {
-      {"whole four-layer run into an empty tube", {1, 1, 1, 1}, {}, 4},
-      {"three on top, room for two", {2, 1, 1, 1}, {3, 1}, 2},
-      {"one layer onto the same colour", {2, 1}, {1}, 1},
-      {"other colour on top", {1, 2}, {1}, 0},
-      {"full target of the same colour", {1}, {2, 1, 1, 1}, 0},
-      {"empty source", {}, {}, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(solver::PourAmount(Board({c.src, c.dst}), 0, 1), c.expected) << c.what;
-  }
-  const Level level = Board({{1}, {}});
-  EXPECT_EQ(solver::PourAmount(level, 0, 0), 0);
-  EXPECT_THROW(solver::PourAmount(level, 0, 2), std::out_of_range);
-  EXPECT_THROW(solver::PourAmount(level, -1, 1), std::out_of_range);
-}
-
-TEST(SolverRules, ApplyMoveMovesWhatFitsAndRefusesTheRest) {
-  Level level = Board({{2, 1, 1, 1}, {3, 1}, {}});
-  EXPECT_EQ(solver::ApplyMove(level, Move{0, 1}), 2);
-  EXPECT_EQ(level.tubes[0], (std::vector<std::int32_t>{2, 1}));
-  EXPECT_EQ(level.tubes[1], (std::vector<std::int32_t>{3, 1, 1, 1}));
-  const Level before = level;
-  EXPECT_THROW(solver::ApplyMove(level, Move{0, 1}), std::invalid_argument);  // target full
-  EXPECT_THROW(solver::ApplyMove(level, Move{2, 0}), std::invalid_argument);  // empty source
-  EXPECT_EQ(level.tubes, before.tubes);
-}
-
-TEST(SolverRules, WinTest) {
-  EXPECT_TRUE(solver::IsWon(Board({{1, 1, 1, 1}, {}, {2, 2, 2, 2}, {}})));
-  EXPECT_TRUE(solver::IsWon(Board({{1, 1}, {2}})));  // amounts are not compared with the capacity
-  EXPECT_FALSE(solver::IsWon(Board({{1, 1}, {1, 1}})));  // one colour split over two tubes
-  EXPECT_FALSE(solver::IsWon(Board({{1, 1, 2, 2}, {}})));
-}
-
 TEST(SolverRules, CheckSolutionNamesTheFirstBadMove) {
-  const Level level = Board({{1, 1, 2, 2}, {2, 2, 1, 1}, {}});
+  const BoardState level = Board({{1, 1, 2, 2}, {2, 2, 1, 1}, {}});
   EXPECT_EQ(solver::CheckSolution(level, {{0, 2}, {1, 0}, {1, 2}}), "");
   EXPECT_EQ(solver::CheckSolution(level, {{0, 2}, {0, 1}}), "move 2 (0 -> 1) is refused by the board");
   EXPECT_EQ(solver::CheckSolution(level, {{0, 5}}), "move 1 (0 -> 5) names a tube outside the board of 3 tubes");
@@ -95,12 +54,14 @@ TEST(SolverRules, CheckSolutionNamesTheFirstBadMove) {
 }
 
 TEST(SolverRules, ValidateRefusesBoardsOutsideTheSolver) {
-  Level tooMany;
+  BoardState tooMany;
   tooMany.tubes.resize(solver::kMaxTubes + 1);
-  Level manyColours;
+  BoardState manyColours;
   for (int c = 0; c <= solver::kMaxColours; ++c) manyColours.tubes.push_back({c});
-  const Level cases[] = {tooMany, Board({{1, 1, 1, 1, 1}}), Board({{1, -2}}), manyColours};
-  for (const Level& level : cases) {
+  BoardState smallTubes = Board({{0, 1, 2}, {}, {}});
+  smallTubes.capacity = 3;
+  const BoardState cases[] = {tooMany, Board({{1, 1, 1, 1, 1}}), Board({{1, -2}}), manyColours, smallTubes};
+  for (const BoardState& level : cases) {
     EXPECT_THROW(solver::Validate(level), std::invalid_argument);
     EXPECT_THROW(solver::Solve(level), std::invalid_argument);
   }
@@ -111,7 +72,7 @@ TEST(SolverRules, ValidateRefusesBoardsOutsideTheSolver) {
 // its moves replay in the board's own tube order, and it agrees on which boards
 // cannot be won at all.
 TEST(Solver, MatchesBreadthFirstSearchOnSmallBoards) {
-  std::vector<Level> boards = {
+  std::vector<BoardState> boards = {
       Board({{}, {1, 1, 2, 2}, {2, 2, 1, 1}}),          // empty tube first
       Board({{1, 2, 1, 2}, {2, 1, 2, 1}}),              // no room: no pour at all
       Board({{5, 9}, {9, 5}, {}}),                      // colours of two layers, odd ids
@@ -121,12 +82,12 @@ TEST(Solver, MatchesBreadthFirstSearchOnSmallBoards) {
   for (int k = 0; k < 30; ++k) {
     const int colours = 2 + k % 3;
     const int empties = 1 + (k % 4 == 0 ? 1 : 0);
-    Level level = decant::levels::ShuffledBoard(rng, colours, empties, 6);
+    BoardState level = decant::levels::ShuffledBoard(rng, colours, empties, 6);
     std::rotate(level.tubes.begin(), level.tubes.end() - 1, level.tubes.end());  // an empty tube in front
     boards.push_back(level);
   }
   int unsolvable = 0;
-  for (const Level& level : boards) {
+  for (const BoardState& level : boards) {
     const int expected = BreadthFirstShortest(level);
     const solver::Result result = solver::Solve(level);
     if (expected < 0) {
@@ -162,7 +123,7 @@ TEST(Solver, ColourTooLargeForOneTubeIsUnsolvable) {
 // answer still replays but is not claimed shortest.
 TEST(Solver, FallsBackWhenTheOptimalSearchRunsOutOfRoom) {
   decant::levels::Rng rng(12);
-  Level level = decant::levels::ShuffledBoard(rng, 12, 2, 12);
+  BoardState level = decant::levels::ShuffledBoard(rng, 12, 2, 12);
   solver::Options options;
   options.nodeLimit = 50;
   solver::Result result = solver::Solve(level, options);
@@ -176,7 +137,7 @@ TEST(Solver, FallsBackWhenTheOptimalSearchRunsOutOfRoom) {
 
   // A time limit far too short for the shortest path (a board with three empty
   // tubes needs a long proof) still leaves the fast search time to answer.
-  Level roomy = level;
+  BoardState roomy = level;
   roomy.tubes.emplace_back();
   solver::Options hurried;
   hurried.timeBudget = std::chrono::milliseconds(100);
@@ -194,7 +155,7 @@ TEST(Solver, FallsBackWhenTheOptimalSearchRunsOutOfRoom) {
 
 TEST(Solver, LargestBoardWithTheExtraTubeSolvesInBoardOrder) {
   decant::levels::Rng rng(99);
-  Level level = decant::levels::ShuffledBoard(rng, 12, 2, 12);
+  BoardState level = decant::levels::ShuffledBoard(rng, 12, 2, 12);
   level.tubes.insert(level.tubes.begin() + 3, std::vector<std::int32_t>{});  // the extra tube, mid-board
   solver::Options fast;
   fast.tryOptimal = false;

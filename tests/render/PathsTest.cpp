@@ -139,12 +139,12 @@ TEST(DrawingPaths, GiveTheSamePictureOnTheBusiestScreens) {
                 100 * d.farShare);
   };
 
-  solver::Level level;
+  BoardState level;
   for (const LevelColumn& column : *board->Level().map) level.tubes.emplace_back(column.begin(), column.end());
   const solver::Result solution = solver::Solve(level);
   ASSERT_FALSE(solution.moves.empty());
   bool checkedPour = false;
-  for (const solver::Move& m : solution.moves) {
+  for (const Move& m : solution.moves) {
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.from)));
     driver.Step(15);
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));

@@ -43,6 +43,17 @@ protected:
         driver->PressAtScreen(g->GetComponent<engine::RectTransform>()->ScreenRect().center());
         Frames(1);
     }
+    // Makes one legal pour with two taps and lets it run to its end.
+    void MakeOneMove() {
+        Board* board = Board::Instance;
+        const std::vector<Move> moves = LegalMoves(board->State());
+        ASSERT_FALSE(moves.empty());
+        driver->PressAtWorld(board->TapPoint(static_cast<std::size_t>(moves.front().from)));
+        Frames(15);
+        driver->PressAtWorld(board->TapPoint(static_cast<std::size_t>(moves.front().to)));
+        for (int i = 0; i < 300 && board->AnyPourRunning(); ++i) Frames(1);
+        ASSERT_TRUE(board->HasHistory());
+    }
     static bool FullScreen(sdk::ads::FullScreenSession::Kind kind) {
         auto s = sdk::ads::CurrentFullScreen();
         engine::GameObject* drawn = engine::FindGameObject(sdk::host::kFullScreenName);
@@ -71,7 +82,7 @@ TEST_F(GameScene, RestartAfterThirtyPlaysShowsTheInterstitial) {
 
 TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
     Seconds(2.2f);
-    Board::Instance->_undoHistory.push_back(UndoRecord{});
+    MakeOneMove();
     bar->SetUndoCount(0);
     Press("UndoButton");
     // First the offer says what the video gives; the video starts when the player takes it.
@@ -90,7 +101,7 @@ TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
 
 TEST_F(GameScene, AVideoClosedEarlyGivesNothingAndSaysSo) {
     Seconds(2.2f);
-    Board::Instance->_undoHistory.push_back(UndoRecord{});
+    MakeOneMove();
     bar->SetUndoCount(0);
     Press("UndoButton");
     Press("RewardOfferWatchButton");
@@ -127,7 +138,7 @@ TEST_F(GameScene, HintWithNoneLeftOffersAVideoForThreeMore) {
 TEST_F(GameScene, UndoWithNoneLeftAndNoVideoTellsThePlayerToWait) {
     sdk::ads::SetBehaviour(sdk::ads::ParseBehaviour("offline,load=0"));
     Seconds(2.2f);
-    Board::Instance->_undoHistory.push_back(UndoRecord{});
+    MakeOneMove();
     bar->SetUndoCount(0);
     Press("UndoButton");
     EXPECT_FALSE(sdk::ads::CurrentFullScreen());

@@ -50,7 +50,7 @@ std::filesystem::path AssetDir() {
     numbers.push_back(LevelStore::kLevelCount);
     WriteTestLevels(root, numbers);
     // Their par, as the level tool would list it.
-    const auto solved = solver::Solve(solver::Level{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}});
+    const auto solved = solver::Solve(BoardState{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}});
     std::ofstream manifest(root / "levels" / "manifest.tsv");
     manifest << "level\tcolours\ttubes\tmoves\toptimal\n";
     for (int n : numbers) manifest << n << "\t2\t3\t" << solved.moves.size() << "\tyes\n";
@@ -132,7 +132,7 @@ void UiTest::OpenLevel(int no) {
   driver->LoadScene(SceneChanger::kGameScene);
   driver->Step(2);
   ASSERT_NE(Board::Instance, nullptr);
-  ASSERT_EQ(Board::Instance->State(), BoardState::Playing);
+  ASSERT_EQ(Board::Instance->Phase(), BoardPhase::Playing);
 }
 
 void UiTest::Pour(int from, int to) {

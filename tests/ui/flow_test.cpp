@@ -260,18 +260,18 @@ TEST_F(FlowTest, FiveFreeUndosThenTheVideoRefill) {
     Pour(1, 2);
     Pour(2, 1);
   }
-  ASSERT_EQ(TheBoard()->_undoHistory.size(), 7u);
+  ASSERT_EQ(TheBoard()->MoveCount(), 7);
   for (int i = 0; i < 5; ++i) {
     Press("UndoButton");
     ASSERT_TRUE(StepUntil([&] { return TheBoard()->IsAtRest(); }));
   }
   EXPECT_EQ(bar->UndoCount(), 0);
-  EXPECT_EQ(TheBoard()->_undoHistory.size(), 2u);
+  EXPECT_EQ(TheBoard()->MoveCount(), 2);
   EXPECT_FALSE(Active("UndoCount"));
   EXPECT_TRUE(Active("UndoVideo"));
 
   Press("UndoButton");  // offers a video instead of undoing
-  EXPECT_EQ(TheBoard()->_undoHistory.size(), 2u);
+  EXPECT_EQ(TheBoard()->MoveCount(), 2);
   EXPECT_EQ(bar->UndoCount(), 0);
 
   for (auto& reward : bar->buttonUndoRewarded->onRewarded) reward();  // the video was watched
@@ -294,7 +294,7 @@ TEST_F(FlowTest, ControlsWaitWhileAPourRuns) {
   EXPECT_EQ(TheTopBar()->UndoCount(), 5);
   EXPECT_EQ(TheBoard()->Tubes().size(), tubes);
   ASSERT_TRUE(StepUntil([&] { return TheBoard()->IsAtRest(); }));
-  EXPECT_EQ(TheBoard()->_undoHistory.size(), 2u);
+  EXPECT_EQ(TheBoard()->MoveCount(), 2);
 }
 
 TEST_F(FlowTest, ExtraTubeOnceThenTheButtonIsGreyed) {
@@ -327,7 +327,7 @@ TEST_F(FlowTest, RestartAsksForAnInterstitialAboveThirtyPlays) {
     driver->Step(3);
     ASSERT_TRUE(InScene("03game"));
     EXPECT_EQ(TheBoard()->Level().no, test::kPingPongLevel);
-    EXPECT_TRUE(TheBoard()->_undoHistory.empty());
+    EXPECT_FALSE(TheBoard()->HasHistory());
     EXPECT_EQ(TheTopBar()->UndoCount(), 5);
     EXPECT_TRUE(FindGameObject("AddTubeButton")->GetComponent<engine::UIButton>()->IsInteractable());
     EXPECT_EQ(PlayerData::PlayCount(), plays);  // restarts do not count as plays

@@ -25,6 +25,7 @@
 #include "game/data/SoundSetting.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/SceneChanger.h"
+#include "game/hint/HintService.h"
 #include "game/ui/HintController.h"
 #include "game/data/LevelResults.h"
 #include "game/ui/PopupHolder.h"
@@ -49,13 +50,13 @@ Level ShippedLevel(int no) {
   return ParseLevelJson(LevelCipher::DecryptBase64StringToString(text.str(), build::kLevelKey), path.string());
 }
 
-solver::Level Contents(const Level& level) {
-  solver::Level out;
+BoardState Contents(const Level& level) {
+  BoardState out;
   for (const auto& column : *level.map) out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
   return out;
 }
 
-int ShortestLength(const solver::Level& level) {
+int ShortestLength(const BoardState& level) {
   const solver::Result r = solver::Solve(level);
   EXPECT_TRUE(r.solved && r.optimal);
   return static_cast<int>(r.moves.size());
@@ -63,14 +64,14 @@ int ShortestLength(const solver::Level& level) {
 
 // The hint's move starts a shortest solution: after it, the shortest solution is one move shorter.
 TEST(HintAnswer, IsTheFirstMoveOfAShortestSolution) {
-  solver::Level dead = Contents(ShippedLevel(36));
-  solver::ApplyMove(dead, {1, 5});
-  solver::ApplyMove(dead, {1, 6});
-  solver::Level midway{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}};
-  solver::ApplyMove(midway, solver::Solve(midway).moves.front());
+  BoardState dead = Contents(ShippedLevel(36));
+  ApplyMove(dead, {1, 5});
+  ApplyMove(dead, {1, 6});
+  BoardState midway{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}};
+  ApplyMove(midway, solver::Solve(midway).moves.front());
   const struct {
     const char* what;
-    solver::Level level;
+    BoardState level;
     HintVerdict verdict;
   } cases[] = {
       {"small board", {{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}}, HintVerdict::Move},
@@ -87,33 +88,59 @@ TEST(HintAnswer, IsTheFirstMoveOfAShortestSolution) {
     ASSERT_EQ(answer.verdict, c.verdict);
     if (c.verdict != HintVerdict::Move) continue;
     EXPECT_TRUE(answer.optimal);
-    solver::Level after = c.level;
-    ASSERT_GT(solver::ApplyMove(after, answer.move), 0);
+    BoardState after = c.level;
+    ASSERT_GT(ApplyMove(after, answer.move), 0);
     EXPECT_EQ(ShortestLength(after), ShortestLength(c.level) - 1);
     EXPECT_EQ(answer.movesLeft, ShortestLength(c.level));
   }
-  EXPECT_TRUE(NoPourPossible(dead));
-  EXPECT_FALSE(NoPourPossible(Contents(ShippedLevel(36))));
+  EXPECT_TRUE(IsDeadEnd(dead));
+  EXPECT_FALSE(IsDeadEnd(Contents(ShippedLevel(36))));
 }
 
-// A new question replaces the old one: only its answer comes back, once.
-TEST(HintSearchWorker, AnswersTheLatestQuestionOnlyAndOnce) {
-  HintSearch search;
-  const solver::Level lost{{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 1, 2, 2}, {}}};
-  const solver::Level small{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}};
-  search.Start(lost);
-  search.Start(small);
-  std::optional<HintAnswer> answer;
+// A new question replaces the old one: only its answer comes back, once, with
+// the board it answers.
+TEST(HintServiceWorker, AnswersTheLatestQuestionOnlyAndOnce) {
+  HintService search;
+  const BoardState lost{{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 1, 2, 2}, {}}};
+  const BoardState small{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}};
+  search.Ask(lost);
+  search.Ask(small);
+  std::optional<HintReply> reply;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!answer && std::chrono::steady_clock::now() < until) {
-    answer = search.Poll();
+  while (!reply && std::chrono::steady_clock::now() < until) {
+    reply = search.Poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ASSERT_TRUE(answer.has_value());
-  EXPECT_EQ(answer->verdict, HintVerdict::Move);
-  EXPECT_EQ(answer->move, AnalysePosition(small).move);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->position, small);
+  EXPECT_EQ(reply->answer.verdict, HintVerdict::Move);
+  EXPECT_EQ(reply->answer.move, AnalysePosition(small).move);
   EXPECT_FALSE(search.Busy());
   EXPECT_FALSE(search.Poll().has_value());
+}
+
+// A raised stop flag ends a search that would take long, and a cancel leaves
+// nothing to answer; the worker then ends with its service.
+TEST(HintServiceWorker, ACancelStopsTheSearchAndNoAnswerComes) {
+  const int before = HintService::LiveWorkers();
+  {
+    HintService search;
+    solver::Options endless;  // no time budget, limits far beyond this board
+    endless.nodeLimit = endless.fallbackNodeLimit = 1'000'000'000;
+    BoardState hard = Contents(ShippedLevel(1490));
+    search.Ask(WithExtraTube(hard), endless);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (search.SearchesStarted() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(HintService::LiveWorkers(), before + 1);
+    search.Cancel();
+    EXPECT_FALSE(search.Busy());
+    while (search.SearchesStopped() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(search.SearchesStopped(), 1u);
+    EXPECT_FALSE(search.Poll().has_value());
+  }
+  EXPECT_EQ(HintService::LiveWorkers(), before);
 }
 
 TEST(LevelParsFile, ReadsTheMovesColumnAndSkipsBadRows) {
@@ -181,8 +208,8 @@ class HelpTest : public test::UiTest {
   }
   TopBar* Bar() { return TopBar::Current(); }
   // Plays the solver's moves to the win and waits for the card.
-  void WinWith(const std::vector<solver::Move>& moves) {
-    for (const solver::Move& m : moves) Pour(m.from, m.to);
+  void WinWith(const std::vector<Move>& moves) {
+    for (const Move& m : moves) Pour(m.from, m.to);
     auto* card = LevelCompleteController::Instance->_winPopup;
     ASSERT_TRUE(StepUntil([card] { return card->CurrentState() == PanelState::Show; }, 300));
   }
@@ -193,7 +220,7 @@ class HelpTest : public test::UiTest {
     Pour(0, 2);
     Pour(2, 3);
   }
-  std::vector<solver::Move> Solution() { return solver::Solve(ReadBoardContents(*Board::Instance)).moves; }
+  std::vector<Move> Solution() { return solver::Solve(Board::Instance->State()).moves; }
   int LitStars(const std::vector<engine::UIImage*>& stars, engine::Color lit) {
     int n = 0;
     for (const auto* s : stars) n += s->color == lit ? 1 : 0;
@@ -230,7 +257,7 @@ TEST_F(HelpTest, StuckNoticeOnTheLevel36DeadEndOffersAWayOut) {
 
 TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
   OpenLevel(3);
-  const solver::Level start = ReadBoardContents(*Board::Instance);
+  const BoardState start = Board::Instance->State();
   const HintAnswer expected = AnalysePosition(start);
   Press("HintButton");
   ASSERT_TRUE(StepUntilAnswered());
@@ -263,6 +290,66 @@ TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
   EXPECT_EQ(Bar()->HintCount(), 0);
 }
 
+// Hint asked, then a pour before the answer: the late answer is for a board
+// that is gone, so no arrow shows on the moving tubes and no hint is spent.
+TEST_F(HelpTest, AHintAnsweredAfterThePlayerPouredShowsNothingAndCostsNothing) {
+  HintService& service = HintService::Session();
+  service.HoldRepliesForTests(true);
+  OpenLevel(3);
+  const BoardState start = Board::Instance->State();
+  const Move move = LegalMoves(start).front();
+  Press("HintButton");
+  driver->Step(1);
+  driver->PressAtWorld(Board::Instance->TapPoint(static_cast<std::size_t>(move.from)));
+  driver->Step(15);
+  driver->PressAtWorld(Board::Instance->TapPoint(static_cast<std::size_t>(move.to)));
+  service.HoldRepliesForTests(false);  // the answer for the start comes while the tubes move
+  bool arrowWhileMoving = false;
+  const bool rested = StepUntil(
+      [&] {
+        arrowWhileMoving = arrowWhileMoving || FindGameObject("HintArrow") != nullptr || Hints()->HintShown();
+        return Board::Instance->IsAtRest();
+      },
+      600);
+  ASSERT_TRUE(rested);
+  ASSERT_NE(Board::Instance->State(), start);
+  ASSERT_TRUE(StepUntilAnswered());
+  driver->Step(2);
+  EXPECT_FALSE(arrowWhileMoving);
+  EXPECT_FALSE(Hints()->HintShown());
+  EXPECT_EQ(Bar()->HintCount(), 1);
+  // Asked on the board at rest, the hint shows and is spent.
+  Press("HintButton");
+  driver->Step(1);
+  EXPECT_TRUE(Hints()->HintShown());
+  EXPECT_EQ(Bar()->HintCount(), 0);
+}
+
+// Level after level opened in quick succession: one solver thread at most, and
+// every search for a board that is gone is stopped.
+TEST_F(HelpTest, QuickLevelLoadsLeaveOneSolverThreadAtMost) {
+  HintService& service = HintService::Session();
+  const auto startedBefore = service.SearchesStarted();
+  const auto stoppedBefore = service.SearchesStopped();
+  int most = 0;
+  for (int no : {36, 1490, 1200, 900, 1489, 700, 1300, 1100, 1000, 1488}) {
+    PlayerData::levelToPlay.level = ShippedLevel(no);
+    driver->LoadScene(SceneChanger::kGameScene);
+    for (int frame = 0; frame < 3; ++frame) {
+      driver->Step(1);
+      most = std::max(most, HintService::LiveWorkers());
+    }
+  }
+  EXPECT_LE(most, 1);
+  // Searches for boards that were gone were stopped (a quick one may have
+  // ended first); the last board's question is answered and nothing else runs.
+  EXPECT_GE(service.SearchesStopped() - stoppedBefore, 1u);
+  EXPECT_LE(service.SearchesStarted() - startedBefore, 10u);
+  ASSERT_TRUE(StepUntilAnswered());
+  EXPECT_FALSE(service.Busy());
+  EXPECT_EQ(HintService::LiveWorkers(), 1);
+}
+
 TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   SetFinished(2);
   OpenLevel(3);
@@ -271,7 +358,7 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   Detour();
   WinWith(Solution());
   WinPopup* card = LevelCompleteController::Instance->_winPopup;
-  const int moves = static_cast<int>(Board::Instance->_undoHistory.size());
+  const int moves = static_cast<int>(Board::Instance->MoveCount());
   ASSERT_GT(moves, par);
   EXPECT_EQ(card->_movesText->text, std::to_string(moves) + " moves, par " + std::to_string(par));
   EXPECT_EQ(LitStars(card->_stars, card->_starLit), ui_rules::StarsFor(moves, par));

@@ -30,8 +30,8 @@ namespace {
 
 class PlayThrough : public test::UiTest {};
 
-solver::Level ToSolverLevel(const Level& level) {
-  solver::Level tubes;
+BoardState ToSolverLevel(const Level& level) {
+  BoardState tubes;
   for (const LevelColumn& column : *level.map) tubes.tubes.emplace_back(column.begin(), column.end());
   return tubes;
 }
@@ -53,11 +53,11 @@ TEST_F(PlayThrough, FromStartUpToTheNextLevel) {
 
   const solver::Result solution = solver::Solve(ToSolverLevel(board->Level()));
   ASSERT_TRUE(solution.solved);
-  for (const solver::Move& move : solution.moves) Pour(move.from, move.to);
+  for (const Move& move : solution.moves) Pour(move.from, move.to);
 
   WinPopup* popup = LevelCompleteController::Instance->_winPopup;
   ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 300));
-  EXPECT_EQ(board->State(), BoardState::Over);
+  EXPECT_EQ(board->Phase(), BoardPhase::Over);
   EXPECT_EQ(SceneChanger::FinishedLevelCount(), 1);
   EXPECT_EQ(PlayerData::PlayCount(), 1);
 
@@ -79,7 +79,7 @@ class StoreTrouble : public test::UiTest {
   void SolveBoard() {
     const solver::Result solution = solver::Solve(ToSolverLevel(Board::Instance->Level()));
     ASSERT_TRUE(solution.solved);
-    for (const solver::Move& move : solution.moves) Pour(move.from, move.to);
+    for (const Move& move : solution.moves) Pour(move.from, move.to);
   }
 };
 

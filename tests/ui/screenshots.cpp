@@ -143,10 +143,10 @@ int main(int argc, char** argv) {
   driver.Step(20);
   driver.SaveScreenshot((out / "hint.png").string());
 
-  solver::Level level;
+  BoardState level;
   for (const LevelColumn& column : *board->Level().map) level.tubes.emplace_back(column.begin(), column.end());
   const solver::Result solution = solver::Solve(level);
-  for (const solver::Move& m : solution.moves) {
+  for (const Move& m : solution.moves) {
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.from)));
     driver.Step(15);
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));

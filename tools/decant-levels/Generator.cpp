@@ -91,7 +91,7 @@ double DifficultyScore(const solver::Result& result) {
   return moves + detours + 0.01 * result.stats.meanBranching;
 }
 
-solver::Level ShuffledBoard(Rng& rng, int colours, int empties, int palette) {
+BoardState ShuffledBoard(Rng& rng, int colours, int empties, int palette) {
   if (colours < 1 || colours > palette) throw std::invalid_argument("colour count outside the palette");
   // Which colours of the palette this board shows.
   std::vector<std::int32_t> ids(static_cast<std::size_t>(palette));
@@ -106,7 +106,7 @@ solver::Level ShuffledBoard(Rng& rng, int colours, int empties, int palette) {
   for (std::int32_t id : ids) layers.insert(layers.end(), solver::kCapacity, id);
   for (;;) {
     for (std::size_t i = layers.size() - 1; i > 0; --i) std::swap(layers[i], layers[rng.Below(i + 1)]);
-    solver::Level board;
+    BoardState board;
     bool finishedTube = false;
     for (int t = 0; t < colours; ++t) {
       auto begin = layers.begin() + t * solver::kCapacity;
@@ -125,7 +125,7 @@ MadeLevel MakeLevel(std::uint64_t seed, int no) {
   Rng rng(Mix64(seed) ^ Mix64(static_cast<std::uint64_t>(no) * 0x2545F4914F6CDD1Dull));
 
   struct Candidate {
-    solver::Level board;
+    BoardState board;
     solver::Result result;
     double score;
   };
@@ -134,7 +134,7 @@ MadeLevel MakeLevel(std::uint64_t seed, int no) {
   for (int draw = 0; draw < maxDraws && static_cast<int>(candidates.size()) < plan.candidates; ++draw) {
     // The tutorial shows the first two colours of the table, the most distinct pair.
     const int palette = no == 1 ? plan.colours : kPackPalette;
-    solver::Level board = ShuffledBoard(rng, plan.colours, plan.empties, palette);
+    BoardState board = ShuffledBoard(rng, plan.colours, plan.empties, palette);
     solver::Result result = solver::Solve(board, PackSolveOptions());
     if (!result.solved || result.moves.empty()) continue;  // only the solver's word lets a board in
     const double score = DifficultyScore(result);

@@ -33,7 +33,7 @@ LevelPlan PlanFor(int no);
 // One made level with what the solver found out about it.
 struct MadeLevel {
   int no = 0;
-  solver::Level board;
+  BoardState board;
   int colours = 0;
   int moves = 0;
   bool optimal = false;
@@ -57,6 +57,6 @@ MadeLevel MakeLevel(std::uint64_t seed, int no);
 
 // A shuffled board of `colours` colours (each filling one tube) and `empties` empty
 // tubes, drawn with `rng`; none of its tubes starts finished.
-solver::Level ShuffledBoard(Rng& rng, int colours, int empties, int palette);
+BoardState ShuffledBoard(Rng& rng, int colours, int empties, int palette);
 
 }  // namespace decant::levels

@@ -117,7 +117,7 @@ LevelCheck CheckLevel(const fs::path& file, int no, std::size_t colourTableSize)
   check.parsed = true;
   if (level.no != no) fail("its \"no\" is " + std::to_string(level.no) + ", not " + std::to_string(no));
 
-  const solver::Level board = ToBoard(level);
+  const BoardState board = ToBoard(level);
   check.tubes = static_cast<int>(board.tubes.size());
   std::map<std::int32_t, int> layers;
   bool shapeOk = true;
@@ -152,7 +152,7 @@ LevelCheck CheckLevel(const fs::path& file, int no, std::size_t colourTableSize)
     shapeOk = false;
   }
   if (!shapeOk) return check;
-  if (solver::IsWon(board)) {
+  if (IsSolved(board)) {
     fail("starts solved");
     return check;
   }
@@ -201,14 +201,14 @@ void CheckManifestRow(const ManifestRow& row, const LevelCheck& check, const std
 
 std::string LevelFileName(int no) { return "level_" + std::to_string(no); }
 
-solver::Level ToBoard(const Level& level) {
-  solver::Level board;
+BoardState ToBoard(const Level& level) {
+  BoardState board;
   if (!level.map) return board;
   for (const LevelColumn& column : *level.map) board.tubes.emplace_back(column.begin(), column.end());
   return board;
 }
 
-Level ToLevel(int no, const solver::Level& board) {
+Level ToLevel(int no, const BoardState& board) {
   auto columns = std::make_shared<std::vector<LevelColumn>>();
   for (const auto& tube : board.tubes) {
     columns->push_back(LevelColumn{std::make_shared<const std::vector<std::int32_t>>(tube)});
@@ -466,7 +466,7 @@ VerifyReport VerifyPack(const VerifyOptions& options) {
 }
 
 std::string ShowBoard(const Level& level) {
-  const solver::Level board = ToBoard(level);
+  const BoardState board = ToBoard(level);
   std::size_t height = static_cast<std::size_t>(solver::kCapacity);
   for (const auto& tube : board.tubes) height = std::max(height, tube.size());
   std::ostringstream out;

@@ -27,8 +27,8 @@ std::string LevelFileName(int no);  // "level_7"
 // process's affinity mask allows.
 int UsableCpuCount();
 
-solver::Level ToBoard(const Level& level);
-Level ToLevel(int no, const solver::Level& board);
+BoardState ToBoard(const Level& level);
+Level ToLevel(int no, const BoardState& board);
 
 // Base64 text of the enciphered JSON, as shipped.
 std::string EncipherLevel(const Level& level);

@@ -160,7 +160,7 @@ int SolveCommand(const Args& args) {
   options.nodeLimit = static_cast<std::uint64_t>(args.Number("--nodes", 3'000'000, 1, 200'000'000));
   options.fallbackNodeLimit = options.nodeLimit;
   const Level level = levels::ReadLevelFile(file);
-  const solver::Level board = levels::ToBoard(level);
+  const BoardState board = levels::ToBoard(level);
   solver::Result result;
   try {
     result = solver::Solve(board, options);
@@ -175,7 +175,7 @@ int SolveCommand(const Args& args) {
   std::printf("level %d: %zu moves (%s), %llu states in %.3f s\n", level.no, result.moves.size(),
               result.optimal ? "shortest" : "not proven shortest",
               static_cast<unsigned long long>(result.stats.stored), result.stats.seconds);
-  for (const solver::Move& m : result.moves) std::printf("%d -> %d\n", m.from, m.to);
+  for (const Move& m : result.moves) std::printf("%d -> %d\n", m.from, m.to);
   return 0;
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+// The one hint service of a game session: asks the solver about a board on a
+// worker thread of its own, so that no frame waits for a search. There is one
+// worker whatever the player does; a new question stops the search for the
+// one before, and every answer carries the board it answers, so the caller
+// shows it only on that board.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "game/hint/HintSearch.h"
+#include "game/model/BoardState.h"
+
+namespace decant {
+
+// An answer and the board it is about.
+struct HintReply {
+  BoardState position;
+  HintAnswer answer;
+};
+
+class HintService {
+ public:
+  // The session's service, made on first use; its worker ends with the program.
+  static HintService& Session();
+
+  HintService();
+  HintService(const HintService&) = delete;
+  HintService& operator=(const HintService&) = delete;
+  // Stops the search under way and waits for the worker to end.
+  ~HintService();
+
+  // Asks about `position`: the question before is dropped and its search stopped.
+  void Ask(const BoardState& position, const solver::Options& options = HintSearchOptions());
+  // Drops the question in hand (its board is gone): the search stops, no answer comes.
+  void Cancel();
+  // The answer to the latest question once it is ready (once), else nothing.
+  std::optional<HintReply> Poll();
+  // A question is asked and not yet answered.
+  bool Busy() const;
+
+  // While held, a finished search keeps its answer back (tests use it to have
+  // an answer come late, after the board has moved on).
+  void HoldRepliesForTests(bool hold);
+
+  // Worker threads of all hint services alive now.
+  static int LiveWorkers() { return s_liveWorkers.load(); }
+  // Searches this service started, and of those the ones stopped before their end.
+  std::uint64_t SearchesStarted() const;
+  std::uint64_t SearchesStopped() const;
+
+ private:
+  struct Worker;
+  std::unique_ptr<Worker> _worker;
+  static inline std::atomic<int> s_liveWorkers{0};
+};
+
+}  // namespace decant
