@@ -98,7 +98,7 @@ std::optional<engine::Vec2> Player::TubePoint(const Board& board, std::size_t in
   const std::vector<Tube*>& tubes = board.Tubes();
   if (index >= tubes.size()) return std::nullopt;
   const Tube* tube = tubes[index];
-  engine::Camera* cam = board.camera ? board.camera : engine::Camera::main();
+  engine::Camera* cam = board.parts.camera ? board.parts.camera : engine::Camera::main();
   if (!cam) return std::nullopt;
   const engine::Vec2 centre = tube->TapPoint();
   float height = 1.0f;

@@ -91,7 +91,7 @@ void WarmUp(Player& player, const std::function<void()>& frame) {
   }
 }
 
-// Board logic: taps, routines, tweens, segments; no drawing.
+// Board logic: taps, routines, tweens, layers; no drawing.
 void BM_BusyBoardFrameLogic(benchmark::State& state) {
   engine::Engine::ResetForTests();
   engine::Time::SetFixedStep(1.0f / 60.0f);

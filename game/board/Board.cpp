@@ -59,7 +59,7 @@ float ScreenAspect() {
 }
 }  // namespace
 
-bool Board::UsesWideLayout() const { return ScreenAspect() >= wideLayout.minAspect; }
+bool Board::UsesWideLayout() const { return ScreenAspect() >= parts.wideLayout.minAspect; }
 
 std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) const {
   const engine::Vec3 p = gameObject()->position();
@@ -67,11 +67,11 @@ std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) co
   std::vector<LayoutPoint> points;
   if (UsesWideLayout()) {
     const WidePlan plan = _wideCameraSize > 0.0f ? WidePlan{_wideRows, _wideCameraSize}
-                                                 : PlanWideBoard(count, aspect, wideLayout, tubeFootprint);
-    points = WideTubePositions(count, plan.rows, p.x, plan.cameraSize, wideLayout, tubeFootprint);
+                                                 : PlanWideBoard(count, aspect, parts.wideLayout, parts.tubeFootprint);
+    points = WideTubePositions(count, plan.rows, p.x, plan.cameraSize, parts.wideLayout, parts.tubeFootprint);
     expectWidth = 2.0f * plan.cameraSize * aspect;
   } else {
-    points = LayoutTubePositions(count, p.x, p.y, _minTubeSpacing, aspect, expectWidth);
+    points = LayoutTubePositions(count, p.x, p.y, parts.minTubeSpacing, aspect, expectWidth);
   }
   std::vector<engine::Vec2> out;
   for (const LayoutPoint& q : points) {
@@ -82,10 +82,10 @@ std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) co
 
 void Board::LoadLevelTubes() {
   const std::size_t columns = _level.map ? _level.map->size() : 0;
-  // Wide screens size the camera for the extra tube too, so adding it later moves
+  // Wide screens size the parts.camera for the extra tube too, so adding it later moves
   // no tube off screen.
   if (UsesWideLayout()) {
-    const WidePlan plan = PlanWideBoard(static_cast<int>(columns) + 1, ScreenAspect(), wideLayout, tubeFootprint);
+    const WidePlan plan = PlanWideBoard(static_cast<int>(columns) + 1, ScreenAspect(), parts.wideLayout, parts.tubeFootprint);
     _wideRows = plan.rows;
     _wideCameraSize = plan.cameraSize;
   }
@@ -95,8 +95,8 @@ void Board::LoadLevelTubes() {
   int capacity = BoardState{}.capacity;
   for (std::size_t i = 0; i < columns; ++i) {
     engine::GameObject* obj =
-        engine::Instantiate(_tubeTemplate, {positions[i].x, positions[i].y, 0.0f}, engine::Quat::Identity());
-    if (holders) obj->SetParent(holders, true);
+        engine::Instantiate(parts.tubeTemplate, {positions[i].x, positions[i].y, 0.0f}, engine::Quat::Identity());
+    if (parts.holders) obj->SetParent(parts.holders, true);
     auto* tube = obj->GetComponent<Tube>();
     if (!tube) throw std::runtime_error("the tube template carries no tube");
     tube->Init(runs[i]);
@@ -105,27 +105,27 @@ void Board::LoadLevelTubes() {
   }
   _state = StartState(_level, capacity);
   _marks.assign(_tubes.size(), PourMarks{});
-  if (camera && _wideCameraSize > 0.0f) {
-    camera->orthographicSize = _wideCameraSize;
-  } else if (camera && !cameraSizes.entries().empty()) {
+  if (parts.camera && _wideCameraSize > 0.0f) {
+    parts.camera->orthographicSize = _wideCameraSize;
+  } else if (parts.camera && !parts.cameraSizes.entries().empty()) {
     // The table's size, widened on screens too narrow for the widest row (with
     // the extra tube too); the phone shapes the table was made for never need it.
-    float size = cameraSizes.SizeFor(static_cast<int>(_tubes.size()));
+    float size = parts.cameraSizes.SizeFor(static_cast<int>(_tubes.size()));
     const float aspect = ScreenAspect();
     const float originX = gameObject()->position().x;
     for (int count : {static_cast<int>(_tubes.size()), static_cast<int>(_tubes.size()) + 1}) {
       for (const engine::Vec2& q : TubePositions(count, width)) {
-        size = std::max(size, (std::fabs(q.x - originX) + tubeFootprint.halfWidth) / aspect);
+        size = std::max(size, (std::fabs(q.x - originX) + parts.tubeFootprint.halfWidth) / aspect);
       }
     }
-    camera->orthographicSize = size;
+    parts.camera->orthographicSize = size;
   }
 }
 
 void Board::Update() {
   if (_phase != BoardPhase::Playing || PlayerData::IsPaused) return;
   if (!engine::Input::GetMouseButtonDown(0) || engine::UI::PressConsumed()) return;
-  engine::Camera* cam = camera ? camera : engine::Camera::main();
+  engine::Camera* cam = parts.camera ? parts.camera : engine::Camera::main();
   if (!cam) return;
   const engine::Vec2 mouse = engine::Input::mousePosition();
   const engine::Vec3 world = cam->ScreenToWorldPoint({mouse.x, mouse.y, 0.0f});
@@ -252,8 +252,8 @@ void Board::AddTube() {
     _tubes[j]->PlaceAt(positions[j], kLiftHeight);
   }
   const engine::Vec2 last = positions.back();
-  engine::GameObject* obj = engine::Instantiate(_tubeTemplate, {last.x, last.y, 0.0f}, engine::Quat::Identity());
-  if (holders) obj->SetParent(holders, true);
+  engine::GameObject* obj = engine::Instantiate(parts.tubeTemplate, {last.x, last.y, 0.0f}, engine::Quat::Identity());
+  if (parts.holders) obj->SetParent(parts.holders, true);
   auto* tube = obj->GetComponent<Tube>();
   if (!tube) throw std::runtime_error("the tube template carries no tube");
   tube->SetLiftedPosition({last.x, last.y + kLiftHeight});
@@ -277,7 +277,7 @@ void Board::CheckFinished() {
 
 void Board::HandleWin() {
   if (_phase != BoardPhase::Playing) return;
-  PlaySound(_winClip, kWinVolume);
+  PlaySound(parts.winClip, kWinVolume);
   _phase = BoardPhase::Over;
   try {
     LevelStore::RecordFinished(_gameDifficulty, _level.no);
@@ -294,8 +294,8 @@ engine::Vec2 Board::TapPoint(std::size_t index) const { return _tubes.at(index)-
 
 engine::Vec2 Board::ScreenTapPoint(std::size_t index) const {
   const engine::Vec2 w = TapPoint(index);
-  const engine::Camera* cam = camera ? camera : engine::Camera::main();
-  if (!cam) throw std::logic_error("the board has no camera");
+  const engine::Camera* cam = parts.camera ? parts.camera : engine::Camera::main();
+  if (!cam) throw std::logic_error("the board has no parts.camera");
   const engine::Vec3 s = cam->WorldToScreenPoint({w.x, w.y, 0.0f});
   return {s.x, s.y};
 }

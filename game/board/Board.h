@@ -34,6 +34,18 @@ enum class BoardPhase : std::int32_t { None = 0, Playing = 1, Over = 2 };
 // The board a level starts from: its columns, tubes of `capacity` units.
 BoardState StartState(const Level& level, int capacity);
 
+// The scene data of the board, filled by the scene builder.
+struct BoardParts {
+  float minTubeSpacing = 1.5f;
+  engine::Camera* camera = nullptr;
+  engine::Prefab tubeTemplate;  // tube template
+  engine::GameObject* holders = nullptr;
+  engine::AudioClip winClip;
+  CameraSizeTable cameraSizes;
+  WideLayoutTuning wideLayout;
+  TubeFootprint tubeFootprint;
+};
+
 class Board : public engine::Component {
  public:
   // The live board; set when a board starts, cleared when that board is destroyed.
@@ -41,15 +53,7 @@ class Board : public engine::Component {
   // Raised once when the level is won.
   static inline StaticEvent<> LevelFinished{};
 
-  // ---- scene data ----
-  float _minTubeSpacing = 1.5f;
-  engine::Camera* camera = nullptr;
-  engine::Prefab _tubeTemplate;  // tube template
-  engine::GameObject* holders = nullptr;
-  engine::AudioClip _winClip;
-  CameraSizeTable cameraSizes;
-  WideLayoutTuning wideLayout;
-  TubeFootprint tubeFootprint;
+  BoardParts parts;
 
   decant::GameDifficulty GameDifficulty() const { return _gameDifficulty; }
   const decant::Level& Level() const { return _level; }

@@ -132,36 +132,36 @@ const SymbolTable& LoadSymbolTable() {
   return table;
 }
 
-engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
-  const SegmentTuning seg = tuning.segment;
+engine::Prefab MakeLayerPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
+  const LayerTuning seg = tuning.layer;
   return engine::Prefab{"Layer", [seg, colors = std::move(colors)]() {
     engine::GameObject* root = engine::CreateGameObject("Layer");
     engine::GameObject* body = engine::CreateGameObject("Body", root);
     engine::GameObject* floor = engine::CreateGameObject("Floor", root);
     auto* water = root->AddComponent<LiquidLayer>();
-    water->_body = AddSprite(body, SpriteOrSquare(seg.bodySprite), {seg.liquidWidth, 1.0f}, {0.5f, 0.0f},
+    water->parts.body = AddSprite(body, SpriteOrSquare(seg.bodySprite), {seg.liquidWidth, 1.0f}, {0.5f, 0.0f},
                                     engine::Color::White(), kLiquidOrder);
-    water->_floor = AddSprite(floor, SpriteOrSquare(seg.floorSprite),
+    water->parts.floor = AddSprite(floor, SpriteOrSquare(seg.floorSprite),
                                          {seg.liquidWidth, seg.floorSize}, {0.5f, 0.0f},
                                          engine::Color::White(), kLiquidOrder);
-    water->_floorSize = seg.floorSize;
-    water->_spriteSize = seg.spriteSize;
-    water->_colors = colors;
-    water->SetValue(0.0f);
+    water->parts.floorSize = seg.floorSize;
+    water->parts.spriteSize = seg.spriteSize;
+    water->parts.colors = colors;
+    water->SetAmount(0.0f);
     return root;
   }};
 }
 
 engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
   const TubeTuning tube = tuning.tube;
-  const SegmentTuning seg = tuning.segment;
+  const LayerTuning seg = tuning.layer;
   // Looked up once for the template, so a missing sound is reported once, not per tube.
   struct TubeClips {
     engine::AudioClip up, down, pour, refuse;
   };
   const TubeClips clips{ClipOrNone(tuning.clips.soundLift), ClipOrNone(tuning.clips.soundDrop),
                         ClipOrNone(tuning.clips.soundPour), ClipOrNone(tuning.clips.soundRefuse)};
-  engine::Prefab segment = MakeSegmentPrefab(tuning, std::move(colors));
+  engine::Prefab layer = MakeLayerPrefab(tuning, std::move(colors));
   const SymbolTable& symbolTable = LoadSymbolTable();
   std::vector<std::vector<std::vector<engine::Vec2>>> symbols;
   for (const auto& symbol : symbolTable.symbols) {
@@ -176,7 +176,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const float symbolSize = symbolTable.size;
   const engine::Color darkInk = engine::Color::FromHex(symbolTable.darkInk);
   const engine::Color lightInk = engine::Color::FromHex(symbolTable.lightInk);
-  return engine::Prefab{"Tube", [tube, seg, clips, segment, symbols, symbolSize, darkInk, lightInk]() {
+  return engine::Prefab{"Tube", [tube, seg, clips, layer, symbols, symbolSize, darkInk, lightInk]() {
     engine::GameObject* root = engine::CreateGameObject("Tube");
     root->SetLocalScale({tube.scale, tube.scale, 1.0f});
 
@@ -202,18 +202,18 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     surfaceLine->color = engine::Color::FromHex(tube.surfaceLineColor);
     surfaceLine->sortingOrder = kSurfaceOrder;
     auto* levels = root->AddComponent<LevelSurfaces>();
-    levels->_halfWidth = seg.liquidWidth * 0.5f;
-    levels->_floorHeight = seg.floorSize * LiquidLayer::kScaleToTubeUnits;
-    levels->_top = std::min(tube.leftLip.y, tube.rightLip.y);
-    levels->_layerHeight = seg.spriteSize * LiquidLayer::kScaleToTubeUnits;
-    levels->_sortingOrder = kLiquidOrder;
-    levels->_surfaceLine = surfaceLine;
-    levels->_surfaceLineWidth = tube.surfaceLineWidth * tube.scale;
-    levels->_symbols = symbols;
-    levels->_symbolSize = symbolSize;
-    levels->_darkInk = darkInk;
-    levels->_lightInk = lightInk;
-    levels->_symbolOrder = kSurfaceOrder;
+    levels->parts.halfWidth = seg.liquidWidth * 0.5f;
+    levels->parts.floorHeight = seg.floorSize * LiquidLayer::kScaleToTubeUnits;
+    levels->parts.top = std::min(tube.leftLip.y, tube.rightLip.y);
+    levels->parts.layerHeight = seg.spriteSize * LiquidLayer::kScaleToTubeUnits;
+    levels->parts.sortingOrder = kLiquidOrder;
+    levels->parts.surfaceLine = surfaceLine;
+    levels->parts.surfaceLineWidth = tube.surfaceLineWidth * tube.scale;
+    levels->parts.symbols = symbols;
+    levels->parts.symbolSize = symbolSize;
+    levels->parts.darkInk = darkInk;
+    levels->parts.lightInk = lightInk;
+    levels->parts.symbolOrder = kSurfaceOrder;
 
     if (tube.glossRect.size() == 4) {
       engine::GameObject* gloss = engine::CreateGameObject("Gloss", root);
@@ -242,23 +242,23 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     auto* audio = root->AddComponent<engine::AudioSource>();
 
     auto* controller = root->AddComponent<Tube>();
-    controller->_capacity = tube.capacity;
-    controller->_layerTemplate = segment;
-    controller->_liquidRoot = liquid;
-    controller->_leftLip = left;
-    controller->_rightLip = right;
-    controller->_pourOffset = {tube.pourOffset.x, tube.pourOffset.y};
-    controller->_stream = streamSprite;
-    controller->_audioSource = audio;
-    controller->_soundLift = clips.up;
-    controller->_soundDrop = clips.down;
-    controller->_soundPour = clips.pour;
-    controller->_soundRefuse = clips.refuse;
-    controller->_liftGlow = glow;
-    levels->_tube = controller;
-    controller->_shakeTime = tube.shakeTime;
-    controller->_shakeAmplitude = tube.shakeAmplitude;
-    controller->_shakeCycles = tube.shakeCycles;
+    controller->parts.capacity = tube.capacity;
+    controller->parts.layerTemplate = layer;
+    controller->parts.liquidRoot = liquid;
+    controller->parts.leftLip = left;
+    controller->parts.rightLip = right;
+    controller->parts.pourOffset = {tube.pourOffset.x, tube.pourOffset.y};
+    controller->parts.stream = streamSprite;
+    controller->parts.audioSource = audio;
+    controller->parts.soundLift = clips.up;
+    controller->parts.soundDrop = clips.down;
+    controller->parts.soundPour = clips.pour;
+    controller->parts.soundRefuse = clips.refuse;
+    controller->parts.liftGlow = glow;
+    levels->parts.tube = controller;
+    controller->parts.shakeTime = tube.shakeTime;
+    controller->parts.shakeAmplitude = tube.shakeAmplitude;
+    controller->parts.shakeCycles = tube.shakeCycles;
     return root;
   }};
 }
@@ -304,14 +304,14 @@ Board* BuildBoard(const std::optional<BoardTuning>& given) {
   engine::GameObject* holders = engine::CreateGameObject("holders", boardObj);
 
   auto* board = boardObj->AddComponent<Board>();
-  board->_minTubeSpacing = tuning.minTubeSpacing;
-  board->camera = camera;
-  board->_tubeTemplate = MakeTubePrefab(tuning, std::move(colors));
-  board->holders = holders;
-  board->_winClip = ClipOrNone(tuning.clips.winClip);
-  board->cameraSizes = CameraSizeTable(tuning.cameraSizes);
-  board->wideLayout = tuning.wideLayout;
-  board->tubeFootprint = FootprintOf(tuning.tube);
+  board->parts.minTubeSpacing = tuning.minTubeSpacing;
+  board->parts.camera = camera;
+  board->parts.tubeTemplate = MakeTubePrefab(tuning, std::move(colors));
+  board->parts.holders = holders;
+  board->parts.winClip = ClipOrNone(tuning.clips.winClip);
+  board->parts.cameraSizes = CameraSizeTable(tuning.cameraSizes);
+  board->parts.wideLayout = tuning.wideLayout;
+  board->parts.tubeFootprint = FootprintOf(tuning.tube);
   return board;
 }
 

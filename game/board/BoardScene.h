@@ -33,8 +33,8 @@ const SymbolTable& LoadSymbolTable();
 // take), when sound is on.
 void PlayRefusalSound();
 
-// Templates of one liquid segment and of one tube, built from the tuning.
-engine::Prefab MakeSegmentPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);
+// Templates of one liquid layer and of one tube, built from the tuning.
+engine::Prefab MakeLayerPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);
 engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);
 
 // Creates the camera (tagged main), the board object and its holder in the current

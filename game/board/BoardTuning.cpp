@@ -148,8 +148,8 @@ BoardTuning ParseBoardTuning(std::string_view text) {
     Read(*tube, "shakeAmplitude", u.shakeAmplitude);
     Read(*tube, "shakeCycles", u.shakeCycles);
   }
-  if (const json* seg = Section(doc, "segment")) {
-    SegmentTuning& s = t.segment;
+  if (const json* seg = Section(doc, "layer")) {
+    LayerTuning& s = t.layer;
     Read(*seg, "spriteSize", s.spriteSize);
     Read(*seg, "floorSize", s.floorSize);
     Read(*seg, "liquidWidth", s.liquidWidth);

@@ -53,13 +53,13 @@ struct TubeTuning {
   bool operator==(const TubeTuning&) const = default;
 };
 
-struct SegmentTuning {
+struct LayerTuning {
   float spriteSize = 0.8f;
   float floorSize = 0.57f;
   float liquidWidth = 1.14f;
   std::string bodySprite = "";        // empty: a plain filled quad
   std::string floorSprite = "liquid_floor";
-  bool operator==(const SegmentTuning&) const = default;
+  bool operator==(const LayerTuning&) const = default;
 };
 
 struct BoardClips {
@@ -79,7 +79,7 @@ struct BoardTuning {
   std::string cameraBackground = "#1C2438";
   WideLayoutTuning wideLayout;
   TubeTuning tube;
-  SegmentTuning segment;
+  LayerTuning layer;
   BoardClips clips;
   // Used only when the game's colour table cannot be read.
   std::vector<std::string> fallbackLiquidColors{"#E6837A", "#6134FB", "#F8F5B5", "#E60901", "#8AFF01",

@@ -1,8 +1,8 @@
 #pragma once
-// Bookkeeping of liquid flowing into one tube's top segment while several pours
-// run into it at once. Every pour owns a share of the segment's amount instead of
+// Bookkeeping of liquid flowing into one tube's top layer while several pours
+// run into it at once. Every pour owns a share of the layer's amount instead of
 // writing the whole amount from its own start value, so overlapping pours add up
-// and the segment ends exactly on its start amount plus everything poured in.
+// and the layer ends exactly on its start amount plus everything poured in.
 
 #include <cstdint>
 #include <vector>
@@ -16,34 +16,34 @@ class InflowLedger {
   // True while at least one flow runs.
   bool Active() const { return !flows_.empty(); }
 
-  // Starts a flow of `amount` into a segment that holds `current` now. While other
-  // flows run, the segment's amount is the ledger's own and `current` is ignored.
+  // Starts a flow of `amount` into a layer that holds `current` now. While other
+  // flows run, the layer's amount is the ledger's own and `current` is ignored.
   FlowId Begin(float current, float amount) {
     if (flows_.empty()) base_ = current;
     flows_.push_back({++lastId_, amount, 0.0f});
     return lastId_;
   }
 
-  // Moves a flow to progress n (clamped to 0..1); returns the segment's amount now.
+  // Moves a flow to progress n (clamped to 0..1); returns the layer's amount now.
   float Advance(FlowId id, float n) {
     if (Flow* f = Find(id)) f->progress = n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
     return Current();
   }
 
-  // Ends a flow with all of its amount delivered; returns the segment's amount.
+  // Ends a flow with all of its amount delivered; returns the layer's amount.
   float End(FlowId id) { return Close(id, true); }
 
   // Ends a flow early, keeping only what it has delivered so far.
   float Abandon(FlowId id) { return Close(id, false); }
 
-  // The segment's amount now.
+  // The layer's amount now.
   float Current() const {
     float v = base_;
     for (const Flow& f : flows_) v += f.amount * f.progress;
     return v;
   }
 
-  // The amount the segment will hold once every running flow has ended.
+  // The amount the layer will hold once every running flow has ended.
   float Projected() const {
     float v = base_;
     for (const Flow& f : flows_) v += f.amount;

@@ -43,55 +43,55 @@ void LevelSurfaces::OnDisable() {
 
 void LevelSurfaces::Prepare() {
   if (_prepared) return;
-  _inside = TubeInside(_halfWidth, _floorHeight, _top, kArcSegments);
+  _inside = TubeInside(parts.halfWidth, parts.floorHeight, parts.top, kArcSegments);
   // One layer covers the area an upright tube gives it: a full tube reaches the
   // height its layers always reached, the round bottom counted as it is.
-  const int capacity = _tube ? std::max(_tube->Capacity(), 1) : 4;
-  const double fullLevel = _layerHeight * capacity;
+  const int capacity = parts.tube ? std::max(parts.tube->Capacity(), 1) : 4;
+  const double fullLevel = parts.layerHeight * capacity;
   _areaPerLayer = Area(Slab(_inside, {0.0, 1.0}, -INFINITY, fullLevel)) / capacity;
   _prepared = true;
 }
 
 LevelSurfaces::Snapshot LevelSurfaces::Take() const {
   Snapshot s;
-  s.up = UpOf(_tube ? _tube->gameObject() : gameObject());
-  if (_tube) {
-    for (const LiquidLayer* layer : _tube->Layers()) {
-      s.amounts.push_back(layer->Value());
+  s.up = UpOf(parts.tube ? parts.tube->gameObject() : gameObject());
+  if (parts.tube) {
+    for (const LiquidLayer* layer : parts.tube->Layers()) {
+      s.amounts.push_back(layer->Amount());
       s.colors.push_back(layer->ColorId());
       s.layers.push_back(layer);
     }
-    s.front = _tube->IsInFront();
+    s.front = parts.tube->IsInFront();
   }
-  s.symbols = _symbolsOn && !_symbols.empty();
+  s.symbols = _symbolsOn && !parts.symbols.empty();
   return s;
 }
 
 bool LevelSurfaces::Unchanged() const {
   // The same test as comparing a fresh snapshot, without building one: most
   // frames of most tubes change nothing.
-  const auto& layers = _tube->Layers();
-  if (layers.size() != _drawn.layers.size() || _tube->IsInFront() != _drawn.front) return false;
-  if ((_symbolsOn && !_symbols.empty()) != _drawn.symbols) return false;
+  const auto& layers = parts.tube->Layers();
+  if (layers.size() != _drawn.layers.size() || parts.tube->IsInFront() != _drawn.front) return false;
+  if ((_symbolsOn && !parts.symbols.empty()) != _drawn.symbols) return false;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (layers[i] != _drawn.layers[i] || static_cast<double>(layers[i]->Value()) != _drawn.amounts[i] ||
+    if (layers[i] != _drawn.layers[i] || static_cast<double>(layers[i]->Amount()) != _drawn.amounts[i] ||
         layers[i]->ColorId() != _drawn.colors[i]) {
       return false;
     }
   }
-  return UpOf(_tube->gameObject()) == _drawn.up;
+  return UpOf(parts.tube->gameObject()) == _drawn.up;
 }
 
 void LevelSurfaces::Refresh() {
-  if (!_tube) return;
+  if (!parts.tube) return;
   Prepare();
   if (_hasDrawn && Unchanged()) return;
   Snapshot now = Take();
 
-  engine::GameObject* tubeObject = _tube->gameObject();
+  engine::GameObject* tubeObject = parts.tube->gameObject();
   const char* sortingLayer = now.front ? "Front" : "Default";
   const LevelLayers cut = CutLayers(_inside, now.up, now.amounts, _areaPerLayer);
-  const auto& layers = _tube->Layers();
+  const auto& layers = parts.tube->Layers();
   for (std::size_t i = 0; i < layers.size(); ++i) {
     LiquidLayer* layer = layers[i];
     engine::GameObject* obj = layer->gameObject();
@@ -99,10 +99,10 @@ void LevelSurfaces::Refresh() {
     if (!poly) poly = obj->AddComponent<engine::PolygonRenderer>();
     // The polygon takes over from the upright sprites.
     if (layer->Body()) layer->Body()->enabled = false;
-    if (layer->_floor) layer->_floor->enabled = false;
+    if (layer->parts.floor) layer->parts.floor->enabled = false;
     poly->color = layer->Body() ? layer->Body()->color : engine::Color::White();
     poly->sortingLayerName = sortingLayer;
-    poly->sortingOrder = _sortingOrder;
+    poly->sortingOrder = parts.sortingOrder;
     std::vector<engine::Vec2> points;
     const Outline& part = cut.layers[i];
     if (part.size() >= 3 && Area(part) > kSmallestArea) {
@@ -115,17 +115,17 @@ void LevelSurfaces::Refresh() {
     poly->SetPoints(std::move(points));
   }
 
-  if (_surfaceLine) {
+  if (parts.surfaceLine) {
     std::vector<engine::Vec2> points;
     if (!cut.levels.empty() && !layers.empty()) {
       const double level = cut.levels.back();
-      const Outline strip = Slab(_inside, now.up, level - _surfaceLineWidth, level);
+      const Outline strip = Slab(_inside, now.up, level - parts.surfaceLineWidth, level);
       if (strip.size() >= 3 && Area(strip) > kSmallestArea) {
         for (const CutPoint& p : strip) points.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
       }
     }
-    _surfaceLine->sortingLayerName = sortingLayer;
-    _surfaceLine->SetPoints(std::move(points));
+    parts.surfaceLine->sortingLayerName = sortingLayer;
+    parts.surfaceLine->SetPoints(std::move(points));
   }
   DrawSymbols(now, sortingLayer);
   _drawn = std::move(now);
@@ -135,16 +135,16 @@ void LevelSurfaces::Refresh() {
 std::vector<engine::PolygonRenderer*>& LevelSurfaces::SymbolSlot(std::size_t index) {
   while (_symbolSlots.size() <= index) {
     engine::GameObject* obj =
-        engine::CreateGameObject("Symbol" + std::to_string(_symbolSlots.size()), _tube->gameObject());
-    std::vector<engine::PolygonRenderer*> parts;
+        engine::CreateGameObject("Symbol" + std::to_string(_symbolSlots.size()), parts.tube->gameObject());
+    std::vector<engine::PolygonRenderer*> pieces;
     std::size_t most = 0;
-    for (const auto& symbol : _symbols) most = std::max(most, symbol.size());
+    for (const auto& symbol : parts.symbols) most = std::max(most, symbol.size());
     for (std::size_t i = 0; i < most; ++i) {
-      auto* part = obj->AddComponent<engine::PolygonRenderer>();
-      part->sortingOrder = _symbolOrder;
-      parts.push_back(part);
+      auto* piece = obj->AddComponent<engine::PolygonRenderer>();
+      piece->sortingOrder = parts.symbolOrder;
+      pieces.push_back(piece);
     }
-    _symbolSlots.push_back(std::move(parts));
+    _symbolSlots.push_back(std::move(pieces));
   }
   return _symbolSlots[index];
 }
@@ -153,25 +153,25 @@ void LevelSurfaces::DrawSymbols(const Snapshot& now, const char* sortingLayer) {
   _symbolsShown.clear();
   std::size_t slot = 0;
   if (now.symbols) {
-    engine::GameObject* tubeObject = _tube->gameObject();
-    const float size = _symbolSize * tubeObject->lossyScale().x;
+    engine::GameObject* tubeObject = parts.tube->gameObject();
+    const float size = parts.symbolSize * tubeObject->lossyScale().x;
     double below = 0.0;
     for (std::size_t i = 0; i < now.amounts.size(); ++i) {
       const double amount = std::max(now.amounts[i], 0.0);
       const std::int32_t color = now.colors[i];
       // Only whole layers carry a symbol, so a pour never shows half of one.
       const int whole = static_cast<int>(std::floor(amount + kWholeSlack));
-      const auto& symbol = _symbols[static_cast<std::size_t>(color) % _symbols.size()];
-      const engine::Color liquid = _tube->Layers()[i]->Body() ? _tube->Layers()[i]->Body()->color : engine::Color::White();
+      const auto& symbol = parts.symbols[static_cast<std::size_t>(color) % parts.symbols.size()];
+      const engine::Color liquid = parts.tube->Layers()[i]->Body() ? parts.tube->Layers()[i]->Body()->color : engine::Color::White();
       const float luminance = 0.2126f * liquid.r + 0.7152f * liquid.g + 0.0722f * liquid.b;
-      const engine::Color ink = luminance > 0.5f ? _darkInk : _lightInk;
+      const engine::Color ink = luminance > 0.5f ? parts.darkInk : parts.lightInk;
       for (int j = 0; j < whole; ++j) {
         const double low = LevelForArea(_inside, now.up, (below + j) * _areaPerLayer);
         const double high = LevelForArea(_inside, now.up, (below + j + 1) * _areaPerLayer);
         const CutPoint c = Centroid(Slab(_inside, now.up, low, high));
         const engine::Vec3 centre = tubeObject->TransformPoint({static_cast<float>(c.x), static_cast<float>(c.y), 0.0f});
-        auto& parts = SymbolSlot(slot++);
-        for (std::size_t k = 0; k < parts.size(); ++k) {
+        auto& pieces = SymbolSlot(slot++);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
           std::vector<engine::Vec2> points;
           if (k < symbol.size()) {
             for (const engine::Vec2& q : symbol[k]) {
@@ -179,9 +179,9 @@ void LevelSurfaces::DrawSymbols(const Snapshot& now, const char* sortingLayer) {
               points.push_back({local.x, local.y});
             }
           }
-          parts[k]->SetPoints(std::move(points));
-          parts[k]->color = ink;
-          parts[k]->sortingLayerName = sortingLayer;
+          pieces[k]->SetPoints(std::move(points));
+          pieces[k]->color = ink;
+          pieces[k]->sortingLayerName = sortingLayer;
         }
         _symbolsShown.push_back(color);
       }

@@ -1,5 +1,5 @@
 #pragma once
-// Draws a tube's liquid level however the tube is turned: each segment becomes
+// Draws a tube's liquid level however the tube is turned: each layer becomes
 // the part of the tube's inside between two horizontal surfaces, covering an
 // area in proportion to its amount, with a thin light line on the top surface.
 // It redraws only when the tube turns or an amount or colour changes.
@@ -19,25 +19,29 @@ namespace decant {
 
 class Tube;
 
+// The scene data of the tube template (tube units), filled by the scene builder.
+struct SurfaceParts {
+  Tube* tube = nullptr;
+  float halfWidth = 0.57f;
+  float floorHeight = 0.6f;  // height of the round bottom
+  float top = 4.2f;          // the inside ends at the lips
+  float layerHeight = 0.86f; // height of one layer in an upright tube, above the round bottom
+  int sortingOrder = 1;
+  engine::PolygonRenderer* surfaceLine = nullptr;  // on an object with the tube's own frame
+  float surfaceLineWidth = 0.05f;                  // world units
+  // Colour symbols, by colour id: convex parts in a square from -1 to 1, drawn
+  // upright, `symbolSize` (tube units) from centre to edge, one on each whole
+  // layer while the colour-symbol setting is on.
+  std::vector<std::vector<std::vector<engine::Vec2>>> symbols;
+  float symbolSize = 0.27f;
+  engine::Color darkInk{0.0f, 0.0f, 0.0f, 0.6f};
+  engine::Color lightInk{1.0f, 1.0f, 1.0f, 0.85f};
+  int symbolOrder = 2;
+};
+
 class LevelSurfaces : public engine::Component {
  public:
-  // ---- scene data of the tube template (tube units) ----
-  Tube* _tube = nullptr;
-  float _halfWidth = 0.57f;
-  float _floorHeight = 0.6f;  // height of the round bottom
-  float _top = 4.2f;          // the inside ends at the lips
-  float _layerHeight = 0.86f; // height of one layer in an upright tube, above the round bottom
-  int _sortingOrder = 1;
-  engine::PolygonRenderer* _surfaceLine = nullptr;  // on an object with the tube's own frame
-  float _surfaceLineWidth = 0.05f;                  // world units
-  // Colour symbols, by colour id: convex parts in a square from -1 to 1, drawn
-  // upright, `_symbolSize` (tube units) from centre to edge, one on each whole
-  // layer while the colour-symbol setting is on.
-  std::vector<std::vector<std::vector<engine::Vec2>>> _symbols;
-  float _symbolSize = 0.27f;
-  engine::Color _darkInk{0.0f, 0.0f, 0.0f, 0.6f};
-  engine::Color _lightInk{1.0f, 1.0f, 1.0f, 0.85f};
-  int _symbolOrder = 2;
+  SurfaceParts parts;
 
   void Start() override;
   void OnEnable() override;

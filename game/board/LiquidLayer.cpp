@@ -9,32 +9,32 @@
 namespace decant {
 
 void LiquidLayer::SetColorId(std::int32_t id) {
-  if (id < 0 || static_cast<std::size_t>(id) >= _colors.size()) {
+  if (id < 0 || static_cast<std::size_t>(id) >= parts.colors.size()) {
     throw std::out_of_range("liquid colour " + std::to_string(id) + " is not in the colour table of " +
-                            std::to_string(_colors.size()) + " colours");
+                            std::to_string(parts.colors.size()) + " colours");
   }
   _colorId = id;
-  const engine::Color c = _colors[static_cast<std::size_t>(id)];
-  if (_body) _body->color = c;
-  if (_floor) _floor->color = c;
+  const engine::Color c = parts.colors[static_cast<std::size_t>(id)];
+  if (parts.body) parts.body->color = c;
+  if (parts.floor) parts.floor->color = c;
 }
 
 void LiquidLayer::SetIsBottom(bool value) {
   _isBottom = value;
-  SetValue(_value);
+  SetAmount(_amount);
 }
 
-void LiquidLayer::SetValue(float value) {
-  engine::GameObject* body = _body ? _body->gameObject() : nullptr;
-  engine::GameObject* floor = _floor ? _floor->gameObject() : nullptr;
+void LiquidLayer::SetAmount(float amount) {
+  engine::GameObject* body = parts.body ? parts.body->gameObject() : nullptr;
+  engine::GameObject* floor = parts.floor ? parts.floor->gameObject() : nullptr;
   if (_isBottom) {
     if (floor) floor->SetActive(true);
     if (body) {
       engine::Vec3 p = body->localPosition();
-      p.y = _floorSize;
+      p.y = parts.floorSize;
       body->SetLocalPosition(p);
       engine::Vec3 s = body->localScale();
-      s.y = _spriteSize * value - _floorSize;
+      s.y = parts.spriteSize * amount - parts.floorSize;
       body->SetLocalScale(s);
     }
   } else {
@@ -42,11 +42,11 @@ void LiquidLayer::SetValue(float value) {
     if (body) {
       body->SetLocalPosition({0.0f, 0.0f, 0.0f});
       engine::Vec3 s = body->localScale();
-      s.y = _spriteSize * value;
+      s.y = parts.spriteSize * amount;
       body->SetLocalScale(s);
     }
   }
-  _value = value;
+  _amount = amount;
 }
 
 }  // namespace decant

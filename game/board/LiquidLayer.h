@@ -1,7 +1,7 @@
 #pragma once
-// One run of liquid of a single colour inside a tube (a segment): a body sprite
+// One layer of liquid: a run of a single colour inside a tube, drawn as a body sprite
 // whose height follows the amount, and a rounded floor sprite that only the
-// bottom segment of a tube shows.
+// bottom layer of a tube shows.
 
 #include <cstdint>
 #include <vector>
@@ -15,38 +15,42 @@ class SpriteRenderer;
 
 namespace decant {
 
+// The scene data of the layer template, filled by the scene builder.
+struct LayerParts {
+  engine::SpriteRenderer* body = nullptr;       // body sprite, pivot on its bottom edge, 1 unit tall
+  engine::SpriteRenderer* floor = nullptr;  // floor sprite, spans 0..floorSize
+  float floorSize = 0.0f;
+  float spriteSize = 1.0f;
+  std::vector<engine::Color> colors;
+};
+
 class LiquidLayer : public engine::Component {
  public:
   // Converts the body sprite's vertical scale into the tube's local length units.
   static constexpr float kScaleToTubeUnits = 1.078f;
 
-  // Scene data of the segment template.
-  engine::SpriteRenderer* _body = nullptr;       // body sprite, pivot on its bottom edge, 1 unit tall
-  engine::SpriteRenderer* _floor = nullptr;  // floor sprite, spans 0.._floorSize
-  float _floorSize = 0.0f;
-  float _spriteSize = 1.0f;
-  std::vector<engine::Color> _colors;
+  LayerParts parts;
 
   std::int32_t ColorId() const { return _colorId; }
   // Recolours both sprites (the floor sprite even while hidden). Throws
   // std::out_of_range for an id outside the colour table; nothing changes then.
   void SetColorId(std::int32_t id);
 
-  engine::SpriteRenderer* Body() const { return _body; }
+  engine::SpriteRenderer* Body() const { return parts.body; }
 
   bool IsBottom() const { return _isBottom; }
   void SetIsBottom(bool value);
 
-  float Value() const { return _value; }
+  float Amount() const { return _amount; }
   // Lays the sprites out for the amount (not clamped, not rounded), then stores it.
-  void SetValue(float value);
+  void SetAmount(float amount);
 
-  // Height of the segment in the tube's local units.
-  float Scale() const { return _value * _spriteSize * kScaleToTubeUnits; }
+  // Height of the layer in the tube's local units.
+  float Scale() const { return _amount * parts.spriteSize * kScaleToTubeUnits; }
 
  private:
   std::int32_t _colorId = 0;
-  float _value = 0.0f;
+  float _amount = 0.0f;
   bool _isBottom = false;
 };
 

@@ -41,78 +41,78 @@ engine::Vec3 Travel(const engine::Vec3& from, const engine::Vec3& to, float n) {
 
 void Tube::Init(const std::vector<LiquidRun>& runs) {
   if (_initialized) return;
-  for (const LiquidRun& run : runs) AddLayer(run.groupId, run.value);
+  for (const LiquidRun& run : runs) AddLayer(run.colorId, run.amount);
   const engine::Vec3 pos = gameObject()->position();
   _liftedPosition = {pos.x, pos.y + 0.5f};
   _homePosition = pos;
   _initialized = true;
 }
 
-void Tube::AddLayer(std::int32_t groupId, float value) {
+void Tube::AddLayer(std::int32_t colorId, float amount) {
   const engine::Vec2 surface = LiquidTopPoint();
-  engine::GameObject* obj = engine::Instantiate(_layerTemplate, _liquidRoot ? _liquidRoot : gameObject());
-  auto* segment = obj->GetComponent<LiquidLayer>();
-  if (!segment) {
+  engine::GameObject* obj = engine::Instantiate(parts.layerTemplate, parts.liquidRoot ? parts.liquidRoot : gameObject());
+  auto* layer = obj->GetComponent<LiquidLayer>();
+  if (!layer) {
     engine::Destroy(obj);
-    throw std::runtime_error("the segment template of a tube carries no liquid segment");
+    throw std::runtime_error("the layer template of a tube carries no liquid layer");
   }
-  segment->SetIsBottom(_layers.empty());
+  layer->SetIsBottom(_layers.empty());
   try {
-    segment->SetColorId(groupId);
+    layer->SetColorId(colorId);
   } catch (...) {
     engine::Destroy(obj);
     throw;
   }
   obj->SetPosition({surface.x, surface.y, 0.0f});
-  segment->SetValue(value);
-  _layers.push_back(segment);
+  layer->SetAmount(amount);
+  _layers.push_back(layer);
   if (_inFront) {  // liquid added to a lifted tube is drawn in front with it
     for (auto* r : obj->GetComponentsInChildren<engine::WorldRenderer>(false)) r->sortingLayerName = "Front";
   }
 }
 
-void Tube::RemoveFromTop(float value) {
+void Tube::RemoveFromTop(float amount) {
   LiquidLayer* top = TopLayer();
   if (!top) throw engine::InvalidOperationError("cannot take liquid off an empty tube");
-  top->SetValue(top->Value() - value);
-  if (top->Value() < 1.0f) {
+  top->SetAmount(top->Amount() - amount);
+  if (top->Amount() < 1.0f) {
     _layers.pop_back();
     engine::Destroy(top->gameObject());
   }
 }
 
-void Tube::PourBackInto(Tube* target, std::int32_t groupId, float value) {
+void Tube::PourBackInto(Tube* target, std::int32_t colorId, float amount) {
   LiquidLayer* top = target ? target->TopLayer() : nullptr;
   if (!top) throw engine::InvalidOperationError("cannot pour liquid back onto an empty tube");
-  top->SetColorId(groupId);
-  top->SetValue(top->Value() + value);
+  top->SetColorId(colorId);
+  top->SetAmount(top->Amount() + amount);
 }
 
 float Tube::TotalAmount() const {
   float sum = 0.0f;
-  for (const LiquidLayer* s : _layers) sum += s->Value();
+  for (const LiquidLayer* s : _layers) sum += s->Amount();
   return sum;
 }
 
 bool Tube::IsFilled() const {
   if (_layers.empty()) return false;
-  return static_cast<std::int32_t>(RoundLayers(TotalAmount())) >= _capacity;
+  return static_cast<std::int32_t>(RoundLayers(TotalAmount())) >= parts.capacity;
 }
 
 void Tube::ShowContents(const TubeUnits& units) {
   std::vector<LiquidRun> runs;
   for (ColorId c : units) {
-    if (runs.empty() || runs.back().groupId != c) runs.push_back({c, 0.0f});
-    runs.back().value += 1.0f;
+    if (runs.empty() || runs.back().colorId != c) runs.push_back({c, 0.0f});
+    runs.back().amount += 1.0f;
   }
   std::size_t kept = 0;
-  while (kept < _layers.size() && kept < runs.size() && _layers[kept]->ColorId() == runs[kept].groupId) ++kept;
+  while (kept < _layers.size() && kept < runs.size() && _layers[kept]->ColorId() == runs[kept].colorId) ++kept;
   while (_layers.size() > kept) {
     engine::Destroy(_layers.back()->gameObject());
     _layers.pop_back();
   }
-  for (std::size_t i = 0; i < kept; ++i) _layers[i]->SetValue(runs[i].value);
-  for (std::size_t i = kept; i < runs.size(); ++i) AddLayer(runs[i].groupId, runs[i].value);
+  for (std::size_t i = 0; i < kept; ++i) _layers[i]->SetAmount(runs[i].amount);
+  for (std::size_t i = kept; i < runs.size(); ++i) AddLayer(runs[i].colorId, runs[i].amount);
 }
 
 // ---------------------------------------------------------------- motions
@@ -121,7 +121,7 @@ void Tube::SetInFront(bool value) {
   _inFront = value;
   const char* layer = value ? "Front" : "Default";
   for (engine::WorldRenderer* r : gameObject()->GetComponentsInChildren<engine::WorldRenderer>(false)) {
-    if (r != _stream) r->sortingLayerName = layer;
+    if (r != parts.stream) r->sortingLayerName = layer;
   }
 }
 
@@ -132,7 +132,7 @@ void Tube::Lift() {
   SetInFront(true);
   ShowLiftGlow(true);
   MoveTo(_liftedPosition, kLiftRate, {}, true);
-  PlaySound(_soundLift, kSoundVolume);
+  PlaySound(parts.soundLift, kSoundVolume);
 }
 
 void Tube::Drop() {
@@ -141,7 +141,7 @@ void Tube::Drop() {
   SetInFront(false);
   ShowLiftGlow(false);
   MoveTo({_homePosition.x, _homePosition.y}, kLiftRate, {}, true);
-  PlaySound(_soundDrop, kSoundVolume);
+  PlaySound(parts.soundDrop, kSoundVolume);
 }
 
 void Tube::MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished, bool easeOut) {
@@ -150,7 +150,7 @@ void Tube::MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinis
 }
 
 void Tube::ShowLiftGlow(bool on) {
-  if (_liftGlow) _liftGlow->SetActive(on);
+  if (parts.liftGlow) parts.liftGlow->SetActive(on);
 }
 
 void Tube::Refuse() {
@@ -159,7 +159,7 @@ void Tube::Refuse() {
     if (gameObject()->position() == _shakeShown) gameObject()->SetPosition(_shakeRest);
   }
   _shake = StartRoutine(ShakeRoutine());
-  PlaySound(_soundRefuse, kSoundVolume);
+  PlaySound(parts.soundRefuse, kSoundVolume);
 }
 
 bool Tube::IsShaking() const { return _shake && IsRoutineRunning(_shake); }
@@ -168,10 +168,10 @@ engine::Routine Tube::ShakeRoutine() {
   engine::GameObject* self = gameObject();
   _shakeRest = self->position();
   _shakeShown = _shakeRest;
-  co_await engine::Tween(0.0f, 1.0f, 1.0f / _shakeTime, [this, self](float n) {
+  co_await engine::Tween(0.0f, 1.0f, 1.0f / parts.shakeTime, [this, self](float n) {
     const engine::Vec3 now = self->position();
     if (now != _shakeShown) _shakeRest = now;  // moved by a lift, drop or pour meanwhile
-    _shakeShown = _shakeRest + engine::Vec3{ShakeOffset(n, _shakeAmplitude, _shakeCycles), 0.0f, 0.0f};
+    _shakeShown = _shakeRest + engine::Vec3{ShakeOffset(n, parts.shakeAmplitude, parts.shakeCycles), 0.0f, 0.0f};
     self->SetPosition(_shakeShown);
   });
 }
@@ -221,9 +221,9 @@ engine::Routine Tube::MoveBesideTarget(Tube* target) {
   engine::GameObject* self = gameObject();
   const float sx = self->position().x;
   const float tx = target->gameObject()->position().x;
-  const float ox = std::fabs(_pourOffset.x);
+  const float ox = std::fabs(parts.pourOffset.x);
   const engine::Vec3 destination =
-      target->gameObject()->TransformPoint({ApproachesFromRight(sx, tx) ? ox : -ox, _pourOffset.y, 0.0f});
+      target->gameObject()->TransformPoint({ApproachesFromRight(sx, tx) ? ox : -ox, parts.pourOffset.y, 0.0f});
   const float distance = (self->position() - destination).Length();
   const float rate = std::max(MoveRateFor(distance), kMinTravelRate);
   OnMoveFinished();
@@ -277,7 +277,7 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
 
   // Stage 1: lean over the target with the chosen lip on its mouth.
   const bool rightLip = PoursFromRightLip(self->position().x, targetObject->position().x);
-  engine::GameObject* sidePoint = rightLip ? _rightLip : _leftLip;
+  engine::GameObject* sidePoint = rightLip ? parts.rightLip : parts.leftLip;
   const float angle = static_cast<float>(rightLip ? -kDeliverAbsAngle : kDeliverAbsAngle);
   const engine::Quat targetHolderRotation = engine::Quat::FromAngleZ(angle);
   const engine::Vec3 lipPosition = sidePoint ? sidePoint->position() : self->position();
@@ -298,34 +298,34 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   // Stage 2: let the liquid flow. The board says how much: the room counts what
   // other pours still bring, and a target whose top turned another colour
   // meanwhile takes nothing.
-  const float thisLiquidStartValue = thisLiquid->Value();
+  const float thisLiquidStartAmount = thisLiquid->Amount();
   const std::int32_t colorId = thisLiquid->ColorId();
-  const float transferValue = steps.beginFlow ? static_cast<float>(steps.beginFlow()) : 0.0f;
-  const bool flows = transferValue > 0.0f;
+  const float transferAmount = steps.beginFlow ? static_cast<float>(steps.beginFlow()) : 0.0f;
+  const bool flows = transferAmount > 0.0f;
   LiquidLayer* targetLiquid = nullptr;
   InflowLedger::FlowId flow = 0;
   if (flows) {
     if (!target->TopLayer()) target->AddLayer(colorId, 0.0f);
     targetLiquid = target->TopLayer();
-    flow = target->_inflow.Begin(targetLiquid->Value(), transferValue);
+    flow = target->_inflow.Begin(targetLiquid->Amount(), transferAmount);
 
-    if (_stream && sidePoint) {
+    if (parts.stream && sidePoint) {
       // The stream hangs from the lip where it is now, over the target's mouth.
       const engine::Vec3 lip = sidePoint->position();
-      engine::GameObject* stream = _stream->gameObject();
+      engine::GameObject* stream = parts.stream->gameObject();
       stream->SetPosition(lip);
       stream->SetActive(true);
       engine::Vec3 s = stream->localScale();
       s.y = lip.y - targetObject->position().y - 0.2f;
       stream->SetLocalScale(s);
-      _stream->color = thisLiquid->Body() ? thisLiquid->Body()->color : engine::Color::White();
+      parts.stream->color = thisLiquid->Body() ? thisLiquid->Body()->color : engine::Color::White();
       stream->SetRotation(engine::Quat::Identity());
     }
-    if (_audioSource) {
-      _audioSource->clip = _soundPour;
+    if (parts.audioSource) {
+      parts.audioSource->clip = parts.soundPour;
       if (SoundSetting::SoundOn()) {
-        _audioSource->Play();
-        _audioSource->volume = transferValue / 5.0f;
+        parts.audioSource->Play();
+        parts.audioSource->volume = transferAmount / 5.0f;
       }
     }
   }
@@ -341,17 +341,17 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
 
   co_await engine::Tween(0.0f, 1.0f, kTransferRate, [&](float n) {
     if (!flows) return;
-    thisLiquid->SetValue(engine::Lerp(thisLiquidStartValue, thisLiquidStartValue - transferValue, n));
-    targetLiquid->SetValue(target->_inflow.Advance(flow, n));
+    thisLiquid->SetAmount(engine::Lerp(thisLiquidStartAmount, thisLiquidStartAmount - transferAmount, n));
+    targetLiquid->SetAmount(target->_inflow.Advance(flow, n));
   });
 
   // Stage 3: the liquid has moved: both tubes show what the board holds, the
   // board records the move and runs its win test; then straighten up.
-  if (_audioSource) _audioSource->Stop();
-  if (_stream) _stream->gameObject()->SetActive(false);
+  if (parts.audioSource) parts.audioSource->Stop();
+  if (parts.stream) parts.stream->gameObject()->SetActive(false);
   if (flows) {
     guard.open = false;
-    targetLiquid->SetValue(target->_inflow.End(flow));
+    targetLiquid->SetAmount(target->_inflow.End(flow));
   }
   if (steps.endFlow) steps.endFlow();
   co_await engine::Tween(0.0f, 1.0f, kTiltRate, lean(targetHolderPoint, startPoint, targetHolderRotation, startRotation));

@@ -25,38 +25,42 @@ namespace decant {
 
 class LiquidLayer;
 
+// The scene data of the tube template, filled by the scene builder.
+struct TubeParts {
+  std::int32_t capacity = 4;
+  engine::Prefab layerTemplate;                     // layer template
+  engine::GameObject* liquidRoot = nullptr;     // the layers live under this node
+  engine::GameObject* leftLip = nullptr;
+  engine::GameObject* rightLip = nullptr;
+  engine::Vec2 pourOffset{};
+  engine::SpriteRenderer* stream = nullptr;  // pour stream: 1 unit long, pivot at its top
+  engine::AudioSource* audioSource = nullptr;
+  engine::AudioClip soundLift;
+  engine::AudioClip soundDrop;
+  engine::AudioClip soundPour;
+  engine::AudioClip soundRefuse;
+  engine::GameObject* liftGlow = nullptr;  // shown while the tube is lifted
+  float shakeTime = 0.32f;
+  float shakeAmplitude = 0.16f;
+  float shakeCycles = 3.0f;
+};
+
 class Tube : public engine::Component {
  public:
-  // ---- scene data of the tube template ----
-  std::int32_t _capacity = 4;
-  engine::Prefab _layerTemplate;                     // segment template
-  engine::GameObject* _liquidRoot = nullptr;     // the segments live under this node
-  engine::GameObject* _leftLip = nullptr;
-  engine::GameObject* _rightLip = nullptr;
-  engine::Vec2 _pourOffset{};
-  engine::SpriteRenderer* _stream = nullptr;  // pour stream: 1 unit long, pivot at its top
-  engine::AudioSource* _audioSource = nullptr;
-  engine::AudioClip _soundLift;
-  engine::AudioClip _soundDrop;
-  engine::AudioClip _soundPour;
-  engine::AudioClip _soundRefuse;
-  engine::GameObject* _liftGlow = nullptr;  // shown while the tube is lifted
-  float _shakeTime = 0.32f;
-  float _shakeAmplitude = 0.16f;
-  float _shakeCycles = 3.0f;
+  TubeParts parts;
 
   // ---- contents ----
   // Fills an unfilled tube with the runs (bottom first) and fixes its home and
   // lifted positions from where it stands. Later calls change nothing.
   void Init(const std::vector<LiquidRun>& runs);
   void Init(const LiquidRuns& runs) { Init(runs.ToVector()); }
-  void AddLayer(std::int32_t groupId, float value);
-  // Takes an amount off the top segment; a remainder under one layer goes with it.
+  void AddLayer(std::int32_t colorId, float amount);
+  // Takes an amount off the top layer; a remainder under one layer goes with it.
   // Throws engine::InvalidOperationError on an empty tube.
-  void RemoveFromTop(float value);
-  // Pours an amount back onto the top segment of `target`. Throws
+  void RemoveFromTop(float amount);
+  // Pours an amount back onto the top layer of `target`. Throws
   // engine::InvalidOperationError when that tube is empty.
-  void PourBackInto(Tube* target, std::int32_t groupId, float value);
+  void PourBackInto(Tube* target, std::int32_t colorId, float amount);
   // Shows `units` (bottom first): the layers that already show a run keep
   // their objects and take its amount, the rest are replaced.
   void ShowContents(const TubeUnits& units);
@@ -64,7 +68,7 @@ class Tube : public engine::Component {
   const std::vector<LiquidLayer*>& Layers() const { return _layers; }
   float TotalAmount() const;
   bool IsFilled() const;
-  std::int32_t Capacity() const { return _capacity; }
+  std::int32_t Capacity() const { return parts.capacity; }
   bool Initialized() const { return _initialized; }
 
   // ---- holds: a pour that uses the tube holds it, so it neither lifts nor drops ----
@@ -154,7 +158,7 @@ class Tube : public engine::Component {
   bool _initialized = false;
   engine::Vec2 _liftedPosition{};
   engine::Vec3 _homePosition{};
-  InflowLedger _inflow;  // liquid flowing into the top segment from running pours
+  InflowLedger _inflow;  // liquid flowing into the top layer from running pours
 };
 
 }  // namespace decant

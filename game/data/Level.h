@@ -18,10 +18,10 @@ enum class GameDifficulty : std::int32_t { Easy = 0, Normal = 1, Hard = 2 };
 // the progress preference key. Throws std::out_of_range for any other value.
 std::string_view GameDifficultyName(GameDifficulty difficulty);
 
-// One run of one colour: `value` layers of colour `groupId`.
+// One run of one colour: `amount` layers of colour `colorId`.
 struct LiquidRun {
-  std::int32_t groupId = 0;
-  float value = 0.0f;
+  std::int32_t colorId = 0;
+  float amount = 0.0f;
   friend bool operator==(const LiquidRun&, const LiquidRun&) = default;
 };
 

@@ -521,7 +521,7 @@ WinPopup* BuildWinPopup(GameObject* canvas) {
 void BuildGameScene() {
   BuildPersistentObjects();
   Board* board = BuildBoard();
-  if (engine::Camera* cam = board->camera) AddBackground(cam);
+  if (engine::Camera* cam = board->parts.camera) AddBackground(cam);
 
   GameObject* canvas = MakeCanvas("GameCanvas", 0);
   auto* controller = canvas->AddComponent<LevelCompleteController>();

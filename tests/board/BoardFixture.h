@@ -33,7 +33,7 @@
 namespace decant::testing {
 
 using Columns = std::vector<std::vector<int>>;
-// A tube's segments as (colour, amount), bottom first.
+// A tube's layers as (colour, amount), bottom first.
 using Stack = std::vector<std::pair<int, float>>;
 
 inline Level MakeLevelRecord(const Columns& columns, int no = 7) {
@@ -96,13 +96,13 @@ class BoardFixture : public ::testing::Test {
 
   static Stack Contents(const Tube* t) {
     Stack out;
-    for (const LiquidLayer* s : t->Layers()) out.emplace_back(s->ColorId(), s->Value());
+    for (const LiquidLayer* s : t->Layers()) out.emplace_back(s->ColorId(), s->Amount());
     return out;
   }
   std::map<int, float> ColourTotals() const {
     std::map<int, float> totals;
     for (const Tube* t : board->Tubes())
-      for (const LiquidLayer* s : t->Layers()) totals[s->ColorId()] += s->Value();
+      for (const LiquidLayer* s : t->Layers()) totals[s->ColorId()] += s->Amount();
     return totals;
   }
   static engine::Vec2 Pos(const Tube* t) {

@@ -66,7 +66,7 @@ TEST_F(BoardTest, PourMovesWhatFitsAndUndoGivesExactlyThatBack) {
   EXPECT_EQ(Contents(TubeAt(0)), (Stack{{B, 1.0f}, {R, 3.0f}}));
   EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 2.0f}}));
 
-  // Pour green's red away, so its top is green; undo then stacks a new red segment.
+  // Pour green's red away, so its top is green; undo then stacks a new red layer.
   Tap(2);
   Tap(1);
   Settle();
@@ -102,17 +102,17 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
     if (!flowStart && !t->Layers().empty()) {
       flowStart = f;
       floorAtZero = t->Layers()[0]->IsBottom() && t->Layers()[0]->ColorId() == G;
-      volume = s->_audioSource->volume;
-      EXPECT_TRUE(s->_audioSource->isPlaying());
-      streamScale = s->_stream->gameObject()->localScale().y;
-      lipAtFlow = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->_rightLip : s->_leftLip)->position();
-      EXPECT_TRUE(s->_stream->gameObject()->activeSelf());
-      EXPECT_NEAR(s->_stream->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
+      volume = s->parts.audioSource->volume;
+      EXPECT_TRUE(s->parts.audioSource->isPlaying());
+      streamScale = s->parts.stream->gameObject()->localScale().y;
+      lipAtFlow = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->parts.rightLip : s->parts.leftLip)->position();
+      EXPECT_TRUE(s->parts.stream->gameObject()->activeSelf());
+      EXPECT_NEAR(s->parts.stream->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
     }
     if (!recorded && board->HasHistory()) {
       recorded = f;
-      EXPECT_FALSE(s->_stream->gameObject()->activeSelf());
-      EXPECT_FALSE(s->_audioSource->isPlaying());
+      EXPECT_FALSE(s->parts.stream->gameObject()->activeSelf());
+      EXPECT_FALSE(s->parts.audioSource->isPlaying());
       EXPECT_EQ(Contents(t), (Stack{{G, 4.0f}}));
       EXPECT_TRUE(s->Layers().empty());
       EXPECT_EQ(board->State().tubes[1], (TubeUnits{G, G, G, G}));
@@ -156,11 +156,11 @@ TEST_F(BoardTest, SourceLeansOverTheTargetWithTheLipThatFacesIt) {
     bool flowed = false;
     for (int i = 0; i < 200 && !flowed; ++i) {
       Step();
-      if (t->Layers().empty() || t->Layers().back()->Value() <= before) continue;
+      if (t->Layers().empty() || t->Layers().back()->Amount() <= before) continue;
       flowed = true;
       EXPECT_EQ(s->gameObject()->position().x < t->gameObject()->position().x, c.rightLip) << "from tube " << c.from;
       EXPECT_NEAR(s->gameObject()->rotation().AngleZDegrees(), c.angle, 1e-3f) << "from tube " << c.from;
-      const engine::Vec3 lip = (c.rightLip ? s->_rightLip : s->_leftLip)->position();
+      const engine::Vec3 lip = (c.rightLip ? s->parts.rightLip : s->parts.leftLip)->position();
       const engine::Vec3 deliver = t->gameObject()->TransformPoint({0.0f, 5.0f, 0.0f});
       EXPECT_NEAR(lip.x, deliver.x, 1e-4f) << "from tube " << c.from;
       EXPECT_NEAR(lip.y, deliver.y, 1e-4f) << "from tube " << c.from;
@@ -178,9 +178,9 @@ TEST_F(BoardTest, WithSoundOffAWholePourIsSilent) {
   Tap(1);
   for (int i = 0; i < 70; ++i) {
     Step();
-    EXPECT_FALSE(TubeAt(0)->_audioSource->isPlaying());
+    EXPECT_FALSE(TubeAt(0)->parts.audioSource->isPlaying());
   }
-  EXPECT_EQ(TubeAt(0)->_audioSource->clip, TubeAt(0)->_soundPour);
+  EXPECT_EQ(TubeAt(0)->parts.audioSource->clip, TubeAt(0)->parts.soundPour);
   Settle();
   EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 3.0f}}));
   EXPECT_EQ(engine::Audio::playCount(), sounds);
@@ -284,7 +284,7 @@ TEST_F(BoardTest, LeavingTheSceneMidPourLeavesNothingRunning) {
   Tap(0);
   Tap(1);
   Step(60);  // liquid flowing
-  ASSERT_TRUE(TubeAt(0)->_stream->gameObject()->activeSelf());
+  ASSERT_TRUE(TubeAt(0)->parts.stream->gameObject()->activeSelf());
   engine::SceneManager::LoadScene("board-test-empty");
   Step(3);
   EXPECT_EQ(Board::Instance, nullptr);
@@ -412,7 +412,7 @@ TEST_F(BoardTest, SameColourInTwoTubesIsNoWinNorIsASolvedStartBeforeAPour) {
 
 TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Build({{R, R}, {B}, {G, G}, {R}});
-  const float size = board->camera->orthographicSize;
+  const float size = board->parts.camera->orthographicSize;
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Pos(TubeAt(i)).y, Pos(TubeAt(0)).y);
   Tap(2);  // still rising when the board is laid out again
   board->AddTube();
@@ -431,7 +431,7 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
     EXPECT_TRUE(near(TubeAt(i)->LiftedPosition(), expected[i] + engine::Vec2{0.0f, 0.5f})) << i;
   }
   EXPECT_EQ(LayoutRowSizes(5, 540.0f / 960.0f), (std::vector<int>{3, 2}));
-  EXPECT_FLOAT_EQ(board->camera->orthographicSize, size);
+  EXPECT_FLOAT_EQ(board->parts.camera->orthographicSize, size);
   EXPECT_TRUE(TubeAt(4)->Layers().empty());
   EXPECT_FALSE(TubeAt(4)->Initialized());
   Tap(1);
@@ -505,8 +505,8 @@ TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
   }
   ASSERT_EQ(board->Tubes().size(), 6u);
   EXPECT_EQ(errorCount, 1u);
-  EXPECT_FALSE(TubeAt(5)->_soundLift);
-  EXPECT_TRUE(TubeAt(5)->_soundDrop);
+  EXPECT_FALSE(TubeAt(5)->parts.soundLift);
+  EXPECT_TRUE(TubeAt(5)->parts.soundDrop);
   Tap(0);
   EXPECT_TRUE(TubeAt(0)->IsLifted());
 }
@@ -514,9 +514,9 @@ TEST_F(BoardTest, AMissingSoundIsReportedOnceAndTheBoardPlaysWithoutIt) {
 TEST_F(BoardTest, CameraSizeFollowsTheStartingTubeCountOnly) {
   Columns ten(10, std::vector<int>{R});
   Build(ten);
-  EXPECT_FLOAT_EQ(board->camera->orthographicSize, 9.9f);
+  EXPECT_FLOAT_EQ(board->parts.camera->orthographicSize, 9.9f);
   board->AddTube();
-  EXPECT_FLOAT_EQ(board->camera->orthographicSize, 9.9f);
+  EXPECT_FLOAT_EQ(board->parts.camera->orthographicSize, 9.9f);
 }
 
 // Random taps by a fast player, many pours overlapping, occasional undos at rest:
@@ -553,9 +553,9 @@ TEST_F(BoardTest, LiquidIsConservedAcrossRandomOverlappingPours) {
       EXPECT_FALSE(board->Marks(i).pouring);
       // At rest the tubes show exactly what the board model holds.
       TubeUnits shown;
-      for (const LiquidLayer* s : t->Layers()) shown.insert(shown.end(), static_cast<std::size_t>(s->Value()), s->ColorId());
+      for (const LiquidLayer* s : t->Layers()) shown.insert(shown.end(), static_cast<std::size_t>(s->Amount()), s->ColorId());
       EXPECT_EQ(shown, board->State().tubes[i]) << "tube " << i;
-      for (auto* s : t->Layers()) EXPECT_EQ(s->Value(), std::round(s->Value()));
+      for (auto* s : t->Layers()) EXPECT_EQ(s->Amount(), std::round(s->Amount()));
       for (std::size_t i = 1; i < t->Layers().size(); ++i)
         EXPECT_NE(t->Layers()[i]->ColorId(), t->Layers()[i - 1]->ColorId());
     }

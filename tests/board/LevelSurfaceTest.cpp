@@ -1,5 +1,5 @@
-// A turned tube draws each segment of liquid as the part of its inside between
-// two horizontal surfaces, covering an area in proportion to the segment's
+// A turned tube draws each layer of liquid as the part of its inside between
+// two horizontal surfaces, covering an area in proportion to the layer's
 // amount, whatever the angle and also while a pour runs.
 
 #include <cmath>
@@ -58,10 +58,10 @@ TEST_F(LevelSurfaceTest, TurnedTubeDrawsLevelLayersOfTheirAmount) {
       const auto& layers = tube->Layers();
       float below = -INFINITY;
       for (std::size_t i = 0; i < layers.size(); ++i) {
-        SCOPED_TRACE("segment " + std::to_string(i));
+        SCOPED_TRACE("layer " + std::to_string(i));
         const std::vector<engine::Vec2> poly = WorldPolygon(layers[i]);
         ASSERT_GE(poly.size(), 3u);
-        EXPECT_NEAR(AreaOf(poly) / unit, layers[i]->Value(), 2e-3);
+        EXPECT_NEAR(AreaOf(poly) / unit, layers[i]->Amount(), 2e-3);
         float top = -INFINITY, bottom = INFINITY;
         for (const engine::Vec2& p : poly) {
           top = std::max(top, p.y);
@@ -76,7 +76,7 @@ TEST_F(LevelSurfaceTest, TurnedTubeDrawsLevelLayersOfTheirAmount) {
           }
         }
         EXPECT_GT(right - left, 0.1f);
-        // Each segment starts where the one below it ends.
+        // Each layer starts where the one below it ends.
         if (i > 0) {
           EXPECT_NEAR(bottom, below, 1e-4f);
         }
@@ -118,7 +118,7 @@ TEST_F(LevelSurfaceTest, DrawnAreasFollowTheAmountsThroughAPour) {
     for (const Tube* t : {TubeAt(0), TubeAt(1)}) {
       for (const LiquidLayer* layer : t->Layers()) {
         const double drawn = AreaOf(WorldPolygon(layer)) / WorldAreaPerLayer(t);
-        EXPECT_NEAR(drawn, std::max(layer->Value(), 0.0f), 2e-3) << "frame " << frame;
+        EXPECT_NEAR(drawn, std::max(layer->Amount(), 0.0f), 2e-3) << "frame " << frame;
         ++checked;
       }
     }

@@ -44,7 +44,7 @@ TEST_F(RenderedBoardTest, StreamOfTheLiquidsColourJoinsTheTubesWhileItFlows) {
   driver.PressAtWorld(board->TapPoint(1));
   Tube* target = board->Tubes()[1];
   Tube* source = board->Tubes()[0];
-  for (int i = 0; i < 120 && !source->_stream->gameObject()->activeSelf(); ++i) driver.Step();
+  for (int i = 0; i < 120 && !source->parts.stream->gameObject()->activeSelf(); ++i) driver.Step();
   driver.Step(6);  // a little liquid has arrived
   const engine::Color liquid = source->TopLayer()->Body()->color;
   const engine::Image frame = driver.ReadPixels();

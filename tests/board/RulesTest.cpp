@@ -12,7 +12,7 @@ namespace {
 TEST(InflowLedger, OverlappingFlowsAddUpAndEndExactly) {
   InflowLedger ledger;
   EXPECT_FALSE(ledger.Active());
-  // A segment of 1 receives 2 from one pour and, half-way, 1 from another.
+  // A layer of 1 receives 2 from one pour and, half-way, 1 from another.
   const auto a = ledger.Begin(1.0f, 2.0f);
   EXPECT_FLOAT_EQ(ledger.Advance(a, 0.5f), 2.0f);
   const auto b = ledger.Begin(123.0f, 1.0f);  // the running ledger owns the amount
@@ -32,7 +32,7 @@ TEST(InflowLedger, AbandonedFlowKeepsOnlyWhatItDelivered) {
   ledger.Advance(a, 0.5f);
   EXPECT_FLOAT_EQ(ledger.Abandon(a), 1.5f);
   EXPECT_FALSE(ledger.Active());
-  // A new flow starts again from the segment's amount.
+  // A new flow starts again from the layer's amount.
   const auto b = ledger.Begin(2.0f, 1.0f);
   EXPECT_FLOAT_EQ(ledger.End(b), 3.0f);
 }

@@ -93,7 +93,7 @@ TEST_F(ScreenShapeTest, TubesStayApartOnScreenAndLargeEnoughToTap) {
         if (extra) board->AddTube();
         ASSERT_EQ(board->UsesWideLayout(), shape.wideRows);
 
-        const float s = board->camera->orthographicSize;
+        const float s = board->parts.camera->orthographicSize;
         const float pxPerUnit = static_cast<float>(shape.height) / (2.0f * s);
         const float halfWidth = s * static_cast<float>(shape.width) / static_cast<float>(shape.height);
         const float uiScale = std::min(static_cast<float>(shape.width) / ui.referenceWidth,

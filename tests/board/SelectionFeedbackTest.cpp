@@ -11,7 +11,7 @@ constexpr int R = 0, B = 1;
 
 class SelectionFeedbackTest : public BoardFixture {
  protected:
-  bool Glowing(const Tube* t) const { return t->_liftGlow && t->_liftGlow->activeSelf(); }
+  bool Glowing(const Tube* t) const { return t->parts.liftGlow && t->parts.liftGlow->activeSelf(); }
 };
 
 TEST_F(SelectionFeedbackTest, LiftEasesOutAndGlowsUntilPutBackOrPoured) {
@@ -58,7 +58,7 @@ TEST_F(SelectionFeedbackTest, ARefusedPourShakesTheTargetAndSoundsTheRefusal) {
     engine::Engine::ResetForTests();
     Build(c.columns);
     Tube* target = TubeAt(1);
-    ASSERT_EQ(target->_soundRefuse.name(), "refuse");
+    ASSERT_EQ(target->parts.soundRefuse.name(), "refuse");
     Tap(0);
     Settle();
     const int sounds = engine::Audio::playCount();

@@ -1,4 +1,4 @@
-// The tube as a container, its liquid segments and its motions.
+// The tube as a container, its liquid layers and its motions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +30,7 @@ class TubeTest : public BoardFixture {
     return t;
   }
   // Height of one layer in world units.
-  float Layer() const { return tuning.segment.spriteSize * LiquidLayer::kScaleToTubeUnits * tuning.tube.scale; }
+  float Layer() const { return tuning.layer.spriteSize * LiquidLayer::kScaleToTubeUnits * tuning.tube.scale; }
 
   BoardTuning tuning;
   engine::Prefab prefab;
@@ -48,7 +48,7 @@ TEST_F(TubeTest, InitFillsOnceBottomFirstAndFixesBothSites) {
   EXPECT_TRUE(t->Initialized());
   EXPECT_EQ(t->LiftedPosition(), (engine::Vec2{1.0f, -1.5f}));
   EXPECT_EQ(t->HomePosition(), (engine::Vec3{1.0f, -2.0f, 0.0f}));
-  // The second segment starts where the first one's liquid ends.
+  // The second layer starts where the first one's liquid ends.
   const engine::Vec3 second = t->Layers()[1]->gameObject()->position();
   EXPECT_NEAR(second.y, -2.0f + 2.0f * Layer(), 1e-5f);
 
@@ -85,7 +85,7 @@ TEST_F(TubeTest, TakingOffAndPouringBackOnTheTop) {
   Tube* empty = MakeTube({});
   EXPECT_THROW(empty->RemoveFromTop(1.0f), engine::InvalidOperationError);
   EXPECT_THROW(empty->PourBackInto(empty, 1, 1.0f), engine::InvalidOperationError);
-  // A colour outside the table is refused and leaves no segment behind.
+  // A colour outside the table is refused and leaves no layer behind.
   EXPECT_THROW(empty->AddLayer(1000, 1.0f), std::out_of_range);
   EXPECT_EQ(empty->TopLayer(), nullptr);
 }
@@ -109,35 +109,35 @@ TEST_F(TubeTest, FullMeansTheRoundedSumReachesCapacity) {
   }
 }
 
-TEST_F(TubeTest, SegmentLaysOutBodyAndFloorForItsAmount) {
+TEST_F(TubeTest, LayerLaysOutBodyAndFloorForItsAmount) {
   Tube* t = MakeTube({{0, 2.0f}, {1, 0.0f}});
   LiquidLayer* floorSeg = t->Layers()[0];
   LiquidLayer* top = t->Layers()[1];
-  const float A = tuning.segment.spriteSize;
-  const float F = tuning.segment.floorSize;
+  const float A = tuning.layer.spriteSize;
+  const float F = tuning.layer.floorSize;
   auto body = [](LiquidLayer* w) { return w->Body()->gameObject(); };
-  auto floorShown = [](LiquidLayer* w) { return w->_floor->gameObject()->activeSelf(); };
+  auto floorShown = [](LiquidLayer* w) { return w->parts.floor->gameObject()->activeSelf(); };
 
-  // Non-floor segment at 0.
+  // Non-floor layer at 0.
   EXPECT_FALSE(floorShown(top));
   EXPECT_EQ(body(top)->localPosition(), (engine::Vec3{0, 0, 0}));
   EXPECT_FLOAT_EQ(body(top)->localScale().y, 0.0f);
-  // Floor segment of 2.
+  // Floor layer of 2.
   EXPECT_TRUE(floorShown(floorSeg));
   EXPECT_FLOAT_EQ(body(floorSeg)->localPosition().y, F);
   EXPECT_FLOAT_EQ(body(floorSeg)->localScale().y, 2 * A - F);
-  // A floor segment at 0, as a pour into an empty tube makes it.
-  floorSeg->SetValue(0.0f);
+  // A floor layer at 0, as a pour into an empty tube makes it.
+  floorSeg->SetAmount(0.0f);
   EXPECT_FLOAT_EQ(body(floorSeg)->localScale().y, -F);
   // Switching the flag relays the sprites without a new amount.
-  top->SetValue(2.0f);
+  top->SetAmount(2.0f);
   top->SetIsBottom(true);
   EXPECT_FLOAT_EQ(body(top)->localPosition().y, F);
   EXPECT_FLOAT_EQ(body(top)->localScale().y, 2 * A - F);
   top->SetIsBottom(false);
   EXPECT_EQ(body(top)->localPosition(), (engine::Vec3{0, 0, 0}));
   EXPECT_FLOAT_EQ(body(top)->localScale().y, 2 * A);
-  top->SetValue(3.0f);
+  top->SetAmount(3.0f);
   EXPECT_FLOAT_EQ(top->Scale(), 3 * A * LiquidLayer::kScaleToTubeUnits);
   top->SetIsBottom(true);
   EXPECT_FLOAT_EQ(top->Scale(), 3 * A * LiquidLayer::kScaleToTubeUnits);
@@ -145,12 +145,12 @@ TEST_F(TubeTest, SegmentLaysOutBodyAndFloorForItsAmount) {
   // Colouring reaches the hidden floor sprite too; a bad id changes nothing.
   top->SetIsBottom(false);
   top->SetColorId(2);
-  EXPECT_EQ(top->_floor->color, top->_colors[2]);
-  EXPECT_EQ(top->Body()->color, top->_colors[2]);
+  EXPECT_EQ(top->parts.floor->color, top->parts.colors[2]);
+  EXPECT_EQ(top->Body()->color, top->parts.colors[2]);
   EXPECT_THROW(top->SetColorId(-1), std::out_of_range);
-  EXPECT_THROW(top->SetColorId(static_cast<int>(top->_colors.size())), std::out_of_range);
+  EXPECT_THROW(top->SetColorId(static_cast<int>(top->parts.colors.size())), std::out_of_range);
   EXPECT_EQ(top->ColorId(), 2);
-  EXPECT_EQ(top->Body()->color, top->_colors[2]);
+  EXPECT_EQ(top->Body()->color, top->parts.colors[2]);
 }
 
 TEST_F(TubeTest, SurfacePointFollowsTheLiquid) {
@@ -226,13 +226,13 @@ TEST_F(TubeTest, DropSoundOnlyWithSoundOnAndFrontDrawingSparesTheStream) {
   EXPECT_EQ(engine::Audio::playCount(), count);
   SoundSetting::SetSoundOn(true);
 
-  engine::SpriteRenderer* hiddenFloor = t->Layers()[1]->_floor;
+  engine::SpriteRenderer* hiddenFloor = t->Layers()[1]->parts.floor;
   hiddenFloor->sortingLayerName = "Custom";
   t->Layers()[0]->Body()->sortingLayerName = "Custom";
   t->SetInFront(true);
   t->SetInFront(false);
   for (auto* r : t->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
-    if (r == t->_stream) {
+    if (r == t->parts.stream) {
       EXPECT_EQ(r->sortingLayerName, "Front");
     } else if (r == hiddenFloor) {
       EXPECT_EQ(r->sortingLayerName, "Custom");
