@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -82,7 +83,7 @@ std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) co
 
 void Board::LoadLevelTubes() {
   const std::size_t columns = _level.map ? _level.map->size() : 0;
-  // Wide screens size the parts.camera for the extra tube too, so adding it later moves
+  // Wide screens size the camera for the extra tube too, so adding it later moves
   // no tube off screen.
   if (UsesWideLayout()) {
     const WidePlan plan = PlanWideBoard(static_cast<int>(columns) + 1, ScreenAspect(), parts.wideLayout, parts.tubeFootprint);
@@ -199,7 +200,7 @@ void Board::StartPour(int from, int to) {
 int Board::BeginFlow(std::uint64_t pour, Move move) {
   const int amount = PourAmount(_state, move.from, move.to);
   if (amount > 0) {
-    _flowing.emplace_back(pour, _state);
+    _flowing.push_back({pour, _state, false});
     ApplyMove(_state, move);
   }
   return amount;
@@ -209,10 +210,11 @@ int Board::BeginFlow(std::uint64_t pour, Move move) {
 // both tubes show what the board holds (a target that still receives from
 // another pour shows it when that one ends) and the win test runs.
 void Board::EndFlow(std::uint64_t pour, Move move) {
-  const auto it = std::find_if(_flowing.begin(), _flowing.end(), [pour](const auto& f) { return f.first == pour; });
-  if (it != _flowing.end()) {
-    _history.push_back(std::move(it->second));
-    _flowing.erase(it);
+  for (Flowing& f : _flowing) f.ended = f.ended || f.pour == pour;
+  // Moves join the history in the order they changed the board.
+  while (!_flowing.empty() && _flowing.front().ended) {
+    _history.push_back(std::move(_flowing.front().before));
+    _flowing.erase(_flowing.begin());
   }
   Tube* source = _tubes[static_cast<std::size_t>(move.from)];
   Tube* target = _tubes[static_cast<std::size_t>(move.to)];
@@ -263,7 +265,7 @@ void Board::AddTube() {
   // goes back to.
   _state = WithExtraTube(std::move(_state));
   for (BoardState& earlier : _history) earlier = WithExtraTube(std::move(earlier));
-  for (auto& [pour, earlier] : _flowing) earlier = WithExtraTube(std::move(earlier));
+  for (Flowing& f : _flowing) f.before = WithExtraTube(std::move(f.before));
   _marks.emplace_back();
 }
 
@@ -295,7 +297,7 @@ engine::Vec2 Board::TapPoint(std::size_t index) const { return _tubes.at(index)-
 engine::Vec2 Board::ScreenTapPoint(std::size_t index) const {
   const engine::Vec2 w = TapPoint(index);
   const engine::Camera* cam = parts.camera ? parts.camera : engine::Camera::main();
-  if (!cam) throw std::logic_error("the board has no parts.camera");
+  if (!cam) throw std::logic_error("the board has no camera");
   const engine::Vec3 s = cam->WorldToScreenPoint({w.x, w.y, 0.0f});
   return {s.x, s.y};
 }

@@ -6,7 +6,6 @@
 // earlier boards, adds the single extra tube and announces the win.
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -118,8 +117,14 @@ class Board : public engine::Component {
   BoardState _state;
   std::vector<BoardState> _history;
   std::vector<PourMarks> _marks;
-  // The board before each pour whose liquid flows now, by pour number.
-  std::vector<std::pair<std::uint64_t, BoardState>> _flowing;
+  // The board before each pour whose liquid has started to flow and is not yet
+  // in the history, in the order the pours began to flow.
+  struct Flowing {
+    std::uint64_t pour = 0;
+    BoardState before;
+    bool ended = false;
+  };
+  std::vector<Flowing> _flowing;
   std::uint64_t _lastPour = 0;
   // Fixed when the level is built, with room for the extra tube.
   int _wideRows = 1;
