@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "app/Program.h"
 #include "engine/core/Log.h"
 #include "engine/media/App.h"
 #include "engine/media/Backend.h"
@@ -45,11 +46,11 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // The page's frame loop runs on after main returns: the app lives as long
     // as the page, and SDL stays up.
-    auto* app = new engine::App(options);
+    auto* app = new engine::App(options, decant::GameTitle());
     decant::SetupGame(*app, args);
     return app->Run();
 #else
-    engine::App app(options);
+    engine::App app(options, decant::GameTitle());
     try {
       decant::SetupGame(app, args);
     } catch (const std::invalid_argument& e) {

@@ -19,3 +19,12 @@ configure_file(${PROJECT_SOURCE_DIR}/config/build_settings.h.in
                ${PROJECT_BINARY_DIR}/generated/decant/build_settings.h @ONLY)
 add_library(decant_build_settings INTERFACE)
 target_include_directories(decant_build_settings INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
+# Every program built from the game's code (the game, its tools, the tests)
+# starts by telling the engine the game's names and asset folders
+# (app/Program.cpp): its object goes into each program that uses the settings.
+add_library(decant_program OBJECT ${PROJECT_SOURCE_DIR}/app/Program.cpp)
+target_include_directories(decant_program PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(decant_program PRIVATE SDL2::SDL2)
+target_link_libraries(decant_build_settings INTERFACE $<TARGET_OBJECTS:decant_program>
+                      decant_engine_resources decant_engine_prefs SDL2::SDL2)

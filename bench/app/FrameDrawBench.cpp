@@ -10,6 +10,7 @@
 #include "engine/media/Rendering.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
+#include "game/board/TubeArt.h"
 
 using namespace engine;
 
@@ -19,6 +20,7 @@ std::vector<SpriteRenderer*> g_liquids;
 
 void BuildScene() {
   g_liquids.clear();
+  decant::AddTubeArt();
   auto* camObj = CreateGameObject("Main Camera");
   camObj->tag = Camera::kMainTag;
   camObj->SetPosition({0, 0, -10});

@@ -23,6 +23,7 @@
 #include "engine/media/UI.h"
 #include "engine/prefs/Prefs.h"
 #include "game/board/Board.h"
+#include "game/board/TubeArt.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/solver/Solver.h"
@@ -184,6 +185,7 @@ BENCHMARK(BM_LevelCompletePopupFrameWindow)->Unit(benchmark::kMicrosecond);
 // renderer with per-vertex colouring (1).
 void BM_TiltedTubes(benchmark::State& state) {
   engine::HeadlessDriver driver;
+  decant::AddTubeArt();
   const engine::Texture tube = engine::Sprites::Get("tube").texture();
   engine::DrawList list;
   for (int k = 0; k < 12; ++k) {

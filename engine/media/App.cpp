@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "decant/build_settings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -151,7 +150,7 @@ bool App::DisplayAvailable() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-App::App(AppOptions options) : options_(std::move(options)) {
+App::App(AppOptions options, std::string title) : options_(std::move(options)), title_(std::move(title)) {
   if (g_current) throw std::logic_error("only one App at a time");
   g_current = this;
   if (!options_.assetDir.empty()) {
@@ -240,7 +239,7 @@ int App::RunHeadless() {
 }
 
 int App::RunWindow() {
-  WindowBackend backend(options_.width, options_.height, decant::build::kAppName);
+  WindowBackend backend(options_.width, options_.height, title_);
   FrameStepper stepper;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();

@@ -43,7 +43,8 @@ class App {
   /// some video driver explicitly).
   static bool DisplayAvailable();
 
-  explicit App(AppOptions options);
+  /// `title`: the window's (the program's name).
+  explicit App(AppOptions options, std::string title = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -100,6 +101,7 @@ class App {
   int WriteScreenshot(const Image& image);
 
   AppOptions options_;
+  std::string title_;
   int framesRun_ = 0;
   int framesDrawn_ = 0;
   std::function<void()> beforeFrame_;

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <string>
 
-#include "decant/build_settings.h"
 #include "engine/core/Log.h"
 #include "engine/media/App.h"
 #include "engine/media/Backend.h"
@@ -78,7 +77,7 @@ int App::RunBrowser() {
   BrowserRun& run = Browser();
   run.app = this;
   // Both live as long as the page: the loop returns to the browser at once.
-  run.backend = new WindowBackend(options_.width, options_.height, decant::build::kAppName);
+  run.backend = new WindowBackend(options_.width, options_.height, title_);
   run.frames = new PlatformFrames(saveOnHide_);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   // Frame rate 0: the browser's animation frame, no timer of our own.

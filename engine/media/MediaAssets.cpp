@@ -1,11 +1,8 @@
 #include "engine/media/MediaAssets.h"
 
-#include <SDL2/SDL.h>
-
-#include <cstdlib>
 #include <filesystem>
 
-#include "decant/build_settings.h"
+#include "engine/resources/Resources.h"
 
 namespace engine::MediaAssets {
 
@@ -30,17 +27,7 @@ void SetRoot(std::string dir) { ExplicitRoot() = std::move(dir); }
 
 std::string Root() {
   if (!ExplicitRoot().empty()) return ExplicitRoot();
-  if (const char* env = std::getenv("DECANT_ASSET_DIR"); env && *env) return env;
-  static const std::string fallback = [] {
-    std::error_code ec;
-    if (char* base = SDL_GetBasePath()) {
-      std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "decant" / "assets";
-      SDL_free(base);
-      if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal().string();
-    }
-    return std::string(decant::build::kSourceAssetDir);
-  }();
-  return fallback;
+  return Resources::DefaultAssetRoot().string();
 }
 
 std::optional<std::string> Find(const std::string& relative) {

@@ -8,9 +8,8 @@ namespace engine::MediaAssets {
 /// Uses `dir` as the asset folder from now on (the app's --assets option).
 void SetRoot(std::string dir);
 
-/// The asset folder: the one set with SetRoot, else $DECANT_ASSET_DIR, else the
-/// installed ../share/decant/assets next to the executable, else the source
-/// tree's assets/ folder.
+/// The asset folder: the one set with SetRoot, else the text assets' default
+/// (Resources::DefaultAssetRoot: $DECANT_ASSET_DIR, else the program's fallbacks).
 std::string Root();
 
 /// Full path of an asset given by a relative name such as "sprites/tube.png".

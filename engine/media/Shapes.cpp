@@ -5,79 +5,28 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/media/DistanceField.h"
 #include "engine/media/MediaAssets.h"
 
 namespace engine::shapes {
 
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+using field::Circle;
+using field::Clamp01;
+using field::Coverage;
+using field::Paint;
+using field::RoundBox;
 
-// Coverage of a pixel by a shape whose signed distance (pixels, negative
-// inside) at the pixel centre is d.
-float Coverage(float d) { return Clamp01(0.5f - d); }
-
-float SdBox(float px, float py, float cx, float cy, float hx, float hy) {
-  float qx = std::fabs(px - cx) - hx;
-  float qy = std::fabs(py - cy) - hy;
-  float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f);
-}
-
-float SdRoundBox(float px, float py, float cx, float cy, float hx, float hy, float r) {
-  r = std::min({r, hx, hy});
-  return SdBox(px, py, cx, cy, hx - r, hy - r) - r;
-}
-
-float SdCircle(float px, float py, float cx, float cy, float r) {
-  return std::hypot(px - cx, py - cy) - r;
-}
-
-// A column with a flat top at y0 and a round bottom (half circle of the
-// column's half width) reaching down to y1; y grows downwards.
-float SdRoundBottomColumn(float px, float py, float x0, float x1, float y0, float y1) {
-  float r = (x1 - x0) * 0.5f;
-  float cx = (x0 + x1) * 0.5f;
-  float yc = std::max(y1 - r, y0);
-  float box = SdBox(px, py, cx, (y0 + yc) * 0.5f, r, (yc - y0) * 0.5f);
-  float disc = SdCircle(px, py, cx, yc, r);
-  return std::min(box, disc);
-}
-
-std::uint8_t ToByte(float a) { return static_cast<std::uint8_t>(std::lround(Clamp01(a) * 255.0f)); }
-
-template <class F>
-Image Paint(int w, int h, F alphaAt) {
-  Image img(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float a = alphaAt(x + 0.5f, y + 0.5f);
-      img.Set(x, y, {255, 255, 255, ToByte(a)});
-    }
-  }
-  return img;
-}
-
-Image DrawTube(const ShapeSpec& s) {
-  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-  const float x0 = s.lipOut, x1 = w - s.lipOut;
-  const float half = s.wall * 0.5f;
-  return Paint(s.width, s.height, [&](float px, float py) {
-    // Outer edge of the glass, then the stroke along it.
-    float body = SdRoundBottomColumn(px, py, x0 + half, x1 - half, s.lipHeight * 0.5f, h - half);
-    float stroke = Coverage(std::fabs(body) - half);
-    float glass = Coverage(body) * s.glassAlpha;
-    float lip = Coverage(SdRoundBox(px, py, w * 0.5f, s.lipHeight * 0.5f, w * 0.5f, s.lipHeight * 0.5f,
-                                    s.lipHeight * 0.5f));
-    // A faint shine down the left side of the glass.
-    float shineX = x0 + s.wall * 2.5f;
-    float shine = Coverage(SdBox(px, py, shineX, h * 0.45f, s.wall * 0.6f, h * 0.3f)) * 0.35f;
-    return std::max({stroke, lip, glass + shine * Coverage(body)});
-  });
+// Kinds the program adds, by name.
+std::map<std::string, ShapeKind>& AddedKinds() {
+  static std::map<std::string, ShapeKind> kinds;
+  return kinds;
 }
 
 }  // namespace
@@ -90,10 +39,10 @@ Image Draw(const ShapeSpec& s) {
   if (s.kind == "rect") return Paint(s.width, s.height, [](float, float) { return 1.0f; });
   if (s.kind == "rounded_rect") {
     return Paint(s.width, s.height,
-                 [&](float px, float py) { return Coverage(SdRoundBox(px, py, cx, cy, cx, cy, s.radius)); });
+                 [&](float px, float py) { return Coverage(RoundBox(px, py, cx, cy, cx, cy, s.radius)); });
   }
   if (s.kind == "circle") {
-    return Paint(s.width, s.height, [&](float px, float py) { return Coverage(SdCircle(px, py, cx, cy, rmax)); });
+    return Paint(s.width, s.height, [&](float px, float py) { return Coverage(Circle(px, py, cx, cy, rmax)); });
   }
   if (s.kind == "glow") {
     return Paint(s.width, s.height, [&](float px, float py) {
@@ -110,11 +59,7 @@ Image Draw(const ShapeSpec& s) {
       return ray * std::pow(Clamp01(1.0f - r), s.falloff * 0.5f);
     });
   }
-  if (s.kind == "liquid_floor") {
-    return Paint(s.width, s.height,
-                 [&](float px, float py) { return Coverage(SdRoundBottomColumn(px, py, 0.0f, w, 0.0f, h)); });
-  }
-  if (s.kind == "tube") return DrawTube(s);
+  if (auto it = AddedKinds().find(s.kind); it != AddedKinds().end()) return it->second.draw(s);
   throw std::invalid_argument("unknown shape kind: " + s.kind);
 }
 
@@ -125,10 +70,19 @@ ShapeSpec AtDetail(ShapeSpec spec, int detail) {
   spec.height *= detail;
   spec.pixelsPerUnit *= k;
   spec.radius *= k;
-  spec.wall *= k;
-  spec.lipHeight *= k;
-  spec.lipOut *= k;
+  if (auto it = AddedKinds().find(spec.kind); it != AddedKinds().end()) {
+    for (const std::string& size : it->second.sizes) {
+      if (auto e = spec.extra.find(size); e != spec.extra.end()) e->second *= k;
+    }
+  }
   return spec;
+}
+
+void AddKind(const std::string& kind, ShapeKind shape) { AddedKinds()[kind] = std::move(shape); }
+
+float ShapeSpec::Extra(const std::string& name, float fallback) const {
+  auto it = extra.find(name);
+  return it != extra.end() ? it->second : fallback;
 }
 
 Sprite MakeSprite(const ShapeSpec& spec, const std::string& name) {
@@ -145,12 +99,14 @@ void Merge(ShapeSpec& s, const nlohmann::json& j) {
   s.height = j.value("height", s.height);
   s.pixelsPerUnit = j.value("pixelsPerUnit", s.pixelsPerUnit);
   s.radius = j.value("radius", s.radius);
-  s.wall = j.value("wall", s.wall);
-  s.lipHeight = j.value("lipHeight", s.lipHeight);
-  s.lipOut = j.value("lipOut", s.lipOut);
-  s.glassAlpha = j.value("glassAlpha", s.glassAlpha);
   s.rays = j.value("rays", s.rays);
   s.falloff = j.value("falloff", s.falloff);
+  // Every other number belongs to the kind (an added one reads it from extra).
+  static const char* const kCommon[] = {"kind", "width", "height", "pixelsPerUnit", "radius", "rays", "falloff"};
+  for (const auto& [key, value] : j.items()) {
+    if (!value.is_number() || std::find(std::begin(kCommon), std::end(kCommon), key) != std::end(kCommon)) continue;
+    s.extra[key] = value.get<float>();
+  }
 }
 
 }  // namespace

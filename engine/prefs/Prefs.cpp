@@ -19,7 +19,6 @@
 #include <variant>
 #include <vector>
 
-#include "decant/build_settings.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -244,6 +243,12 @@ std::unique_ptr<PrefsStore>& DefaultStore() {
 std::optional<std::filesystem::path>& ChosenDataDir() {
   static std::optional<std::filesystem::path> dir;
   return dir;
+}
+
+// The program's organisation and own name, which SDL's per-user folder is named after.
+std::pair<std::string, std::string>& ProgramNames() {
+  static std::pair<std::string, std::string> names;
+  return names;
 }
 
 }  // namespace
@@ -600,12 +605,16 @@ void DataDir::Set(const std::filesystem::path& dir) { ChosenDataDir() = dir; }
 
 void DataDir::Reset() { ChosenDataDir().reset(); }
 
+void DataDir::SetProgramNames(std::string org, std::string app) { ProgramNames() = {std::move(org), std::move(app)}; }
+
 std::filesystem::path DataDir::Get() {
   std::filesystem::path dir;
   if (ChosenDataDir()) {
     dir = *ChosenDataDir();
   } else {
-    char* pref = SDL_GetPrefPath(decant::build::kOrgName, decant::build::kAppName);
+    const auto& [org, app] = ProgramNames();
+    if (app.empty()) throw PrefsError("per-user data folder cannot be found: the program has not named it");
+    char* pref = SDL_GetPrefPath(org.c_str(), app.c_str());
     if (pref == nullptr) throw PrefsError(std::string("per-user data folder cannot be found: ") + SDL_GetError());
     dir = pref;
     SDL_free(pref);

@@ -141,6 +141,9 @@ class DataDir {
   static std::filesystem::path Get();
   // Forgets a folder set with Set().
   static void Reset();
+  // The names SDL's per-user folder takes (the program's organisation and its
+  // own name), used when no folder was set.
+  static void SetProgramNames(std::string org, std::string app);
 };
 
 }  // namespace engine

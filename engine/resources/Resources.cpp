@@ -1,7 +1,5 @@
 #include "engine/resources/Resources.h"
 
-#include <SDL.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +10,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "decant/build_settings.h"
-
 namespace engine {
 namespace {
 
@@ -22,6 +18,17 @@ namespace {
 constexpr std::size_t kFirstRead = 4096;
 
 std::optional<std::filesystem::path>& ChosenRoot() {
+  static std::optional<std::filesystem::path> root;
+  return root;
+}
+
+std::vector<std::filesystem::path>& FallbackRoots() {
+  static std::vector<std::filesystem::path> roots;
+  return roots;
+}
+
+// The default root, found once per set of fallbacks.
+std::optional<std::filesystem::path>& FoundDefault() {
   static std::optional<std::filesystem::path> root;
   return root;
 }
@@ -40,14 +47,7 @@ std::optional<Resolved>& ResolvedRoot() {
 
 std::filesystem::path ResolveRoot() {
   if (ChosenRoot()) return *ChosenRoot();
-  if (const char* env = std::getenv("DECANT_ASSET_DIR"); env != nullptr && *env != '\0') return env;
-  if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "decant" / "assets";
-    SDL_free(base);
-    std::error_code ec;
-    if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
-  }
-  return decant::build::kSourceAssetDir;
+  return Resources::DefaultAssetRoot();
 }
 
 const Resolved& Root() {
@@ -151,5 +151,28 @@ void Resources::SetAssetRoot(const std::filesystem::path& dir) {
 }
 
 std::filesystem::path Resources::AssetRoot() { return Root().root; }
+
+void Resources::SetFallbackRoots(std::vector<std::filesystem::path> folders) {
+  FallbackRoots() = std::move(folders);
+  FoundDefault().reset();
+  ResolvedRoot().reset();
+}
+
+std::filesystem::path Resources::DefaultAssetRoot() {
+  if (const char* env = std::getenv("DECANT_ASSET_DIR"); env != nullptr && *env != '\0') return env;
+  std::optional<std::filesystem::path>& found = FoundDefault();
+  if (!found) {
+    const std::vector<std::filesystem::path>& roots = FallbackRoots();
+    found = roots.empty() ? std::filesystem::path() : roots.back();
+    for (const std::filesystem::path& dir : roots) {
+      std::error_code ec;
+      if (std::filesystem::is_directory(dir, ec)) {
+        found = dir.lexically_normal();
+        break;
+      }
+    }
+  }
+  return *found;
+}
 
 }  // namespace engine

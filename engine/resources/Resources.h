@@ -2,8 +2,8 @@
 // Read-only text assets of the game, looked up by name ("levels/level_7").
 //
 // The asset root is, in order: the folder given to SetAssetRoot; the folder in
-// the environment variable DECANT_ASSET_DIR; "../share/decant/assets" next to
-// the executable's folder (an installed game); the source tree's assets folder.
+// the environment variable DECANT_ASSET_DIR; the first of the program's
+// fallback folders (SetFallbackRoots) that exists, else the last of them.
 // A name is a relative path with '/' separators. The file is "<root>/<name>",
 // or "<root>/<name>.txt" when the first does not exist.
 
@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -42,6 +43,13 @@ class Resources {
   // An empty path returns to the default resolution above.
   static void SetAssetRoot(const std::filesystem::path& dir);
   static std::filesystem::path AssetRoot();
+
+  // Where the program keeps its assets when nothing else names a folder (an
+  // installed copy beside it, the tree it was built from), most wanted first.
+  static void SetFallbackRoots(std::vector<std::filesystem::path> folders);
+  // The root when SetAssetRoot names none: DECANT_ASSET_DIR, else the first
+  // fallback that exists, else the last fallback (empty: none given).
+  static std::filesystem::path DefaultAssetRoot();
 
   static bool IsValidName(std::string_view name);
 };

@@ -20,6 +20,7 @@
 #include "game/board/LevelSurfaces.h"
 #include "game/board/LiquidLayer.h"
 #include "game/board/Tube.h"
+#include "game/board/TubeArt.h"
 #include "game/common/AssetLimits.h"
 
 namespace decant {
@@ -53,6 +54,7 @@ std::optional<std::string> ReadAsset(const std::string& name) {
 }
 
 engine::Sprite SpriteOrSquare(const std::string& name) {
+  AddTubeArt();
   if (!name.empty() && engine::Sprites::Exists(name)) return engine::Sprites::Get(name);
   return engine::Sprites::Get("square");
 }

@@ -20,6 +20,7 @@
 #include "engine/widgets/ToastQueue.h"
 #include "game/board/Board.h"
 #include "game/board/BoardScene.h"
+#include "game/board/TubeArt.h"
 #include "game/data/SoundSetting.h"
 #include "game/services/ServicesScene.h"
 #include "game/ui/BackgroundFit.h"
@@ -263,6 +264,7 @@ void AddMenuTubes(GameObject* parent) {
                                        {"#FFB627", "#3BB273", "#B455E0"},
                                        {"#4D7CFE", "#B455E0", "#3BB273"}};
   GameObject* row = MakeRect("MenuTubes", parent, Place::Centered({0.0f, 10.0f}, {360.0f, 240.0f}));
+  AddTubeArt();
   const engine::Sprite glass = engine::Sprites::Get("tube");
   for (int t = 0; t < 4; ++t) {
     const float x = -135.0f + 90.0f * static_cast<float>(t);

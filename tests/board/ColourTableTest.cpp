@@ -76,7 +76,7 @@ std::vector<engine::Color> Surroundings(const BoardTuning& tuning) {
   EXPECT_TRUE(engine::shapes::Lookup(tuning.tube.glassSprite, tube));
   engine::Color outline = engine::Color::FromHex(tuning.tube.glassColor);
   engine::Color inside = outline;
-  inside.a *= tube.glassAlpha;
+  inside.a *= tube.extra.at("glassAlpha");
   std::vector<engine::Color> out;
   for (const engine::Color& bg : backgrounds) {
     out.push_back(bg);

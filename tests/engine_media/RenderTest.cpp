@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/media/Animator.h"
 #include "engine/media/HeadlessDriver.h"
+#include "engine/media/MediaAssets.h"
 #include "engine/media/PolygonRenderer.h"
 #include "engine/media/Rendering.h"
 #include "engine/media/Shapes.h"
@@ -302,7 +307,7 @@ TEST(WorldRender, SlicedRoundedRectKeepsRoundCornersWhenStretched) {
 }
 
 TEST(Shapes, EveryBuiltInShapeDrawsSomethingWhiteAndLeavesTransparency) {
-  for (const char* name : {"square", "rounded_rect", "circle", "tube", "glow", "rays", "liquid_floor"}) {
+  for (const char* name : {"square", "rounded_rect", "circle", "glow", "rays"}) {
     SCOPED_TRACE(name);
     Sprite s = Sprites::Get(name);
     ASSERT_TRUE(s);
@@ -342,6 +347,39 @@ TEST(Shapes, DenserScreensGetFinerShapesOfTheSameWorldSize) {
   EXPECT_EQ(fine.texture().width(), 2 * coarse.texture().width());
   EXPECT_EQ(fine.size(), coarse.size());
   EXPECT_FLOAT_EQ(fine.border().left / fine.pixelsPerUnit(), coarse.border().left / coarse.pixelsPerUnit());
+}
+
+// A kind the program adds is read from the shape table like a built-in one:
+// its own numbers arrive in `extra`, the named sizes among them follow the
+// screen's density and the others do not.
+TEST(Shapes, AnAddedKindGetsItsNumbersFromTheTableAndScalesOnlyItsSizes) {
+  const std::string previous = MediaAssets::Root();
+  const auto dir = mediatest::TempPath("shapes-root");
+  std::filesystem::create_directories(dir / "sprites");
+  std::ofstream(dir / "sprites" / "shapes.json")
+      << R"({"bar": {"kind": "test_bar", "width": 6, "height": 2, "thick": 2, "level": 0.5, "name": "x"}})";
+  MediaAssets::SetRoot(dir.string());
+  // A bar `thick` pixels wide from the left, at alpha `level`.
+  shapes::AddKind("test_bar", {[](const shapes::ShapeSpec& s) {
+                                 Image img(s.width, s.height);
+                                 const auto a = static_cast<std::uint8_t>(255.0f * s.Extra("level", 1.0f));
+                                 for (int y = 0; y < s.height; ++y) {
+                                   for (int x = 0; x < s.width; ++x) img.Set(x, y, {255, 255, 255, x < s.Extra("thick", 0) ? a : std::uint8_t{0}});
+                                 }
+                                 return img;
+                               },
+                               {"thick"}});
+  shapes::ShapeSpec spec;
+  ASSERT_TRUE(shapes::Lookup("bar", spec));
+  EXPECT_EQ(spec.extra, (std::map<std::string, float>{{"thick", 2.0f}, {"level", 0.5f}}));
+  const shapes::ShapeSpec fine = shapes::AtDetail(spec, 3);
+  EXPECT_EQ(fine.extra, (std::map<std::string, float>{{"thick", 6.0f}, {"level", 0.5f}}));
+  const Image img = shapes::Draw(fine);
+  ASSERT_EQ(img.width(), 18);
+  EXPECT_EQ(img.At(5, 0).a, 127);
+  EXPECT_EQ(img.At(6, 0).a, 0);
+  MediaAssets::SetRoot(previous);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(OffscreenCapture, RendersOnlyTheCameraMaskAtTheAskedSize) {

@@ -626,7 +626,7 @@ class Scene {
  public:
   explicit Scene(unsigned seed) : rng_(seed) {
     textures_.push_back(Texture{});
-    textures_.push_back(Sprites::Get("tube").texture());
+    textures_.push_back(Sprites::Get("circle").texture());
     textures_.push_back(Sprites::Get("glow").texture());
     textures_.push_back(Quadrants());
     // An opaque background picture over the whole screen (until it moves).
@@ -748,7 +748,7 @@ TEST_F(DirtyDrawing, FramesDrawnPieceByPieceMatchAFullRedraw) {
 }
 
 TEST_F(DirtyDrawing, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsArea) {
-  const Texture tube = Sprites::Get("tube").texture();
+  const Texture tube = Sprites::Get("circle").texture();
   const Texture background = Quadrants();
   auto frame = [&](float x) {
     DrawList list;
