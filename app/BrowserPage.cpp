@@ -1,6 +1,5 @@
-#include "app/BrowserPage.h"
-
-#ifdef __EMSCRIPTEN__
+// The game in a browser page (app/GamePlatform.h).
+#include "app/GamePlatform.h"
 
 #include <emscripten.h>
 
@@ -11,7 +10,7 @@
 
 #include "app/autoplay/Player.h"
 #include "engine/core/Scene.h"
-#include "engine/prefs/BrowserStorage.h"
+#include "engine/platform/web/BrowserStorage.h"
 #include "engine/prefs/Prefs.h"
 #include "game/board/Board.h"
 #include "game/board/Tube.h"
@@ -54,18 +53,18 @@ void WatchForLevelReady() {
 
 }  // namespace
 
-void PrepareBrowserPage(engine::App& app) {
+void PreparePlatform(engine::App& app) {
   engine::BrowserStorage::Use(engine::DataDir::Get());
   app.SetSaveOnHide([] { engine::BrowserStorage::Save(); });
   app.SetBeforeFrame(WatchForLevelReady);
 }
 
-void PrepareBrowserAutoplay(const autoplay::Options& options) {
+void PrepareAutoplay(autoplay::Options& options) {
   const std::string key = LevelStore::ProgressKey(GameDifficulty::Easy);
   if (PlayerData::GetInt(key, 0) < options.from - 1) PlayerData::SetInt(key, options.from - 1);
 }
 
-void PlayInBrowser(engine::App& app, const autoplay::Options& options) {
+void StartAutoplay(engine::App& app, autoplay::Options options) {
   PageState& page = Page();
   page.player = std::make_unique<autoplay::Player>(options.from, options.to, options.levelLimitSeconds, std::cout);
   app.SetBeforeFrame([] {
@@ -128,13 +127,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
 
 // Holds (1) or lets go (0) the autoplay's finger: the game runs on, untouched.
 extern "C" EMSCRIPTEN_KEEPALIVE void decant_autoplay_hold(int hold) { decant::Page().held = hold != 0; }
-
-#else
-
-namespace decant {
-void PrepareBrowserPage(engine::App&) {}
-void PrepareBrowserAutoplay(const autoplay::Options&) {}
-void PlayInBrowser(engine::App&, const autoplay::Options&) {}
-}  // namespace decant
-
-#endif

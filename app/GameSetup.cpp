@@ -1,6 +1,6 @@
 #include "app/GameSetup.h"
 
-#include "app/BrowserPage.h"
+#include "app/GamePlatform.h"
 #include "app/autoplay/Autoplay.h"
 
 #include "engine/core/Engine.h"
@@ -43,9 +43,7 @@ void OpenLevel(int no) {
 
 void SetupGame(engine::App& app, std::vector<std::string>& args) {
   std::optional<autoplay::Options> autoplay = autoplay::TakeOptions(args, app.options());
-#ifdef __EMSCRIPTEN__
-  PrepareBrowserPage(app);
-#endif
+  PreparePlatform(app);
   // --ads / --services: how the ad and analytics stand-ins behave (see sdk/core/Options.h).
   sdk::ApplyCommandLine(args);
   // Headless game time runs far ahead of real time: the stand-ins answer on the
@@ -59,26 +57,16 @@ void SetupGame(engine::App& app, std::vector<std::string>& args) {
                                                          : "unexpected argument \"" + first + "\"");
   }
   if (autoplay && level > 0) throw std::invalid_argument("--level does not go with --autoplay");
-  // `--autoplay FROM-TO`: its data folder is ready before the first scene reads it.
-  // In a page the autoplay plays on the page's own store, so that a reload
-  // finds its progress.
-#ifdef __EMSCRIPTEN__
-  if (autoplay) PrepareBrowserAutoplay(*autoplay);
-#else
-  if (autoplay) autoplay::PrepareData(*autoplay);
-#endif
+  // `--autoplay FROM-TO`: its data is ready before the first scene reads it.
+  if (autoplay) PrepareAutoplay(*autoplay);
   // The start-up scene, the menu "02menu" and the game scene "03game".
   RegisterGameScenes();
   // A quit right after the winning pour still records the win.
   engine::Application::SetExitWork([] { return Board::Instance != nullptr && Board::Instance->HasWinToRecord(); });
   if (autoplay) {
     engine::SceneManager::LoadSceneNow(kStartupScene);
-#ifdef __EMSCRIPTEN__
-    PlayInBrowser(app, *autoplay);
+    StartAutoplay(app, std::move(*autoplay));
     return;
-#else
-    autoplay::RunAndExit(std::move(*autoplay));
-#endif
   }
   if (level > 0) {
     OpenLevel(level);

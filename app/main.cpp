@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/App.h"
 #include "engine/media/Backend.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 
 int main(int argc, char** argv) {
@@ -27,15 +28,13 @@ int main(int argc, char** argv) {
     std::cerr << "decant: " << e.what() << "\nusage: decant [options]\n" << engine::App::Usage() << decant::GameUsage();
     return 2;
   }
-#ifndef __EMSCRIPTEN__  // a page always has its canvas
-  if (!options.headless && !engine::App::DisplayAvailable()) {
+  if (!options.headless && engine::platform::WindowNeedsDisplay() && !engine::App::DisplayAvailable()) {
     std::cerr << "decant: there is no display to open the game window on (DISPLAY is not set).\n"
                  "decant: run it headless instead, for example:\n"
                  "          decant --headless --frames 120 --screenshot shot.png\n"
                  "        or give it a virtual display: xvfb-run -a -s '-screen 0 1080x1920x24' decant\n";
     return 1;
   }
-#endif
   // Events only: the game uses no SDL timers, whose start-up would run a thread for nothing.
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     std::cerr << "decant: cannot start SDL: " << SDL_GetError() << "\n";
@@ -43,13 +42,13 @@ int main(int argc, char** argv) {
   }
   int code = 0;
   try {
-#ifdef __EMSCRIPTEN__
-    // The page's frame loop runs on after main returns: the app lives as long
-    // as the page, and SDL stays up.
-    auto* app = new engine::App(options, decant::GameTitle());
-    decant::SetupGame(*app, args);
-    return app->Run();
-#else
+    if (engine::platform::OwnsLoop()) {
+      // The platform's frame loop runs on after main returns: the app lives as
+      // long as the page, and SDL stays up.
+      auto* app = new engine::App(options, decant::GameTitle());
+      decant::SetupGame(*app, args);
+      return app->Run();
+    }
     engine::App app(options, decant::GameTitle());
     try {
       decant::SetupGame(app, args);
@@ -61,7 +60,6 @@ int main(int argc, char** argv) {
     code = app.Run();
     // Changes a full disk refused get their last chance to reach storage.
     engine::Prefs::Close();
-#endif
   } catch (const engine::NoDisplayError& e) {
     std::cerr << "decant: " << e.what() << "\n"
               << "decant: without a usable display, run it with --headless, or under a virtual display:\n"

@@ -26,5 +26,5 @@ target_include_directories(decant_build_settings INTERFACE ${PROJECT_BINARY_DIR}
 add_library(decant_program OBJECT ${PROJECT_SOURCE_DIR}/app/Program.cpp)
 target_include_directories(decant_program PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(decant_program PRIVATE SDL2::SDL2)
-target_link_libraries(decant_build_settings INTERFACE $<TARGET_OBJECTS:decant_program>
+target_link_libraries(decant_build_settings INTERFACE decant_program $<TARGET_OBJECTS:decant_program>
                       decant_engine_resources decant_engine_prefs SDL2::SDL2)

@@ -36,7 +36,7 @@
       setTimeout(() => { notice.hidden = true; }, 6000);
     },
     // The game's data folder (analytics log, crash reports; the preference
-    // store is kept apart, see engine/prefs/BrowserStorage) lives in the
+    // store is kept apart, see engine/platform/web/BrowserStorage) lives in the
     // browser's IndexedDB: read before the game starts, written when the page
     // is hidden.
     preRun: [() => {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/platform/Platform.h"
+
 namespace engine {
 
 class OnDemandLibrary {
@@ -23,18 +25,12 @@ class OnDemandLibrary {
   template <typename Fn>
   Fn* Find(const char* name) {
     std::call_once(opened_, [this] {
-#ifdef __EMSCRIPTEN__
-      // A browser page loads no shared libraries: what it needs is linked in,
-      // and what is not (picture files) reports itself missing.
-      std::lock_guard lock(errorMutex_);
-      error_ = std::string("no ") + soname_ + " in the browser";
-#else
-      handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+      std::string why;
+      handle_ = platform::OpenLibrary(soname_, why);
       if (!handle_) {
         std::lock_guard lock(errorMutex_);
-        error_ = Describe("cannot load ");
+        error_ = why;
       }
-#endif
     });
     if (!handle_) return nullptr;
     void* f = ::dlsym(handle_, name);
@@ -52,11 +48,6 @@ class OnDemandLibrary {
   }
 
  private:
-  std::string Describe(const char* what) const {
-    const char* why = ::dlerror();
-    return std::string(what) + soname_ + (why ? std::string(": ") + why : std::string());
-  }
-
   const char* soname_;
   std::once_flag opened_;
   void* handle_ = nullptr;  // never closed: callers keep the functions

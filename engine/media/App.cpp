@@ -19,6 +19,7 @@
 #include "engine/media/Audio.h"
 #include "engine/media/Backend.h"
 #include "engine/media/MediaAssets.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 
@@ -72,16 +73,6 @@ int App::ParseWholeNumber(const std::string& opt, const std::string& v, int lo, 
     throw std::invalid_argument(opt + " needs a whole number " + range + ", not \"" + v + "\"");
   }
 }
-
-namespace {
-
-// Longest sleep while idle: a component that polls something in Update still
-// sees it within this time.
-constexpr Uint32 kIdleWakeMs = 250;
-// Idle polling step on drivers that cannot wait for events.
-constexpr Uint32 kIdlePollMs = 16;
-
-}  // namespace
 
 AppOptions App::ParseOptions(std::vector<std::string>& args) {
   AppOptions o;
@@ -188,11 +179,9 @@ int App::WriteScreenshot(const Image& image) {
 }
 
 int App::Run() {
-#ifdef __EMSCRIPTEN__
-  if (!options_.headless) return RunBrowser();
-#endif
+  if (!options_.headless && platform::OwnsLoop()) return platform::RunWindowed(*this);
   CatchTerminationSignals();
-  return options_.headless ? RunHeadless() : RunWindow();
+  return options_.headless ? RunHeadless() : platform::RunWindowed(*this);
 }
 
 void App::FinishExitWork() {
@@ -234,94 +223,6 @@ int App::RunHeadless() {
   }
   framesDrawn_ = stepper.drawCount();
   const int code = options_.screenshot.empty() ? 0 : WriteScreenshot(backend.ReadPixels());
-  FinishExitWork();
-  return code;
-}
-
-int App::RunWindow() {
-  WindowBackend backend(options_.width, options_.height, title_);
-  FrameStepper stepper;
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  auto next = last;
-  bool wantScreenshot = !options_.screenshot.empty();
-  // DECANT_FRAME_STATS=1: one line a second with the frames run and drawn.
-  const char* statsEnv = SDL_getenv("DECANT_FRAME_STATS");
-  const bool stats = statsEnv && *statsEnv == '1';
-  auto statsSince = Clock::now();
-  int statsFrames = 0, statsDraws = 0, statsPending = 0;
-  const char* video = SDL_GetCurrentVideoDriver();
-  const std::string videoName = video ? video : "";
-  const bool waitsForEvents = videoName != "dummy" && videoName != "offscreen";
-  while (!backend.quitRequested() && !LoopShouldEnd()) {
-    const bool lastFrame = options_.frames > 0 && framesRun_ + 1 >= options_.frames;
-    const bool idle = stepper.CanSleep() && options_.frames <= 0;
-    SDL_Event e;
-    if (idle && !waitsForEvents) {
-      // A driver with no event wait of its own (dummy, offscreen) would make
-      // SDL poll every millisecond: look for events a frame apart instead,
-      // for as long as the window's idle wait.
-      for (Uint32 slept = 0; slept < kIdleWakeMs; slept += kIdlePollMs) {
-        SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) break;
-        SDL_Delay(kIdlePollMs);
-      }
-    } else if (idle) {
-      // Nothing moves: sleep until something happens (or a while has passed).
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(kIdleWakeMs))) {
-        if (backend.Handle(e)) stepper.ForceRedraw();
-      }
-    } else {
-      const int fps = Time::targetFrameRate();
-      if (fps > 0) {
-        const auto now = Clock::now();
-        if (next > now) std::this_thread::sleep_for(next - now);
-      }
-    }
-    while (SDL_PollEvent(&e)) {
-      if (backend.Handle(e)) stepper.ForceRedraw();
-    }
-    if (backend.quitRequested()) break;
-
-    const auto now = Clock::now();
-    const float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    const int fps = Time::targetFrameRate();
-    if (fps > 0) {
-      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-      if (next < now) next = now;
-    }
-    if (lastFrame && wantScreenshot) stepper.CaptureNext();
-    if (stepper.Step(backend.context(), dt)) {
-      backend.Present();
-      ++statsDraws;
-    }
-    ++framesRun_;
-    AfterFirstFrame(lastFrame);
-    if (stats) {
-      ++statsFrames;
-      statsPending += Engine::HasPendingWork() ? 1 : 0;
-      if (Clock::now() - statsSince >= std::chrono::seconds(1)) {
-        Log::Info("frames " + std::to_string(statsFrames) + ", drawn " + std::to_string(statsDraws) +
-                  ", with pending work " + std::to_string(statsPending));
-        statsSince = Clock::now();
-        statsFrames = statsDraws = statsPending = 0;
-      }
-    }
-    if (lastFrame) break;
-  }
-  framesDrawn_ = stepper.drawCount();
-  int code = 0;
-  if (wantScreenshot) {
-    if (auto img = stepper.TakeCapture()) {
-      code = WriteScreenshot(*img);
-    } else {
-      // The window closed before the last frame: draw what is there now.
-      stepper.CaptureNext();
-      stepper.Step(backend.context(), 0.0f);
-      if (auto img2 = stepper.TakeCapture()) code = WriteScreenshot(*img2);
-    }
-  }
   FinishExitWork();
   return code;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/media/Image.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -67,10 +68,12 @@ class App {
   /// The same, at most `hi`.
   static int ParseWholeNumber(const std::string& opt, const std::string& v, int lo, int hi);
 
-  /// Runs the loop: window mode paces to Time::targetFrameRate() and sleeps
-  /// while nothing happens; headless mode runs a fixed 1/60 s step as fast as
-  /// it can. Ends when the frames are done, the game quits or the window
-  /// closes; then writes the screenshot if asked. Returns the exit code.
+  /// Runs the loop: the platform's windowed run (platform::RunWindowed: on
+  /// the desktop paced to Time::targetFrameRate() and asleep while nothing
+  /// happens; in a page the page's animation frame, Run returning at once);
+  /// headless mode runs a fixed 1/60 s step as fast as it can. Ends when the
+  /// frames are done, the game quits or the window closes; then writes the
+  /// screenshot if asked. Returns the exit code.
   int Run();
 
   /// Frames run and frames drawn so far.
@@ -90,10 +93,10 @@ class App {
   }
 
  private:
+  // The platform's windowed run drives the app's frames and counts them.
+  friend int platform::RunWindowed(App& app);
+
   int RunHeadless();
-  int RunWindow();
-  /// Starts the browser's frame loop and returns at once (web builds only).
-  int RunBrowser();
   void AfterFirstFrame(bool lastFrame);
   void FinishExitWork();
   /// Under the release benchmark's launcher: prints the time from exec to the first frame.

@@ -1,8 +1,6 @@
 #include "engine/media/Audio.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,28 +11,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/media/MediaAssets.h"
+#include "engine/media/MixerApi.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
 namespace {
-
-// The mixer library is loaded at run time, the first time sound is needed,
-// so start-up does not pay for it and its many codec libraries. Only the few
-// calls below are used; their types come from the mixer's own header.
-struct MixerApi {
-  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
-  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-  decltype(&Mix_Volume) Volume = nullptr;
-  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&Mix_Playing) Playing = nullptr;
-  decltype(&Mix_Pause) Pause = nullptr;
-  decltype(&Mix_Resume) Resume = nullptr;
-};
 
 std::string& MixerLibraryName() {
   static std::string name = "libSDL2_mixer-2.0.so.0";
@@ -61,49 +43,8 @@ const MixerApi* Mixer() {
   MixerLoad& m = Loaded();
   if (m.tried) return m.handle ? &m.api : nullptr;
   m.tried = true;
-#ifdef __EMSCRIPTEN__
-  // No shared libraries in the browser: the mixer is linked in.
-  m.api = MixerApi{&Mix_OpenAudio, &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_QuerySpec, &Mix_LoadWAV_RW,
-                   &Mix_FreeChunk, &Mix_PlayChannelTimed, &Mix_Volume, &Mix_HaltChannel, &Mix_Playing,
-                   &Mix_Pause, &Mix_Resume};
-  m.handle = &m;
-  return &m.api;
-#else
-  void* h = SDL_LoadObject(MixerLibraryName().c_str());
-  if (!h) {
-    m.error = SDL_GetError();
-    return nullptr;
-  }
-  MixerApi api;
-  bool ok = true;
-  auto bind = [&](auto& fn, const char* sym) {
-    void* f = SDL_LoadFunction(h, sym);
-    if (!f && ok) {
-      ok = false;
-      m.error = std::string("no ") + sym + " in " + MixerLibraryName();
-    }
-    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(f);
-  };
-  bind(api.OpenAudio, "Mix_OpenAudio");
-  bind(api.CloseAudio, "Mix_CloseAudio");
-  bind(api.AllocateChannels, "Mix_AllocateChannels");
-  bind(api.QuerySpec, "Mix_QuerySpec");
-  bind(api.LoadWAV_RW, "Mix_LoadWAV_RW");
-  bind(api.FreeChunk, "Mix_FreeChunk");
-  bind(api.PlayChannelTimed, "Mix_PlayChannelTimed");
-  bind(api.Volume, "Mix_Volume");
-  bind(api.HaltChannel, "Mix_HaltChannel");
-  bind(api.Playing, "Mix_Playing");
-  bind(api.Pause, "Mix_Pause");
-  bind(api.Resume, "Mix_Resume");
-  if (!ok) {
-    SDL_UnloadObject(h);
-    return nullptr;
-  }
-  m.handle = h;
-  m.api = api;
-  return &m.api;
-#endif
+  m.handle = BindMixer(MixerLibraryName(), m.api, m.error);
+  return m.handle ? &m.api : nullptr;
 }
 
 }  // namespace
@@ -176,29 +117,6 @@ float WavLength(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-#ifndef __EMSCRIPTEN__
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
-// ALSA writes its own lines straight to stderr while SDL probes for a card (a
-// missing card, an unknown PCM); the game says in one line what came of opening
-// sound, so ALSA's are kept off the player's terminal. The library stays loaded:
-// SDL's ALSA backend opens this same copy.
-void QuietAlsa() {
-#ifndef __EMSCRIPTEN__  // a page has no ALSA, and loads no libraries
-  static bool done = false;
-  if (done) return;
-  done = true;
-  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  if (auto* set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
-#endif
-}
-
-}  // namespace
 
 const std::string& AudioClip::name() const {
   static const std::string empty;
@@ -222,7 +140,7 @@ bool Audio::Open(const std::vector<std::string>& drivers) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     int rc = 0;
     if (d.empty()) {
-      QuietAlsa();
+      platform::BeforeSoundProbe();
       rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
     } else {
       // The mixer starts SDL's audio on whatever SDL_AUDIODRIVER names.

@@ -6,6 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/media/Animator.h"
 #include "engine/media/UI.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -114,10 +115,7 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
 
 const char* WindowBackend::RequestedRenderer() {
   const char* drv = SDL_getenv("SDL_RENDER_DRIVER");
-#ifdef __EMSCRIPTEN__
-  // A browser page has no plain framebuffer worth drawing into: WebGL.
-  if (!drv || !*drv) return "opengles2";
-#endif
+  if (!drv || !*drv) drv = platform::DefaultRenderer();
   if (!drv || !*drv || SDL_strcasecmp(drv, "software") == 0) return nullptr;
   return drv;
 }

@@ -20,22 +20,21 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kSchema =
-#ifdef __EMSCRIPTEN__
-    // The browser's memory file system has no shared memory for a write-ahead
-    // log, and the commit hook copies the whole file: keep every commit in it.
-    "PRAGMA journal_mode=DELETE;"
-#else
-    // Write-ahead log with a sync on every commit: each write is durable when it
-    // returns, at the cost of one sync instead of the rollback journal's several.
-    "PRAGMA journal_mode=WAL;"
-#endif
-    "PRAGMA synchronous=FULL;"
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+// The journal is the platform's (a write-ahead log where the file is durable
+// by itself: one sync per commit instead of the rollback journal's several);
+// every commit is synced.
+const std::string& Schema() {
+  static const std::string schema = std::string("PRAGMA journal_mode=") + platform::StoreJournalMode() +
+                                    ";"
+                                    "PRAGMA synchronous=FULL;"
+                                    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+  return schema;
+}
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -47,7 +46,7 @@ struct Problem {
 // Runs the schema and a consistency check.
 std::optional<Problem> CheckDatabase(sqlite3* db) {
   char* message = nullptr;
-  if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+  if (sqlite3_exec(db, Schema().c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     Problem problem{sqlite3_errcode(db) & 0xFF, message ? message : sqlite3_errmsg(db)};
     sqlite3_free(message);
     return problem;

@@ -2,8 +2,6 @@
 // engine frame per displayed frame at most, none when all is idle), the
 // canvas is drawn through WebGL at the device's own pixels, and the page
 // going hidden or shown moves the game to the background and back.
-#ifdef __EMSCRIPTEN__
-
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -16,6 +14,7 @@
 #include "engine/media/App.h"
 #include "engine/media/Backend.h"
 #include "engine/media/PlatformFrames.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -73,17 +72,21 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 }  // namespace
 
-int App::RunBrowser() {
+namespace platform {
+
+int RunWindowed(App& app) {
   BrowserRun& run = Browser();
-  run.app = this;
+  run.app = &app;
   // Both live as long as the page: the loop returns to the browser at once.
-  run.backend = new WindowBackend(options_.width, options_.height, title_);
-  run.frames = new PlatformFrames(saveOnHide_);
+  run.backend = new WindowBackend(app.options_.width, app.options_.height, app.title_);
+  run.frames = new PlatformFrames(app.saveOnHide_);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   // Frame rate 0: the browser's animation frame, no timer of our own.
   emscripten_set_main_loop_arg(OneFrame, nullptr, 0, 0);
   return 0;
 }
+
+}  // namespace platform
 
 }  // namespace engine
 
@@ -103,5 +106,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_loop_stats() {
   text = buffer;
   return text.c_str();
 }
-
-#endif  // __EMSCRIPTEN__

@@ -1,6 +1,4 @@
-#include "engine/prefs/BrowserStorage.h"
-
-#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/BrowserStorage.h"
 
 #include <emscripten.h>
 
@@ -135,13 +133,3 @@ void Save() {
 bool unavailable() { return Current().unavailable; }
 
 }  // namespace engine::BrowserStorage
-
-#else  // not a browser: the store's own file is durable
-
-namespace engine::BrowserStorage {
-void Use(const std::filesystem::path&) {}
-void Save() {}
-bool unavailable() { return false; }
-}  // namespace engine::BrowserStorage
-
-#endif
