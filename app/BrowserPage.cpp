@@ -37,7 +37,7 @@ PageState& Page() {
 
 bool WinCardShown() {
   const LevelCompleteController* ui = LevelCompleteController::Instance;
-  return ui && ui->_winPopup && ui->_winPopup->CurrentState() == PanelState::Show;
+  return ui && ui->parts.winPopup && ui->parts.winPopup->CurrentState() == PanelState::Show;
 }
 
 // Marks the first moment a board takes taps (for the page's start-up figures).

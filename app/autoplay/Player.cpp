@@ -260,7 +260,7 @@ std::optional<engine::Vec2> Player::TowardsLevel() {
     }
     if (list->CurrentState() != PanelState::Show) return std::nullopt;
     for (const LevelCell* cell : engine::FindObjectsOfType<LevelCell>()) {
-      if (cell->levelNumber == level_ - 1) return ControlPoint(cell->gameObject());
+      if (cell->LevelIndex() == level_ - 1) return ControlPoint(cell->gameObject());
     }
   }
   return std::nullopt;  // start-up: it moves on by itself
@@ -346,7 +346,7 @@ std::optional<engine::Vec2> Player::Play(Board& board) {
 
 std::optional<engine::Vec2> Player::AfterWin() {
   const LevelCompleteController* ui = LevelCompleteController::Instance;
-  const WinPopup* popup = ui ? ui->_winPopup : nullptr;
+  const WinPopup* popup = ui ? ui->parts.winPopup : nullptr;
   if (!popup || popup->CurrentState() != PanelState::Show) return std::nullopt;
   if (shownAt_ < 0) {
     shownAt_ = Frame();

@@ -67,7 +67,7 @@ WinPopup* SolveToPopup(engine::HeadlessDriver& driver) {
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));
     StepUntil(driver, [board] { return board->IsAtRest(); });
   }
-  WinPopup* popup = LevelCompleteController::Instance ? LevelCompleteController::Instance->_winPopup : nullptr;
+  WinPopup* popup = LevelCompleteController::Instance ? LevelCompleteController::Instance->parts.winPopup : nullptr;
   if (popup == nullptr || !StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }))
     throw std::runtime_error("the level-complete popup did not show");
   return popup;
@@ -117,9 +117,9 @@ void RunPopupFrames(benchmark::State& state, StepFrame step) {
   WinPopup* popup = Popup();
   int frames = 0;
   for (auto _ : state) {
-    if (++frames % 120 == 0 && popup->_winEffect.valid()) {
+    if (++frames % 120 == 0 && popup->parts.winEffect.valid()) {
       state.PauseTiming();
-      engine::GameObject* burst = engine::Instantiate(popup->_winEffect, engine::Vec3{0.0f, 2.0f, 0.0f},
+      engine::GameObject* burst = engine::Instantiate(popup->parts.winEffect, engine::Vec3{0.0f, 2.0f, 0.0f},
                                                       engine::Quat::Identity());
       burst->AddComponent<TimedDestroy>()->Arm(2.5f);
       state.ResumeTiming();

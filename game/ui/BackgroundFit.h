@@ -13,11 +13,12 @@ namespace decant {
 // Scales the background sprite each frame so it covers the main camera's view.
 class BackgroundFit : public engine::Component {
  public:
-  engine::SpriteRenderer* _background = nullptr;
-  engine::Camera* _camera = nullptr;
-
   void Awake() override;
   void Update() override;
+
+ private:
+  engine::SpriteRenderer* _background = nullptr;
+  engine::Camera* _camera = nullptr;
 };
 
 }  // namespace decant

@@ -69,9 +69,9 @@ StuckNotice* BuildStuckNotice(GameObject* canvas) {
   ui_kit::AddImage(card, Colour("stuckPanel", "#F7F8FCE8"), 22.0f)->raycastTarget = false;
   auto* notice = card->AddComponent<StuckNotice>();
   notice->animator = ui_kit::AddPanelAnimator(card, "popup");
-  notice->_message = MakeText("StuckMessage", card, Place::Top(8.0f, {size.x - 24.0f, 36.0f}), StuckNotice::kLostText,
+  notice->parts.message = MakeText("StuckMessage", card, Place::Top(8.0f, {size.x - 24.0f, 36.0f}), StuckNotice::kLostText,
                               FontSize("stuck/fontSize", 22), Colour("panelText", "#2B2D42"), true);
-  notice->_message->wrap = false;
+  notice->parts.message->wrap = false;
   const Vec2 button = ui_kit::Pair("stuck/buttonSize", {140.0f, 52.0f});
   const int font = FontSize("stuck/buttonFontSize", 22);
   const float gap = (size.x - 3.0f * button.x) / 4.0f;
@@ -83,7 +83,7 @@ StuckNotice* BuildStuckNotice(GameObject* canvas) {
                      [notice] { notice->OnPressUndo(); }, font);
   ui_kit::MakeButton("StuckRestartButton", card, place(1), Text("stuck/restart", "Restart"),
                      Colour("primary", "#3BB273"), [notice] { notice->OnPressRestart(); }, font);
-  notice->_extraTubeButton = ui_kit::MakeButton("StuckExtraTubeButton", card, place(2), Text("stuck/extraTube", "+ Tube"),
+  notice->parts.extraTubeButton = ui_kit::MakeButton("StuckExtraTubeButton", card, place(2), Text("stuck/extraTube", "+ Tube"),
                                                 Colour("accentDark", "#E08E0B"), [notice] { notice->OnPressExtraTube(); },
                                                 font)
                                  ->gameObject();
@@ -101,7 +101,7 @@ RewardOffer* BuildRewardOffer(GameObject* canvas) {
   offer->animator = ui_kit::AddPanelAnimator(card, "popup");
   engine::UIImage* video = MakeImage("RewardOfferIcon", card, Place::Top(24.0f, {64.0f, 64.0f}), Colour("accentDark", "#E08E0B"));
   video->sprite = ui_kit::Icon("video");
-  offer->_text = MakeText("RewardOfferText", card, Place::Top(96.0f, {size.x - 40.0f, 70.0f}), "",
+  offer->parts.text = MakeText("RewardOfferText", card, Place::Top(96.0f, {size.x - 40.0f, 70.0f}), "",
                           FontSize("popups/bodyFontSize", 26), Colour("panelText", "#2B2D42"), true);
   const Vec2 button = ui_kit::Pair("rewards/buttonSize", {180.0f, 72.0f});
   const int font = FontSize("popups/buttonFontSize", 30) - 4;
@@ -149,13 +149,13 @@ TopBar* BuildGameHud(GameObject* canvas) {
                                 [top] { top->OnPressUndo(); });
   GameObject* hint = iconButton("HintButton", Place::TopRight({slot(2), y}, {size, size}), "hint",
                                 [top] { top->OnPressHint(); });
-  top->leftButtonsWidth = slot(2);
-  top->rightButtonsWidth = slot(3);
+  top->parts.leftButtonsWidth = slot(2);
+  top->parts.rightButtonsWidth = slot(3);
 
-  top->buttonUndoRewarded = AddRewarded(undo, "rewards/undoOffer", "Watch a video for 5 more undos", "rewards/undoGiven",
+  top->parts.buttonUndoRewarded = AddRewarded(undo, "rewards/undoOffer", "Watch a video for 5 more undos", "rewards/undoGiven",
                                         "+5 undos", [top] { top->OnPressUndoRewarded(); });
   const Allowance undoCount = AddAllowance(undo, "Undo", ui_rules::kFreeUndos);
-  top->buttonHintRewarded = AddRewarded(hint, "rewards/hintOffer", "Watch a video for 3 more hints", "rewards/hintGiven",
+  top->parts.buttonHintRewarded = AddRewarded(hint, "rewards/hintOffer", "Watch a video for 3 more hints", "rewards/hintGiven",
                                         "+3 hints", [top] { top->OnPressHintRewarded(); });
   const Allowance hintCount = AddAllowance(hint, "Hint", ui_rules::kFreeHints);
 
@@ -167,9 +167,9 @@ TopBar* BuildGameHud(GameObject* canvas) {
   engine::UIText* moves = MakeText("MovesLabel", bar, Place::Top(80.0f, {200.0f, 30.0f}), "",
                                    FontSize("topBar/movesFontSize", 20), Colour("accent", "#FFB627"), true);
   moves->wrap = false;
-  top->titleFontSize = label->fontSize;
-  top->movesFontSize = moves->fontSize;
-  top->minTitleFontSize = FontSize("topBar/minLabelFontSize", 18);
+  top->parts.titleFontSize = label->fontSize;
+  top->parts.movesFontSize = moves->fontSize;
+  top->parts.minTitleFontSize = FontSize("topBar/minLabelFontSize", 18);
 
   engine::UIText* tutorial = MakeText("TutorialText", canvas, Place::Top(height + 60.0f, {480.0f, 90.0f}),
                                       Text("topBar/tutorialText",
@@ -178,31 +178,31 @@ TopBar* BuildGameHud(GameObject* canvas) {
   tutorial->gameObject()->AddComponent<engine::CanvasGroup>();
   bar->AddComponent<engine::CanvasGroup>();
 
-  top->_levelTitle = label;
-  top->_movesText = moves;
-  top->_tutorialText = tutorial;
-  top->buttonAddTube = add;
-  top->buttonUndoText = undoCount.count;
-  top->buttonUndoVideoImg = undoCount.video;
-  top->buttonHintText = hintCount.count;
-  top->buttonHintVideoImg = hintCount.video;
+  top->parts.levelTitle = label;
+  top->parts.movesText = moves;
+  top->parts.tutorialText = tutorial;
+  top->parts.buttonAddTube = add;
+  top->parts.buttonUndoText = undoCount.count;
+  top->parts.buttonUndoVideoImg = undoCount.video;
+  top->parts.buttonHintText = hintCount.count;
+  top->parts.buttonHintVideoImg = hintCount.video;
 
   StuckNotice* stuck = BuildStuckNotice(canvas);
   RewardOffer* offer = BuildRewardOffer(canvas);
-  for (RewardedVideoButton* rewarded : {top->buttonUndoRewarded, top->buttonHintRewarded}) {
+  for (RewardedVideoButton* rewarded : {top->parts.buttonUndoRewarded, top->parts.buttonHintRewarded}) {
     rewarded->presentOffer = [offer](const std::string& text, std::function<void()> accept) {
       offer->Offer(text, std::move(accept));
     };
   }
 
   auto* hints = canvas->AddComponent<HintController>();
-  hints->_topBar = top;
-  hints->_stuckNotice = stuck;
-  hints->_glowSprite = engine::Sprites::Get("glow");
-  hints->_arrowSprite = ui_kit::Icon("arrow");
-  hints->_glowColor = Colour("hintGlow", "#FFE27AD8");
-  hints->_arrowColor = Colour("hintArrow", "#FFD23F");
-  top->hints = hints;
+  hints->parts.topBar = top;
+  hints->parts.stuckNotice = stuck;
+  hints->parts.glowSprite = engine::Sprites::Get("glow");
+  hints->parts.arrowSprite = ui_kit::Icon("arrow");
+  hints->parts.glowColor = Colour("hintGlow", "#FFE27AD8");
+  hints->parts.arrowColor = Colour("hintArrow", "#FFD23F");
+  top->parts.hints = hints;
   return top;
 }
 

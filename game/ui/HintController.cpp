@@ -32,8 +32,8 @@ engine::GameObject* AddMark(Tube* tube, const char* name, const engine::Sprite& 
 }  // namespace
 
 void StuckNotice::Present(bool noPourLeft, bool extraTubeOffered) {
-  if (_message != nullptr) _message->text = noPourLeft ? kNoMovesText : kLostText;
-  if (_extraTubeButton != nullptr) _extraTubeButton->SetActive(extraTubeOffered);
+  if (parts.message != nullptr) parts.message->text = noPourLeft ? kNoMovesText : kLostText;
+  if (parts.extraTubeButton != nullptr) parts.extraTubeButton->SetActive(extraTubeOffered);
   if (!IsShown()) Show(true, {});
   engine::Engine::MarkChanged();
 }
@@ -70,9 +70,9 @@ void HintController::RequestHint() {
 }
 
 void HintController::HideNotice() {
-  if (_stuckNotice == nullptr) return;
-  const PanelState state = _stuckNotice->CurrentState();
-  if (state == PanelState::Show || state == PanelState::ShowAnimation) _stuckNotice->Hide(true, {});
+  if (parts.stuckNotice == nullptr) return;
+  const PanelState state = parts.stuckNotice->CurrentState();
+  if (state == PanelState::Show || state == PanelState::ShowAnimation) parts.stuckNotice->Hide(true, {});
 }
 
 void HintController::Update() {
@@ -116,7 +116,7 @@ void HintController::Update() {
   if (ShowsAnsweredPosition(*board)) {
     if (_hintWanted) OnAnswer();
     // A dead end reached while the notice was still on its way out: back it comes.
-    if (KnownLost() && _stuckNotice != nullptr && _stuckNotice->CurrentState() == PanelState::Hide) OnAnswer();
+    if (KnownLost() && parts.stuckNotice != nullptr && parts.stuckNotice->CurrentState() == PanelState::Hide) OnAnswer();
   }
   if (_marks.target != nullptr && engine::IsAlive(_marks.target)) {
     _bob += engine::Time::deltaTime();
@@ -134,9 +134,9 @@ void HintController::OnAnswer() {
       ShowHint(*_answer);
       break;
     case HintVerdict::Lost:
-      if (_stuckNotice != nullptr) {
-        const bool extraOffered = _topBar != nullptr && !_topBar->ExtraTubeUsed();
-        _stuckNotice->Present(_position && IsDeadEnd(*_position), extraOffered);
+      if (parts.stuckNotice != nullptr) {
+        const bool extraOffered = parts.topBar != nullptr && !parts.topBar->ExtraTubeUsed();
+        parts.stuckNotice->Present(_position && IsDeadEnd(*_position), extraOffered);
       }
       break;
     case HintVerdict::Unknown:
@@ -154,17 +154,17 @@ void HintController::ShowHint(const HintAnswer& answer) {
   const auto to = static_cast<std::size_t>(answer.move.to);
   if (from >= tubes.size() || to >= tubes.size()) return;
   if (HintShown()) return;  // already on the board: it costs nothing more
-  if (_topBar != nullptr) _topBar->SetHintCount(std::max(0, _topBar->HintCount() - 1));
+  if (parts.topBar != nullptr) parts.topBar->SetHintCount(std::max(0, parts.topBar->HintCount() - 1));
   auto box = [](Tube* t) {
     const auto* c = t->GetComponent<engine::BoxCollider2D>();
     return c ? std::make_pair(c->offset, c->size) : std::make_pair(engine::Vec2{0.0f, 2.0f}, engine::Vec2{1.7f, 4.9f});
   };
   const auto [srcOffset, srcSize] = box(tubes[from]);
-  _marks.source = AddMark(tubes[from], "HintGlow", _glowSprite, _glowColor, srcOffset,
+  _marks.source = AddMark(tubes[from], "HintGlow", parts.glowSprite, parts.glowColor, srcOffset,
                           {srcSize.x * 1.9f, srcSize.y * 1.25f}, -1);
   const auto [dstOffset, dstSize] = box(tubes[to]);
   _arrowBase = dstOffset.y + dstSize.y * 0.5f + 0.9f;
-  _marks.target = AddMark(tubes[to], "HintArrow", _arrowSprite, _arrowColor, {0.0f, _arrowBase}, {1.3f, 1.3f}, 5);
+  _marks.target = AddMark(tubes[to], "HintArrow", parts.arrowSprite, parts.arrowColor, {0.0f, _arrowBase}, {1.3f, 1.3f}, 5);
   _bob = 0.0f;
   engine::Engine::MarkChanged();
 }

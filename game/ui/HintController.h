@@ -24,10 +24,15 @@ class TopBar;
 
 // The calm card that says the board cannot be won any more and offers the way
 // out: undo, restart and, while unused, the extra tube. It covers only itself.
+// The controls of the stuck notice, filled by the scene builder.
+struct StuckNoticeParts {
+  engine::UIText* message = nullptr;
+  engine::GameObject* extraTubeButton = nullptr;
+};
+
 class StuckNotice : public Panel {
  public:
-  engine::UIText* _message = nullptr;
-  engine::GameObject* _extraTubeButton = nullptr;
+  StuckNoticeParts parts;
 
   static constexpr const char* kNoMovesText = "No moves left.";
   static constexpr const char* kLostText = "This board can no longer be sorted.";
@@ -38,16 +43,21 @@ class StuckNotice : public Panel {
   void OnPressExtraTube();
 };
 
+// What the hint controller draws with and talks to, filled by the scene builder.
+struct HintParts {
+  StuckNotice* stuckNotice = nullptr;
+  TopBar* topBar = nullptr;
+  engine::Sprite glowSprite;
+  engine::Sprite arrowSprite;
+  engine::Color glowColor{1.0f, 0.9f, 0.45f, 0.85f};
+  engine::Color arrowColor{1.0f, 0.85f, 0.3f, 1.0f};
+};
+
 class HintController : public engine::Component {
  public:
   static constexpr const char* kNoHintText = "No hint found for this position.";
 
-  StuckNotice* _stuckNotice = nullptr;
-  TopBar* _topBar = nullptr;
-  engine::Sprite _glowSprite;
-  engine::Sprite _arrowSprite;
-  engine::Color _glowColor{1.0f, 0.9f, 0.45f, 0.85f};
-  engine::Color _arrowColor{1.0f, 0.85f, 0.3f, 1.0f};
+  HintParts parts;
 
   static HintController* Current() { return s_current; }
   void Awake() override { s_current = this; }

@@ -39,20 +39,20 @@ void LevelCompleteController::OnDisable() {
 
 void LevelCompleteController::OnLevelFinished() {
   // The result is stored at the win itself, before any card shows.
-  if (Board* board = Board::Instance; board != nullptr && _winPopup != nullptr) {
+  if (Board* board = Board::Instance; board != nullptr && parts.winPopup != nullptr) {
     const std::int32_t no = board->Level().no;
     const auto moves = static_cast<std::int32_t>(board->MoveCount());
     const std::int32_t par = LevelPars::Par(no).value_or(0);
     const std::int32_t stars = ui_rules::StarsFor(moves, par);
     const LevelResult best = LevelResults::Record(board->GameDifficulty(), no, moves, stars);
-    _winPopup->ShowResult(moves, par, stars, best.bestMoves);
+    parts.winPopup->ShowResult(moves, par, stars, best.bestMoves);
   }
   StartRoutine(ShowWinPopup());
 }
 
 engine::Routine LevelCompleteController::ShowWinPopup() {
   co_await engine::WaitSeconds{kPopupDelaySeconds};
-  _winPopup->Show(true, {});
+  parts.winPopup->Show(true, {});
 }
 
 void LevelCompleteController::LoadNextLevel() {
@@ -83,14 +83,14 @@ std::string WinPopup::MovesText(std::int32_t moves, std::int32_t par, std::int32
 }
 
 void WinPopup::ShowResult(std::int32_t moves, std::int32_t par, std::int32_t stars, std::int32_t best) {
-  for (std::size_t i = 0; i < _stars.size(); ++i) _stars[i]->color = static_cast<std::int32_t>(i) < stars ? _starLit : _starDim;
-  if (_movesText != nullptr) _movesText->text = MovesText(moves, par, best);
+  for (std::size_t i = 0; i < parts.stars.size(); ++i) parts.stars[i]->color = static_cast<std::int32_t>(i) < stars ? parts.starLit : parts.starDim;
+  if (parts.movesText != nullptr) parts.movesText->text = MovesText(moves, par, best);
 }
 
 void WinPopup::OnShowFinished() {
   Panel::OnShowFinished();
 
-  if (_winEffect.valid()) {
+  if (parts.winEffect.valid()) {
     engine::Vec3 world{0.0f, 0.0f, 0.0f};
     if (engine::Camera* cam = engine::Camera::main()) {
       const auto px = cam->pixelSize();
@@ -99,7 +99,7 @@ void WinPopup::OnShowFinished() {
       world = cam->ScreenToWorldPoint(screen);
     }
     engine::GameObject* effect =
-        engine::Instantiate(_winEffect, engine::Vec3{world.x, world.y, 0.0f}, engine::Quat::Identity());
+        engine::Instantiate(parts.winEffect, engine::Vec3{world.x, world.y, 0.0f}, engine::Quat::Identity());
     effect->AddComponent<TimedDestroy>()->Arm(kEffectLifetime);
   }
 

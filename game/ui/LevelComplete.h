@@ -23,12 +23,17 @@ namespace decant {
 
 class WinPopup;
 
+// The card the level-complete controller shows, set by the scene builder.
+struct LevelCompleteParts {
+  WinPopup* winPopup = nullptr;
+};
+
 class LevelCompleteController : public engine::Component {
  public:
   static constexpr float kPopupDelaySeconds = 0.2f;
   static inline LevelCompleteController* Instance = nullptr;
 
-  WinPopup* _winPopup = nullptr;
+  LevelCompleteParts parts;
 
   void Awake() override { Instance = this; }
   void OnEnable() override;
@@ -48,19 +53,24 @@ class LevelCompleteController : public engine::Component {
   bool _subscribed = false;
 };
 
+// The controls and looks of the level-complete card, filled by the scene builder.
+struct WinPopupParts {
+  engine::Prefab winEffect;
+  // How well the level went: the stars (lit up to the count earned) and the
+  // moves against the level's par.
+  std::vector<engine::UIImage*> stars;
+  engine::UIText* movesText = nullptr;
+  engine::Color starLit{1.0f, 0.71f, 0.15f, 1.0f};
+  engine::Color starDim{0.6f, 0.64f, 0.75f, 0.35f};
+};
+
 class WinPopup : public Panel {
  public:
   static constexpr float kEffectScreenX = 0.5f;
   static constexpr float kEffectScreenY = 0.7f;  // from the bottom of the screen
   static constexpr float kEffectLifetime = 4.0f;
 
-  engine::Prefab _winEffect;
-  // How well the level went: the stars (lit up to the count earned) and the
-  // moves against the level's par.
-  std::vector<engine::UIImage*> _stars;
-  engine::UIText* _movesText = nullptr;
-  engine::Color _starLit{1.0f, 0.71f, 0.15f, 1.0f};
-  engine::Color _starDim{0.6f, 0.64f, 0.75f, 0.35f};
+  WinPopupParts parts;
 
   // "12 moves, par 12" (or "12 moves" with no par), with " (best 11)" when an
   // earlier win did better.

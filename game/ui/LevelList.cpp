@@ -45,28 +45,28 @@ void MenuPanel::OnPressPlay() {
 void LevelCell::ScrollCellIndex(int idx) {
   const int finished = SceneChanger::FinishedLevelCount();
   const auto looks = ui_rules::LooksForCell(idx, finished);
-  levelNumber = idx;
-  _finishedImg->SetActive(looks.finished);
-  _currentImg->SetActive(looks.current);
-  _levelNumText->SetActive(looks.number);
-  _lockedImg->SetActive(looks.locked);
-  if (_text != nullptr) _text->text = std::to_string(idx + 1);
+  _levelIndex = idx;
+  parts.finishedImg->SetActive(looks.finished);
+  parts.currentImg->SetActive(looks.current);
+  parts.levelNumText->SetActive(looks.number);
+  parts.lockedImg->SetActive(looks.locked);
+  if (parts.text != nullptr) parts.text->text = std::to_string(idx + 1);
   const int stars = looks.finished ? LevelResults::Get(PlayerData::levelToPlay.difficulty, idx + 1).stars : 0;
-  for (std::size_t i = 0; i < _stars.size(); ++i) {
-    _stars[i]->gameObject()->SetActive(looks.finished);
-    _stars[i]->color = static_cast<int>(i) < stars ? _starLit : _starDim;
+  for (std::size_t i = 0; i < parts.stars.size(); ++i) {
+    parts.stars[i]->gameObject()->SetActive(looks.finished);
+    parts.stars[i]->color = static_cast<int>(i) < stars ? parts.starLit : parts.starDim;
   }
 }
 
 void LevelCell::OnClick() {
   const int finished = SceneChanger::FinishedLevelCount();
-  if (!ui_rules::CellCanStartLevel(levelNumber, finished)) {
+  if (!ui_rules::CellCanStartLevel(_levelIndex, finished)) {
     LevelListAccess::RefuseLockedCell(gameObject());
     return;
   }
   decant::LevelToPlay data;
   data.difficulty = PlayerData::levelToPlay.difficulty;
-  auto level = SceneChanger::TryLoadLevel(data.difficulty, levelNumber + 1);
+  auto level = SceneChanger::TryLoadLevel(data.difficulty, _levelIndex + 1);
   if (!level) {
     SceneChanger::ShowLevelNotLoaded();
     return;

@@ -20,12 +20,17 @@ namespace decant {
 // The menu panel that the play control shows.
 class LevelListPanel : public Panel {};
 
+// The level list panel, set by the scene builder.
+struct LevelListParts {
+  LevelListPanel* listPanel = nullptr;
+};
+
 class LevelListController : public engine::Component {
  public:
   static inline LevelListController* Instance = nullptr;
-  LevelListPanel* _listPanel = nullptr;
+  LevelListParts parts;
 
-  LevelListPanel* ListPanel() const { return _listPanel; }
+  LevelListPanel* ListPanel() const { return parts.listPanel; }
   void Awake() override { Instance = this; }
   void OnDestroy() override {
     if (Instance == this) Instance = nullptr;
@@ -42,21 +47,30 @@ class MenuPanel : public engine::Component {
 };
 
 // One cell of the level list; the list tells it which index it stands for.
+// The pictures and texts of one level cell, filled by the scene builder.
+struct LevelCellParts {
+  engine::UIText* text = nullptr;
+  engine::GameObject* finishedImg = nullptr;
+  engine::GameObject* lockedImg = nullptr;
+  engine::GameObject* currentImg = nullptr;
+  engine::GameObject* levelNumText = nullptr;
+  // The best result's stars on a finished level: earned ones lit, the rest dim.
+  std::vector<engine::UIImage*> stars;
+  engine::Color starLit{1.0f, 0.85f, 0.2f, 1.0f};
+  engine::Color starDim{1.0f, 1.0f, 1.0f, 0.3f};
+};
+
 class LevelCell : public engine::Component, public engine::ScrollCell {
  public:
-  std::int32_t levelNumber = 0;
-  engine::UIText* _text = nullptr;
-  engine::GameObject* _finishedImg = nullptr;
-  engine::GameObject* _lockedImg = nullptr;
-  engine::GameObject* _currentImg = nullptr;
-  engine::GameObject* _levelNumText = nullptr;
-  // The best result's stars on a finished level: earned ones lit, the rest dim.
-  std::vector<engine::UIImage*> _stars;
-  engine::Color _starLit{1.0f, 0.85f, 0.2f, 1.0f};
-  engine::Color _starDim{1.0f, 1.0f, 1.0f, 0.3f};
+  LevelCellParts parts;
 
+  // The index the list last gave the cell (level number - 1).
+  std::int32_t LevelIndex() const { return _levelIndex; }
   void ScrollCellIndex(int idx) override;
   void OnClick();
+
+ private:
+  std::int32_t _levelIndex = 0;
 };
 
 // Opens the level list at the current level's cell (with up to 8 before it).

@@ -15,7 +15,7 @@ bool Answerable(PanelState state) { return state == PanelState::Show || state ==
 
 void RewardOffer::Offer(const std::string& text, std::function<void()> accept) {
   if (IsShown()) return;
-  if (_text != nullptr) _text->text = text;
+  if (parts.text != nullptr) parts.text->text = text;
   _accept = std::move(accept);
   PlayerData::IsPaused = true;
   Show(true, {});

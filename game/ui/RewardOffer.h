@@ -13,9 +13,14 @@ class UIText;
 
 namespace decant {
 
+// The offer's text, set by the scene builder.
+struct RewardOfferParts {
+  engine::UIText* text = nullptr;
+};
+
 class RewardOffer : public Panel {
  public:
-  engine::UIText* _text = nullptr;
+  RewardOfferParts parts;
 
   // Shows `text`; `accept` runs when the player chooses to watch. An offer
   // asked for while one is up is dropped.

@@ -127,7 +127,7 @@ Popup<Script> MakePopup(const std::string& name, GameObject* parent, Vec2 cardSi
 engine::UIButton* MakeSoundToggleButton(const std::string& name, GameObject* parent, const Place& place) {
   auto* button = ui_kit::MakeIconButton(name, parent, place, ui_kit::Icon("sound_on"), {});
   auto* sound = button->gameObject()->AddComponent<SoundToggle>();
-  sound->_onOffSprites = {ui_kit::Icon("sound_on"), ui_kit::Icon("sound_off")};
+  sound->parts.onOffSprites = {ui_kit::Icon("sound_on"), ui_kit::Icon("sound_off")};
   sound->OnSoundChanged(SoundSetting::SoundOn());
   button->AddListener([sound] { sound->OnClick(); });
   return button;
@@ -156,9 +156,9 @@ PausePanel* BuildPausePopup(GameObject* parent) {
   auto* symbols = MakeButton("PauseSymbolsButton", popup.card, Place::Top(440.0f, {button.x, button.y * 0.7f}), "",
                              Colour("cellLocked", "#3C4663"), {}, FontSize("popups/toggleFontSize", 24));
   auto* toggle = symbols->gameObject()->AddComponent<SymbolToggle>();
-  toggle->_label = symbols->gameObject()->GetComponentInChildren<engine::UIText>();
-  toggle->_onText = Text("popups/symbolsOn", "Colour symbols: on");
-  toggle->_offText = Text("popups/symbolsOff", "Colour symbols: off");
+  toggle->parts.label = symbols->gameObject()->GetComponentInChildren<engine::UIText>();
+  toggle->parts.onText = Text("popups/symbolsOn", "Colour symbols: on");
+  toggle->parts.offText = Text("popups/symbolsOff", "Colour symbols: off");
   toggle->Refresh();
   symbols->AddListener([toggle] { toggle->OnClick(); });
   popup.root->SetActive(false);
@@ -324,14 +324,14 @@ engine::Prefab MakeCellPrefab(engine::ObjectRef<engine::RecyclingScrollList> lis
     number->raycastTarget = false;
     number->wrap = false;
 
-    level->_text = number;
-    level->_finishedImg = finished->gameObject();
-    level->_currentImg = current->gameObject();
-    level->_lockedImg = lock->gameObject();
-    level->_levelNumText = numberObj;
-    level->_stars = stars;
-    level->_starLit = Colour("cellStar", "#FFE08A");
-    level->_starDim = Color{1.0f, 1.0f, 1.0f, 0.28f};
+    level->parts.text = number;
+    level->parts.finishedImg = finished->gameObject();
+    level->parts.currentImg = current->gameObject();
+    level->parts.lockedImg = lock->gameObject();
+    level->parts.levelNumText = numberObj;
+    level->parts.stars = stars;
+    level->parts.starLit = Colour("cellStar", "#FFE08A");
+    level->parts.starDim = Color{1.0f, 1.0f, 1.0f, 0.28f};
     // A press that turned into a scroll is not a tap on the cell.
     button->AddListener([list, level] {
       if (list && list->isDragging()) return;
@@ -346,7 +346,7 @@ void BuildLevelsPanel(GameObject* canvas, LevelListController* controller) {
   ui_kit::AddImage(root, Colour("backgroundTop", "#1B2A4A"));
   auto* panel = root->AddComponent<LevelListPanel>();
   panel->animator = ui_kit::AddPanelAnimator(root, "slide");
-  controller->_listPanel = panel;
+  controller->parts.listPanel = panel;
 
   const float header = 120.0f;
   // The list first, so the header drawn after it covers cells scrolled under it.
@@ -499,20 +499,20 @@ WinPopup* BuildWinPopup(GameObject* canvas) {
     // The middle star stands a little higher, as on a podium.
     const float lift = i == 1 ? 0.0f : 8.0f;
     auto* star = MakeImage("LevelCompleteStar" + std::to_string(i), stars,
-                           Place::TopLeft({76.0f * static_cast<float>(i), lift}, {64.0f, 64.0f}), win->_starDim);
+                           Place::TopLeft({76.0f * static_cast<float>(i), lift}, {64.0f, 64.0f}), win->parts.starDim);
     star->sprite = ui_kit::Icon("star");
     star->raycastTarget = false;
-    win->_stars.push_back(star);
+    win->parts.stars.push_back(star);
   }
-  win->_movesText = MakeText("LevelCompleteMoves", card, Place::Top(204.0f, {w - 40.0f, 36.0f}), "",
+  win->parts.movesText = MakeText("LevelCompleteMoves", card, Place::Top(204.0f, {w - 40.0f, 36.0f}), "",
                              FontSize("popups/bodyFontSize", 26), ink, false);
-  win->_movesText->wrap = false;
+  win->parts.movesText->wrap = false;
   const int font = FontSize("popups/buttonFontSize", 30);
   MakeButton("WinNextButton", card, Place::Top(258.0f, button), Text("popups/winNext", "Next Level"),
              Colour("primary", "#3BB273"), [win] { win->OnPressNext(); }, font);
   MakeButton("WinLevelsButton", card, Place::Top(358.0f, button), Text("popups/winLevels", "Levels"),
              Colour("secondary", "#4D7CFE"), [win] { win->OnPressLevels(); }, font);
-  win->_winEffect = MakeFinishEffectPrefab();
+  win->parts.winEffect = MakeFinishEffectPrefab();
   win->dependentObjects = MakeWinBackdrop();
   root->SetActive(false);
   return win;
@@ -528,13 +528,13 @@ void BuildGameScene() {
   GameObject* canvas = MakeCanvas("GameCanvas", 0);
   auto* controller = canvas->AddComponent<LevelCompleteController>();
   TopBar* top = BuildGameHud(canvas);
-  controller->_winPopup = BuildWinPopup(canvas);
+  controller->parts.winPopup = BuildWinPopup(canvas);
   // The card dims everything behind it: the board by its veil, the bar here;
   // level 1's tutorial line would cross the star, so it goes while the card is up.
   const float dimmed = Number("popups/behindCardAlpha", 0.25f);
   const std::vector<std::pair<engine::CanvasGroup*, float>> behind = {
-      {top->GetComponent<engine::CanvasGroup>(), dimmed}, {top->_tutorialText->GetComponent<engine::CanvasGroup>(), 0.0f}};
-  controller->_winPopup->ShownChanged.Subscribe([behind](Panel*, bool shown) {
+      {top->GetComponent<engine::CanvasGroup>(), dimmed}, {top->parts.tutorialText->GetComponent<engine::CanvasGroup>(), 0.0f}};
+  controller->parts.winPopup->ShownChanged.Subscribe([behind](Panel*, bool shown) {
     for (const auto& [group, alpha] : behind) {
       if (group == nullptr) continue;
       group->alpha = shown ? alpha : 1.0f;

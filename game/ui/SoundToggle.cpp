@@ -27,7 +27,7 @@ void SoundToggle::OnDisable() {
 void SoundToggle::OnSoundChanged(bool on) {
   if (_button == nullptr) return;
   if (auto* image = _button->GetComponent<engine::UIImage>()) {
-    image->sprite = _onOffSprites[on ? 0 : 1];
+    image->sprite = parts.onOffSprites[on ? 0 : 1];
     engine::Engine::MarkChanged();
   }
 }

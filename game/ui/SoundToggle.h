@@ -16,10 +16,14 @@ namespace decant {
 
 // Shows element 0 while sound is on, element 1 while it is off; a click flips
 // the setting.
+// The two pictures of the sound button, filled by the scene builder.
+struct SoundToggleParts {
+  std::array<engine::Sprite, 2> onOffSprites{};
+};
+
 class SoundToggle : public engine::Component {
  public:
-  std::array<engine::Sprite, 2> _onOffSprites{};
-  engine::UIButton* _button = nullptr;
+  SoundToggleParts parts;
 
   void Awake() override;
   void OnEnable() override;
@@ -30,6 +34,7 @@ class SoundToggle : public engine::Component {
   void OnSoundChanged(bool on);
 
  private:
+  engine::UIButton* _button = nullptr;
   StaticEvent<bool>::Token _token = 0;
   bool _subscribed = false;
 };

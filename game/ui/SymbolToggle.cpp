@@ -11,7 +11,7 @@ void SymbolToggle::OnClick() {
 }
 
 void SymbolToggle::Refresh() {
-  if (_label) _label->text = SymbolSetting::On() ? _onText : _offText;
+  if (parts.label) parts.label->text = SymbolSetting::On() ? parts.onText : parts.offText;
 }
 
 }  // namespace decant

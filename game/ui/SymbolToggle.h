@@ -12,11 +12,16 @@ class UIText;
 
 namespace decant {
 
+// The label and texts of the colour-symbol control, filled by the scene builder.
+struct SymbolToggleParts {
+  engine::UIText* label = nullptr;
+  std::string onText = "Colour symbols: on";
+  std::string offText = "Colour symbols: off";
+};
+
 class SymbolToggle : public engine::Component {
  public:
-  engine::UIText* _label = nullptr;
-  std::string _onText = "Colour symbols: on";
-  std::string _offText = "Colour symbols: off";
+  SymbolToggleParts parts;
 
   void OnEnable() override { Refresh(); }
   void OnClick();

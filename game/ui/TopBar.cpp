@@ -57,34 +57,34 @@ std::vector<std::string> TopBar::MovesLabels(std::int32_t moves, std::int32_t pa
 }
 
 void TopBar::SetUndoCount(std::int32_t value) {
-  undoCount = value;
+  _undoCount = value;
   RefreshUndoButton();
 }
 
 void TopBar::SetHintCount(std::int32_t value) {
-  hintCount = value;
+  _hintCount = value;
   RefreshHintButton();
 }
 
 bool TopBar::ExtraTubeUsed() const {
-  const auto* button = buttonAddTube ? buttonAddTube->GetComponent<engine::UIButton>() : nullptr;
+  const auto* button = parts.buttonAddTube ? parts.buttonAddTube->GetComponent<engine::UIButton>() : nullptr;
   return button != nullptr && !button->enabled;
 }
 
 void TopBar::Start() {
   if (Board::Instance == nullptr) return;
   const std::int32_t level = Board::Instance->Level().no;
-  _levelTitle->text = LevelLabel(level);
-  _tutorialText->gameObject()->SetActive(level == 1);
+  parts.levelTitle->text = LevelLabel(level);
+  parts.tutorialText->gameObject()->SetActive(level == 1);
   _par = LevelPars::Par(level).value_or(0);
   SetUndoCount(ui_rules::kFreeUndos);
-  if (buttonHintText != nullptr) SetHintCount(ui_rules::kFreeHints);
+  if (parts.buttonHintText != nullptr) SetHintCount(ui_rules::kFreeHints);
   FitCentre();
 }
 
 void TopBar::Update() {
   Board* board = Board::Instance;
-  if (board != nullptr && _movesText != nullptr) {
+  if (board != nullptr && parts.movesText != nullptr) {
     const auto moves = static_cast<std::int32_t>(board->MoveCount());
     if (moves != _shownMoves) {
       _shownMoves = moves;
@@ -97,30 +97,30 @@ void TopBar::Update() {
 void TopBar::FitCentre() {
   auto* rect = GetComponent<engine::RectTransform>();
   auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
-  if (rect == nullptr || canvas == nullptr || _levelTitle == nullptr) return;
+  if (rect == nullptr || canvas == nullptr || parts.levelTitle == nullptr) return;
   const float scale = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   const float width = rect->ScreenRect().width / scale;
   if (width == _fittedFor) return;
   _fittedFor = width;
-  const float band = std::max(0.0f, width - leftButtonsWidth - rightButtonsWidth);
-  const float centre = leftButtonsWidth + band * 0.5f - width * 0.5f;
+  const float band = std::max(0.0f, width - parts.leftButtonsWidth - parts.rightButtonsWidth);
+  const float centre = parts.leftButtonsWidth + band * 0.5f - width * 0.5f;
   const std::int32_t level = Board::Instance ? Board::Instance->Level().no : 0;
   const FittedLabel title =
-      FitLabel({LevelLabel(level), std::to_string(level)}, band, titleFontSize, minTitleFontSize,
-               [this](const std::string& t, int s) { return MeasureText(t, s, _levelTitle->bold); });
-  _levelTitle->text = title.text;
-  _levelTitle->fontSize = title.fontSize;
-  if (auto* r = _levelTitle->GetComponent<engine::RectTransform>()) {
+      FitLabel({LevelLabel(level), std::to_string(level)}, band, parts.titleFontSize, parts.minTitleFontSize,
+               [this](const std::string& t, int s) { return MeasureText(t, s, parts.levelTitle->bold); });
+  parts.levelTitle->text = title.text;
+  parts.levelTitle->fontSize = title.fontSize;
+  if (auto* r = parts.levelTitle->GetComponent<engine::RectTransform>()) {
     r->anchoredPosition.x = centre;
     r->sizeDelta.x = band;
   }
-  if (_movesText != nullptr) {
+  if (parts.movesText != nullptr) {
     const FittedLabel moves =
-        FitLabel(MovesLabels(std::max(0, _shownMoves), _par), band, movesFontSize, minTitleFontSize - 4,
-                 [this](const std::string& t, int s) { return MeasureText(t, s, _movesText->bold); });
-    _movesText->text = moves.text;
-    _movesText->fontSize = moves.fontSize;
-    if (auto* r = _movesText->GetComponent<engine::RectTransform>()) {
+        FitLabel(MovesLabels(std::max(0, _shownMoves), _par), band, parts.movesFontSize, parts.minTitleFontSize - 4,
+                 [this](const std::string& t, int s) { return MeasureText(t, s, parts.movesText->bold); });
+    parts.movesText->text = moves.text;
+    parts.movesText->fontSize = moves.fontSize;
+    if (auto* r = parts.movesText->GetComponent<engine::RectTransform>()) {
       r->anchoredPosition.x = centre;
       r->sizeDelta.x = band;
     }
@@ -129,17 +129,17 @@ void TopBar::FitCentre() {
 }
 
 void TopBar::RefreshUndoButton() {
-  buttonUndoText->gameObject()->SetActive(undoCount > 0);
-  buttonUndoVideoImg->SetActive(undoCount == 0);
-  buttonUndoText->text = std::to_string(undoCount);
+  parts.buttonUndoText->gameObject()->SetActive(_undoCount > 0);
+  parts.buttonUndoVideoImg->SetActive(_undoCount == 0);
+  parts.buttonUndoText->text = std::to_string(_undoCount);
   engine::Engine::MarkChanged();
 }
 
 void TopBar::RefreshHintButton() {
-  if (buttonHintText == nullptr) return;
-  buttonHintText->gameObject()->SetActive(hintCount > 0);
-  if (buttonHintVideoImg != nullptr) buttonHintVideoImg->SetActive(hintCount == 0);
-  buttonHintText->text = std::to_string(hintCount);
+  if (parts.buttonHintText == nullptr) return;
+  parts.buttonHintText->gameObject()->SetActive(_hintCount > 0);
+  if (parts.buttonHintVideoImg != nullptr) parts.buttonHintVideoImg->SetActive(_hintCount == 0);
+  parts.buttonHintText->text = std::to_string(_hintCount);
   engine::Engine::MarkChanged();
 }
 
@@ -147,33 +147,33 @@ void TopBar::OnPressUndo() {
   Board* board = Board::Instance;
   if (board == nullptr || !board->HasHistory()) return;
   if (board->AnyPourRunning()) return;
-  if (undoCount == 0) {
-    buttonUndoRewarded->OnClick();
+  if (_undoCount == 0) {
+    parts.buttonUndoRewarded->OnClick();
     return;
   }
   board->Undo();
-  SetUndoCount(undoCount - 1);
+  SetUndoCount(_undoCount - 1);
 }
 
-void TopBar::OnPressUndoRewarded() { SetUndoCount(undoCount + ui_rules::kUndosPerVideo); }
+void TopBar::OnPressUndoRewarded() { SetUndoCount(_undoCount + ui_rules::kUndosPerVideo); }
 
 void TopBar::OnPressHint() {
   Board* board = Board::Instance;
-  if (board == nullptr || hints == nullptr || board->Phase() != BoardPhase::Playing) return;
+  if (board == nullptr || parts.hints == nullptr || board->Phase() != BoardPhase::Playing) return;
   if (board->AnyPourRunning()) return;
   // A hint already on the board, or a verdict that the position is lost, costs nothing.
-  if (hints->HintShown() || hints->KnownLost()) {
-    hints->RequestHint();
+  if (parts.hints->HintShown() || parts.hints->KnownLost()) {
+    parts.hints->RequestHint();
     return;
   }
-  if (hintCount == 0) {
-    if (buttonHintRewarded != nullptr) buttonHintRewarded->OnClick();
+  if (_hintCount == 0) {
+    if (parts.buttonHintRewarded != nullptr) parts.buttonHintRewarded->OnClick();
     return;
   }
-  hints->RequestHint();
+  parts.hints->RequestHint();
 }
 
-void TopBar::OnPressHintRewarded() { SetHintCount(hintCount + ui_rules::kHintsPerVideo); }
+void TopBar::OnPressHintRewarded() { SetHintCount(_hintCount + ui_rules::kHintsPerVideo); }
 
 void TopBar::OnPressRestart() {
   Board* board = Board::Instance;
@@ -189,11 +189,11 @@ void TopBar::OnPressAddTube() {
   Board* board = Board::Instance;
   if (board == nullptr || board->AnyPourRunning() || ExtraTubeUsed()) return;
   board->AddTube();
-  buttonAddTube->GetComponent<engine::UIButton>()->enabled = false;
+  parts.buttonAddTube->GetComponent<engine::UIButton>()->enabled = false;
   const engine::Color used{1.0f, 1.0f, 1.0f, kUsedAddTubeAlpha};
-  buttonAddTube->GetComponent<engine::UIImage>()->color = used;
-  if (!buttonAddTube->children().empty()) {
-    if (auto* icon = buttonAddTube->GetChild(0)->GetComponent<engine::UIImage>()) icon->color = used;
+  parts.buttonAddTube->GetComponent<engine::UIImage>()->color = used;
+  if (!parts.buttonAddTube->children().empty()) {
+    if (auto* icon = parts.buttonAddTube->GetChild(0)->GetComponent<engine::UIImage>()) icon->color = used;
   }
   engine::Engine::MarkChanged();
 }

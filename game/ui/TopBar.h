@@ -34,23 +34,18 @@ FittedLabel FitLabel(const std::vector<std::string>& candidates, float maxWidth,
 // Drawn width of `text` in layout units at `fontSize`.
 float MeasureText(const std::string& text, int fontSize, bool bold);
 
-class TopBar : public Panel {
- public:
-  static constexpr const char* kLevelFormat = " Level {0}";
-  static constexpr float kUsedAddTubeAlpha = 0.3f;
-
-  engine::UIText* _levelTitle = nullptr;
-  engine::UIText* _movesText = nullptr;
-  engine::UIText* _tutorialText = nullptr;
+// The controls and sizes of the top bar, filled by the scene builder.
+struct TopBarParts {
+  engine::UIText* levelTitle = nullptr;
+  engine::UIText* movesText = nullptr;
+  engine::UIText* tutorialText = nullptr;
   engine::GameObject* buttonAddTube = nullptr;
   engine::UIText* buttonUndoText = nullptr;
   engine::GameObject* buttonUndoVideoImg = nullptr;
   RewardedVideoButton* buttonUndoRewarded = nullptr;
-  std::int32_t undoCount = 5;
   engine::UIText* buttonHintText = nullptr;
   engine::GameObject* buttonHintVideoImg = nullptr;
   RewardedVideoButton* buttonHintRewarded = nullptr;
-  std::int32_t hintCount = 1;
   HintController* hints = nullptr;
   // The free band between the left and the right buttons, measured from the
   // bar's edges in layout units; the title and the counter are fitted into it.
@@ -59,6 +54,14 @@ class TopBar : public Panel {
   int titleFontSize = 34;
   int minTitleFontSize = 16;
   int movesFontSize = 20;
+};
+
+class TopBar : public Panel {
+ public:
+  static constexpr const char* kLevelFormat = " Level {0}";
+  static constexpr float kUsedAddTubeAlpha = 0.3f;
+
+  TopBarParts parts;
 
   static TopBar* Current() { return s_current; }
   void Awake() override { s_current = this; }
@@ -66,9 +69,9 @@ class TopBar : public Panel {
     if (s_current == this) s_current = nullptr;
   }
 
-  std::int32_t UndoCount() const { return undoCount; }
+  std::int32_t UndoCount() const { return _undoCount; }
   void SetUndoCount(std::int32_t value);
-  std::int32_t HintCount() const { return hintCount; }
+  std::int32_t HintCount() const { return _hintCount; }
   void SetHintCount(std::int32_t value);
   bool ExtraTubeUsed() const;
 
@@ -94,6 +97,8 @@ class TopBar : public Panel {
   void FitCentre();
 
   static inline TopBar* s_current = nullptr;
+  std::int32_t _undoCount = 5;
+  std::int32_t _hintCount = 1;
   float _fittedFor = -1.0f;
   std::int32_t _shownMoves = -1;
   std::int32_t _par = 0;

@@ -155,7 +155,7 @@ TEST(DrawingPaths, GiveTheSamePictureOnTheBusiestScreens) {
     }
     StepUntil(driver, [board] { return board->IsAtRest(); });
   }
-  WinPopup* popup = LevelCompleteController::Instance ? LevelCompleteController::Instance->_winPopup : nullptr;
+  WinPopup* popup = LevelCompleteController::Instance ? LevelCompleteController::Instance->parts.winPopup : nullptr;
   ASSERT_NE(popup, nullptr);
   ASSERT_TRUE(StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }));
   driver.Step(24);  // the confetti in the air

@@ -95,7 +95,7 @@ TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
     Seconds(static_cast<float>(sdk::ads::CurrentFullScreen()->content().countdownSeconds) + 0.5f);
     EXPECT_FALSE(sdk::ads::CurrentFullScreen());
     EXPECT_EQ(bar->UndoCount(), 5);
-    EXPECT_EQ(bar->buttonUndoText->text, "5");
+    EXPECT_EQ(bar->parts.buttonUndoText->text, "5");
     EXPECT_EQ(engine::ToastQueue::Current()->queue().currentText(), "+5 undos");
 }
 
@@ -131,7 +131,7 @@ TEST_F(GameScene, HintWithNoneLeftOffersAVideoForThreeMore) {
     ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
     Seconds(static_cast<float>(sdk::ads::CurrentFullScreen()->content().countdownSeconds) + 0.5f);
     EXPECT_EQ(bar->HintCount(), 3);
-    EXPECT_EQ(bar->buttonHintText->text, "3");
+    EXPECT_EQ(bar->parts.buttonHintText->text, "3");
     EXPECT_EQ(engine::ToastQueue::Current()->queue().currentText(), "+3 hints");
 }
 
@@ -165,11 +165,11 @@ TEST_F(GameScene, AVideoClickWhileAPourRunsDoesNothing) {
     ASSERT_TRUE(board->AnyPourRunning());
 
     const auto loads = sdk::ads::LoadHistory().size();
-    bar->buttonUndoRewarded->OnClick();
+    bar->parts.buttonUndoRewarded->OnClick();
     EXPECT_FALSE(sdk::ads::CurrentFullScreen());
     EXPECT_EQ(sdk::ads::LoadHistory().size(), loads);
     EXPECT_FALSE(engine::ToastQueue::Current()->queue().busy());
-    EXPECT_FALSE(bar->buttonUndoRewarded->subscribedAd());
+    EXPECT_FALSE(bar->parts.buttonUndoRewarded->subscribedAd());
 }
 
 }  // namespace

@@ -167,16 +167,16 @@ TEST_F(FlowTest, CellLooksAndTaps) {
   engine::RecyclingScrollList* list = OpenLevelList();
   auto looks = [&](int idx) {
     auto* cell = list->CellForIndex(idx)->GetComponent<LevelCell>();
-    EXPECT_EQ(cell->levelNumber, idx);
-    return std::string(cell->_finishedImg->activeSelf() ? "F" : "-") + (cell->_currentImg->activeSelf() ? "C" : "-") +
-           (cell->_levelNumText->activeSelf() ? "N" : "-") + (cell->_lockedImg->activeSelf() ? "L" : "-");
+    EXPECT_EQ(cell->LevelIndex(), idx);
+    return std::string(cell->parts.finishedImg->activeSelf() ? "F" : "-") + (cell->parts.currentImg->activeSelf() ? "C" : "-") +
+           (cell->parts.levelNumText->activeSelf() ? "N" : "-") + (cell->parts.lockedImg->activeSelf() ? "L" : "-");
   };
   EXPECT_EQ(looks(0), "F-N-");
   EXPECT_EQ(looks(6), "F-N-");
   EXPECT_EQ(looks(7), "-CN-");
   EXPECT_EQ(looks(8), "--NL");  // locked cells keep their number
-  EXPECT_EQ(list->CellForIndex(7)->GetComponent<LevelCell>()->_text->text, "8");
-  EXPECT_EQ(list->CellForIndex(9)->GetComponent<LevelCell>()->_text->text, "10");
+  EXPECT_EQ(list->CellForIndex(7)->GetComponent<LevelCell>()->parts.text->text, "8");
+  EXPECT_EQ(list->CellForIndex(9)->GetComponent<LevelCell>()->parts.text->text, "10");
 
   const int sounds = engine::Audio::playCount();
   PressObject(list->CellForIndex(9));  // locked: no level, but an answer naming the level to finish
@@ -236,10 +236,10 @@ TEST_F(FlowTest, ListScrollsByWheelAndDragAndReusesCells) {
 
 TEST_F(FlowTest, LevelLabelAndTutorialLine) {
   OpenLevel(1);
-  EXPECT_EQ(TheTopBar()->_levelTitle->text, " Level 1");
+  EXPECT_EQ(TheTopBar()->parts.levelTitle->text, " Level 1");
   EXPECT_TRUE(Active("TutorialText"));
   OpenLevel(2);
-  EXPECT_EQ(TheTopBar()->_levelTitle->text, " Level 2");
+  EXPECT_EQ(TheTopBar()->parts.levelTitle->text, " Level 2");
   EXPECT_FALSE(Active("TutorialText"));
 }
 
@@ -274,11 +274,11 @@ TEST_F(FlowTest, FiveFreeUndosThenTheVideoRefill) {
   EXPECT_EQ(TheBoard()->MoveCount(), 2);
   EXPECT_EQ(bar->UndoCount(), 0);
 
-  for (auto& reward : bar->buttonUndoRewarded->onRewarded) reward();  // the video was watched
+  for (auto& reward : bar->parts.buttonUndoRewarded->onRewarded) reward();  // the video was watched
   EXPECT_EQ(bar->UndoCount(), 5);
   EXPECT_TRUE(Active("UndoCount"));
   EXPECT_FALSE(Active("UndoVideo"));
-  EXPECT_EQ(bar->buttonUndoText->text, "5");
+  EXPECT_EQ(bar->parts.buttonUndoText->text, "5");
 }
 
 TEST_F(FlowTest, ControlsWaitWhileAPourRuns) {
@@ -394,7 +394,7 @@ class CompletionTest : public FlowTest {
   // Announces a solved board and runs until the level-complete popup has shown.
   WinPopup* Win() {
     Board::LevelFinished.Raise();
-    WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+    WinPopup* popup = LevelCompleteController::Instance->parts.winPopup;
     EXPECT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 120));
     return popup;
   }
@@ -402,7 +402,7 @@ class CompletionTest : public FlowTest {
 
 TEST_F(CompletionTest, PopupAfterAFifthOfASecondThenCountsThePlay) {
   OpenLevel(2);
-  WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+  WinPopup* popup = LevelCompleteController::Instance->parts.winPopup;
   Board::LevelFinished.Raise();
   driver->Step(Frames(0.2f) - 1);
   EXPECT_FALSE(popup->IsShown());

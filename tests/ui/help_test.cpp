@@ -210,7 +210,7 @@ class HelpTest : public test::UiTest {
   // Plays the solver's moves to the win and waits for the card.
   void WinWith(const std::vector<Move>& moves) {
     for (const Move& m : moves) Pour(m.from, m.to);
-    auto* card = LevelCompleteController::Instance->_winPopup;
+    auto* card = LevelCompleteController::Instance->parts.winPopup;
     ASSERT_TRUE(StepUntil([card] { return card->CurrentState() == PanelState::Show; }, 300));
   }
   // [0,1,0,1] [1,0,1,0] [] [] after 0>2 and 2>3: six moves from the win, two made.
@@ -234,10 +234,10 @@ TEST_F(HelpTest, StuckNoticeOnTheLevel36DeadEndOffersAWayOut) {
   Pour(1, 6);
   auto* notice = FindGameObject("StuckNotice")->GetComponent<StuckNotice>();
   ASSERT_TRUE(StepUntil([notice] { return notice->CurrentState() == PanelState::Show; }, 120));
-  EXPECT_EQ(notice->_message->text, StuckNotice::kNoMovesText);
+  EXPECT_EQ(notice->parts.message->text, StuckNotice::kNoMovesText);
   EXPECT_TRUE(FindGameObject("StuckUndoButton")->activeInHierarchy());
   EXPECT_TRUE(FindGameObject("StuckRestartButton")->activeInHierarchy());
-  EXPECT_TRUE(notice->_extraTubeButton->activeInHierarchy());
+  EXPECT_TRUE(notice->parts.extraTubeButton->activeInHierarchy());
 
   // It never blocks the board: a tube can still be lifted.
   driver->PressAtWorld(Board::Instance->TapPoint(0));
@@ -271,7 +271,7 @@ TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
   EXPECT_EQ(glow->parent(), tubes[static_cast<std::size_t>(expected.move.from)]->gameObject());
   EXPECT_EQ(arrow->parent(), tubes[static_cast<std::size_t>(expected.move.to)]->gameObject());
   EXPECT_EQ(Bar()->HintCount(), 0);
-  EXPECT_EQ(Bar()->buttonHintText->text, "0");
+  EXPECT_EQ(Bar()->parts.buttonHintText->text, "0");
 
   // Asking again for the same position costs nothing; the pour clears the marks.
   Press("HintButton");
@@ -281,7 +281,7 @@ TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
   driver->Step(2);
   EXPECT_FALSE(Hints()->HintShown());
   EXPECT_EQ(FindGameObject("HintGlow"), nullptr);
-  EXPECT_EQ(Bar()->_movesText->text, "Moves 1 \u00b7 par " + std::to_string(test::kTestLevelPar));
+  EXPECT_EQ(Bar()->parts.movesText->text, "Moves 1 \u00b7 par " + std::to_string(test::kTestLevelPar));
 
   // None left: a press shows no hint (it offers a video instead).
   Press("HintButton");
@@ -357,11 +357,11 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   // The extra tube and a pour from one empty tube into the other: one move above par.
   Detour();
   WinWith(Solution());
-  WinPopup* card = LevelCompleteController::Instance->_winPopup;
+  WinPopup* card = LevelCompleteController::Instance->parts.winPopup;
   const int moves = static_cast<int>(Board::Instance->MoveCount());
   ASSERT_GT(moves, par);
-  EXPECT_EQ(card->_movesText->text, std::to_string(moves) + " moves, par " + std::to_string(par));
-  EXPECT_EQ(LitStars(card->_stars, card->_starLit), ui_rules::StarsFor(moves, par));
+  EXPECT_EQ(card->parts.movesText->text, std::to_string(moves) + " moves, par " + std::to_string(par));
+  EXPECT_EQ(LitStars(card->parts.stars, card->parts.starLit), ui_rules::StarsFor(moves, par));
   EXPECT_LT(ui_rules::StarsFor(moves, par), 3);
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).bestMoves, moves);
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).stars, ui_rules::StarsFor(moves, par));
@@ -369,15 +369,15 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   // At par: three stars, and the better result replaces the stored one.
   OpenLevel(3);
   WinWith(Solution());
-  card = LevelCompleteController::Instance->_winPopup;
-  EXPECT_EQ(LitStars(card->_stars, card->_starLit), 3);
+  card = LevelCompleteController::Instance->parts.winPopup;
+  EXPECT_EQ(LitStars(card->parts.stars, card->parts.starLit), 3);
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).stars, 3);
   // A worse replay keeps the best.
   OpenLevel(3);
   Detour();
   WinWith(Solution());
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).bestMoves, par);
-  EXPECT_NE(LevelCompleteController::Instance->_winPopup->_movesText->text.find("(best " + std::to_string(par) + ")"),
+  EXPECT_NE(LevelCompleteController::Instance->parts.winPopup->parts.movesText->text.find("(best " + std::to_string(par) + ")"),
             std::string::npos);
 
   // "Levels" lands on the list itself, which shows the stars of finished levels.
@@ -389,10 +389,10 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   driver->Step(2);
   auto* cell3 = list->CellForIndex(2)->GetComponent<LevelCell>();
   auto* cell2 = list->CellForIndex(1)->GetComponent<LevelCell>();
-  EXPECT_EQ(LitStars(cell3->_stars, cell3->_starLit), 3);
-  EXPECT_EQ(LitStars(cell2->_stars, cell2->_starLit), 0);  // finished before results were kept
-  EXPECT_TRUE(cell2->_stars[0]->gameObject()->activeSelf());
-  EXPECT_FALSE(list->CellForIndex(5)->GetComponent<LevelCell>()->_stars[0]->gameObject()->activeSelf());
+  EXPECT_EQ(LitStars(cell3->parts.stars, cell3->parts.starLit), 3);
+  EXPECT_EQ(LitStars(cell2->parts.stars, cell2->parts.starLit), 0);  // finished before results were kept
+  EXPECT_TRUE(cell2->parts.stars[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(list->CellForIndex(5)->GetComponent<LevelCell>()->parts.stars[0]->gameObject()->activeSelf());
 }
 
 // The card dims everything behind it: the board and the top bar; level 1's
@@ -448,7 +448,7 @@ TEST_F(HelpTest, SoundToggleInThePausePanel) {
   EXPECT_EQ(SoundSetting::SoundOn(), !before);
   auto* toggle = FindGameObject("PauseSoundButton")->GetComponent<SoundToggle>();
   EXPECT_EQ(FindGameObject("PauseSoundButton")->GetComponent<engine::UIImage>()->sprite.name(),
-            toggle->_onOffSprites[before ? 1 : 0].name());
+            toggle->parts.onOffSprites[before ? 1 : 0].name());
   EXPECT_TRUE(PlayerData::IsPaused) << "the toggle keeps the game paused";
 }
 
@@ -460,13 +460,13 @@ TEST_F(HelpTest, QuickTapAfterAFlickOfTheListCounts) {
   engine::GameObject* cell = nullptr;  // a playable cell wholly in view
   for (engine::GameObject* c : list->liveCells()) {
     const engine::UIRect r = c->GetComponent<engine::RectTransform>()->ScreenRect();
-    if (r.y >= view.y && r.y + r.height <= view.y + view.height && c->GetComponent<LevelCell>()->levelNumber >= 1488) {
+    if (r.y >= view.y && r.y + r.height <= view.y + view.height && c->GetComponent<LevelCell>()->LevelIndex() >= 1488) {
       cell = c;
       break;
     }
   }
   ASSERT_NE(cell, nullptr);
-  const int index = cell->GetComponent<LevelCell>()->levelNumber;
+  const int index = cell->GetComponent<LevelCell>()->LevelIndex();
   QuickTap(cell);
   ASSERT_TRUE(StepUntil([this] { return InScene(SceneChanger::kGameScene); }, 300)) << "the first tap was swallowed";
   EXPECT_EQ(PlayerData::levelToPlay.level.no, index + 1);

@@ -55,7 +55,7 @@ TEST_F(PlayThrough, FromStartUpToTheNextLevel) {
   ASSERT_TRUE(solution.solved);
   for (const Move& move : solution.moves) Pour(move.from, move.to);
 
-  WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+  WinPopup* popup = LevelCompleteController::Instance->parts.winPopup;
   ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 300));
   EXPECT_EQ(board->Phase(), BoardPhase::Over);
   EXPECT_EQ(SceneChanger::FinishedLevelCount(), 1);
@@ -98,7 +98,7 @@ TEST_F(StoreTrouble, UnusableDataFolderStillStartsAndSaysSoOnce) {
   OpenLevel(1);
   driver->Step(60);  // the loading panel hides over the board
   SolveBoard();
-  WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+  WinPopup* popup = LevelCompleteController::Instance->parts.winPopup;
   ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 300));
   EXPECT_EQ(SceneChanger::FinishedLevelCount(), 1);
   EXPECT_EQ(ToastText().find("could not be saved"), std::string::npos) << "told twice: " << ToastText();
@@ -120,7 +120,7 @@ TEST_F(StoreTrouble, WinOnAFullDiskShowsThePopupAndIsSavedWhenThereIsRoom) {
   limit.rlim_cur = 1024;  // no file may grow: a full disk, as the store sees it
   setrlimit(RLIMIT_FSIZE, &limit);
   SolveBoard();
-  WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+  WinPopup* popup = LevelCompleteController::Instance->parts.winPopup;
   const bool shown = StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 300);
   const std::string told = ToastText();
   const bool unsaved = engine::Prefs::HasUnsavedWrites();

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     driver.PressAtWorld(board->TapPoint(static_cast<std::size_t>(m.to)));
     StepUntil(driver, [board] { return board->IsAtRest(); });
   }
-  WinPopup* popup = LevelCompleteController::Instance->_winPopup;
+  WinPopup* popup = LevelCompleteController::Instance->parts.winPopup;
   Check(solution.solved && StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }),
         "level-complete.png: the level-complete popup did not come");
   driver.Step(24);

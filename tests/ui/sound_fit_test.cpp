@@ -25,7 +25,7 @@ class SoundTest : public test::UiTest {
     go->AddComponent<engine::UIImage>();
     auto* button = go->AddComponent<engine::UIButton>();
     auto* sound = go->AddComponent<SoundToggle>();
-    sound->_onOffSprites = {on, off};
+    sound->parts.onOffSprites = {on, off};
     sound->OnSoundChanged(SoundSetting::SoundOn());
     button->AddListener([sound] { sound->OnClick(); });
     return sound;
