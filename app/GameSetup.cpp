@@ -13,7 +13,9 @@
 #include "sdk/core/CallbackThread.h"
 #include "sdk/core/Options.h"
 
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace decant {
 
@@ -24,7 +26,7 @@ int TakeLevelFromArgs(std::vector<std::string>& args) {
   for (auto it = args.begin(); it != args.end(); ++it) {
     if (*it != "--level") continue;
     if (it + 1 == args.end()) throw std::invalid_argument("--level needs a level number");
-    const int no = engine::App::ParseWholeNumber("--level", *(it + 1), 1);
+    const int no = engine::App::ParseWholeNumber("--level", *(it + 1), 1, LevelStore::kLevelCount);
     args.erase(it, it + 2);
     return no;
   }
@@ -32,7 +34,12 @@ int TakeLevelFromArgs(std::vector<std::string>& args) {
 }
 
 void OpenLevel(int no) {
-  PlayerData::levelToPlay.level = LevelStore::LoadLevel(PlayerData::levelToPlay.difficulty, no);
+  // The command line was right; the level's file is not: that is no usage mistake.
+  try {
+    PlayerData::levelToPlay.level = LevelStore::LoadLevel(PlayerData::levelToPlay.difficulty, no);
+  } catch (const std::exception& e) {
+    throw LevelFileError("level " + std::to_string(no) + " cannot be played: " + e.what());
+  }
   if (!engine::SceneManager::IsRegistered("03game")) {
     engine::SceneManager::Register("03game", [] { BuildBoard(); });
   }
@@ -41,7 +48,7 @@ void OpenLevel(int no) {
 
 }  // namespace
 
-void SetupGame(engine::App& app, std::vector<std::string>& args) {
+void SetupGame(engine::App& app, std::vector<std::string>& args, bool framesGiven) {
   std::optional<autoplay::Options> autoplay = autoplay::TakeOptions(args, app.options());
   PreparePlatform(app);
   // --ads / --services: how the ad and analytics stand-ins behave (see sdk/core/Options.h).
@@ -49,6 +56,8 @@ void SetupGame(engine::App& app, std::vector<std::string>& args) {
   // Headless game time runs far ahead of real time: the stand-ins answer on the
   // game's clock there, as they would in a player's session. A window keeps real time.
   sdk::CallbackThread::UseGameClock(app.options().headless);
+  // Levels are refused when they name a colour the board has not got.
+  LevelStore::SetColorCount(static_cast<std::int32_t>(ShippedColorCount()));
   const int level = TakeLevelFromArgs(args);
   // Whatever no part took is a mistake ("--level=5", a stray word): say so rather than ignore it.
   if (!args.empty()) {
@@ -57,6 +66,8 @@ void SetupGame(engine::App& app, std::vector<std::string>& args) {
                                                          : "unexpected argument \"" + first + "\"");
   }
   if (autoplay && level > 0) throw std::invalid_argument("--level does not go with --autoplay");
+  // Autoplay ends when its levels are played; a frame count would cut a level short.
+  if (autoplay && framesGiven) throw std::invalid_argument("--frames does not go with --autoplay");
   // `--autoplay FROM-TO`: its data is ready before the first scene reads it.
   if (autoplay) PrepareAutoplay(*autoplay);
   // The start-up scene, the menu "02menu" and the game scene "03game".
@@ -75,10 +86,19 @@ void SetupGame(engine::App& app, std::vector<std::string>& args) {
   engine::SceneManager::LoadSceneNow(kStartupScene);
 }
 
+std::string RepeatedOption(const std::vector<std::string>& args) {
+  std::set<std::string_view> seen;
+  for (const std::string& a : args) {
+    if (a.rfind("--", 0) == 0 && !seen.insert(a).second) return a;
+  }
+  return {};
+}
+
 std::string GameUsage() {
   return "Game options:\n"
          "  --level N            open level N directly\n"
          "  --autoplay FROM-TO   play levels FROM..TO through the real screens with the solver's moves\n"
+         "                       (it ends when they are played: not with --frames)\n"
          "  --autoplay-limit S   game seconds a level may take in autoplay before it counts as lost\n" +
          sdk::CommandLineUsage();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The game's side of start-up: registers the scenes and picks the first one.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,20 @@
 
 namespace decant {
 
+/// A level named on the command line whose file cannot be played: the command
+/// line itself was right.
+struct LevelFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 /// Called once by main after the engine options were taken out of `args`;
-/// game options (if any) are left in `args` for it to read.
-void SetupGame(engine::App& app, std::vector<std::string>& args);
+/// game options (if any) are left in `args` for it to read. `framesGiven`: the
+/// command line had --frames. Throws std::invalid_argument for a mistake in the
+/// command line, LevelFileError for a damaged level file named by --level.
+void SetupGame(engine::App& app, std::vector<std::string>& args, bool framesGiven);
+
+/// The first option ("--x") given more than once, or empty.
+std::string RepeatedOption(const std::vector<std::string>& args);
 
 /// The game's own options, for --help.
 std::string GameUsage();

@@ -1,6 +1,7 @@
 // decant: the game. Engine options first (see --help), the rest goes to the game.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,16 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 
+namespace {
+
+// A mistake in the command line: what is wrong, the usage, and exit code 2.
+int UsageMistake(const std::string& what) {
+  std::cerr << "decant: " << what << "\nusage: decant [options]\n" << engine::App::Usage() << decant::GameUsage();
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const auto& a : args) {
@@ -21,12 +32,16 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // Each option once: a second one would silently win over (or be read as) something else.
+  if (const std::string twice = decant::RepeatedOption(args); !twice.empty()) {
+    return UsageMistake("option \"" + twice + "\" is given more than once");
+  }
+  const bool framesGiven = std::find(args.begin(), args.end(), "--frames") != args.end();
   engine::AppOptions options;
   try {
     options = engine::App::ParseOptions(args);
   } catch (const std::exception& e) {
-    std::cerr << "decant: " << e.what() << "\nusage: decant [options]\n" << engine::App::Usage() << decant::GameUsage();
-    return 2;
+    return UsageMistake(e.what());
   }
   if (!options.headless && engine::platform::WindowNeedsDisplay() && !engine::App::DisplayAvailable()) {
     std::cerr << "decant: there is no display to open the game window on (DISPLAY is not set).\n"
@@ -46,16 +61,15 @@ int main(int argc, char** argv) {
       // The platform's frame loop runs on after main returns: the app lives as
       // long as the page, and SDL stays up.
       auto* app = new engine::App(options, decant::GameTitle());
-      decant::SetupGame(*app, args);
+      decant::SetupGame(*app, args, framesGiven);
       return app->Run();
     }
     engine::App app(options, decant::GameTitle());
     try {
-      decant::SetupGame(app, args);
+      decant::SetupGame(app, args, framesGiven);
     } catch (const std::invalid_argument& e) {
-      std::cerr << "decant: " << e.what() << "\nusage: decant [options]\n" << engine::App::Usage() << decant::GameUsage();
       SDL_Quit();
-      return 2;
+      return UsageMistake(e.what());
     }
     code = app.Run();
     // Changes a full disk refused get their last chance to reach storage.

@@ -63,6 +63,9 @@ int App::ParseWholeNumber(const std::string& opt, const std::string& v, int lo) 
 
 int App::ParseWholeNumber(const std::string& opt, const std::string& v, int lo, int hi) {
   try {
+    // Digits only, with a minus at most: no sign of plus, no spaces.
+    const std::size_t first = !v.empty() && v.front() == '-' ? 1 : 0;
+    if (first >= v.size() || v[first] < '0' || v[first] > '9') throw std::invalid_argument("form");
     std::size_t used = 0;
     long n = std::stol(v, &used);
     if (used != v.size() || n < lo || n > hi) throw std::invalid_argument("range");

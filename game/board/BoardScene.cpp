@@ -285,6 +285,8 @@ const ShippedBoard& Shipped() {
 
 }  // namespace
 
+std::size_t ShippedColorCount() { return Shipped().colors.size(); }
+
 void PlayRefusalSound() {
   static const engine::AudioClip clip = ClipOrNone(Shipped().tuning.clips.soundRefuse);
   PlayBoardSound(clip, kRefusalVolume);

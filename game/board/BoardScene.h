@@ -29,6 +29,10 @@ std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning);
 // error log.
 const SymbolTable& LoadSymbolTable();
 
+// How many colours the shipped colour table has (read once, with the board's
+// tuning, as BuildBoard reads them).
+std::size_t ShippedColorCount();
+
 // Plays the refusal sound of the shipped board tuning (a tap the game will not
 // take), when sound is on.
 void PlayRefusalSound();

@@ -1,5 +1,6 @@
 #include "game/data/LevelStore.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "decant/build_settings.h"
@@ -7,6 +8,7 @@
 #include "game/common/AssetLimits.h"
 #include "game/data/LevelCipher.h"
 #include "game/data/PlayerData.h"
+#include "game/model/BoardState.h"
 
 namespace decant {
 
@@ -31,11 +33,46 @@ Level LevelStore::LoadLevel(GameDifficulty, std::int32_t no) {
   } catch (const std::runtime_error&) {
     throw std::runtime_error(name + ": does not decipher with the level key");
   }
-  return ParseLevelJson(json, name);
+  Level level = ParseLevelJson(json, name);
+  try {
+    CheckPlayable(level, no);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(name + ": " + e.what());
+  }
+  return level;
+}
+
+namespace {
+
+std::int32_t g_colorCount = 0;
+
+}  // namespace
+
+void LevelStore::SetColorCount(std::int32_t count) { g_colorCount = std::max(count, 0); }
+
+void LevelStore::CheckPlayable(const Level& level, std::int32_t no) {
+  if (level.no != no) {
+    throw std::invalid_argument("says it is level " + std::to_string(level.no) + ", not " + std::to_string(no));
+  }
+  if (!level.map) throw std::invalid_argument("has no tubes");
+  BoardState board;
+  for (const LevelColumn& column : *level.map) {
+    for (const std::int32_t id : column) {
+      if (id < 0 || (g_colorCount > 0 && id >= g_colorCount)) {
+        throw std::invalid_argument("colour id " + std::to_string(id) + " is not one of the " +
+                                    (g_colorCount > 0 ? std::to_string(g_colorCount) + " colours" : "colours"));
+      }
+    }
+    board.tubes.emplace_back(column.begin(), column.end());
+  }
+  if (IsSolved(board)) throw std::invalid_argument("has nothing to sort");
 }
 
 std::int32_t LevelStore::HighestFinished(GameDifficulty difficulty) {
-  return PlayerData::GetInt(ProgressKey(difficulty), 0);
+  // A value no run of the game could store (a damaged or edited store) is read
+  // as the nearest one it could: below 0 nothing is finished, above the last
+  // level every level is.
+  return std::clamp(PlayerData::GetInt(ProgressKey(difficulty), 0), 0, kLevelCount);
 }
 
 Level LevelStore::LoadNextUnfinished(GameDifficulty difficulty) {

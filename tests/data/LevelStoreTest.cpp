@@ -33,6 +33,7 @@ class LevelStoreTest : public ::testing::Test {
     PlayerData::levelToPlay = {};
   }
   void TearDown() override {
+    LevelStore::SetColorCount(0);
     engine::Resources::SetAssetRoot({});
     engine::Prefs::Close();
     PlayerData::levelToPlay = {};
@@ -137,6 +138,52 @@ TEST_F(LevelStoreTest, BadLevelsAreErrorsNamingTheAsset) {
   for (int no : {2, 3, 4}) EXPECT_EQ(message(no).rfind("levels/level_" + std::to_string(no) + ": ", 0), 0u) << message(no);
   EXPECT_NE(message(4).find("\"map\""), std::string::npos);
 
+}
+
+// Files that read as a level but cannot be played as the level of their place
+// are damaged levels like any other.
+TEST_F(LevelStoreTest, UnplayableLevelsAreRefusedAsDamaged) {
+  LevelStore::SetColorCount(14);
+  const struct {
+    const char* json;
+    const char* says;
+  } cases[] = {
+      {R"({"no":5,"map":[{"values":[0,1]},{"values":[1,0]}]})", "says it is level 5, not 2"},
+      {R"({"no":2,"map":[{"values":[0,99]},{"values":[99,0]}]})", "colour id 99 is not one of the 14 colours"},
+      {R"({"no":2,"map":[{"values":[0,14]},{"values":[14,0]}]})", "colour id 14 "},
+      {R"({"no":2,"map":[{"values":[0,2147483647]},{"values":[0]}]})", "colour id 2147483647 "},
+      {R"({"no":2,"map":[{"values":[-1,0]},{"values":[0,-1]}]})", "entry 0 of the \"values\" of map entry 0 is not"},
+      {R"({"no":2,"map":[]})", "has nothing to sort"},
+      {R"({"no":2,"map":[{"values":[]},{}]})", "has nothing to sort"},
+      {R"({"no":2,"map":[{"values":[0,0]},{"values":[1]},{"values":[]}]})", "has nothing to sort"},
+  };
+  for (const auto& c : cases) {
+    WriteAsset("levels/level_2", Encipher(c.json));
+    try {
+      LevelStore::LoadLevel(GameDifficulty::Easy, 2);
+      ADD_FAILURE() << "loaded " << c.json;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("levels/level_2: ") + c.says, 0), 0u) << e.what();
+    }
+  }
+  // The last colour of the table and a board one pour from solved are fine.
+  WriteAsset("levels/level_2", Encipher(R"({"no":2,"map":[{"values":[13,0]},{"values":[0]}]})"));
+  EXPECT_EQ(LevelStore::LoadLevel(GameDifficulty::Easy, 2).no, 2);
+}
+
+// A stored count no run of the game could have written is read as the nearest
+// one it could: everything locked (or beyond the last level) would strand the player.
+TEST_F(LevelStoreTest, OutOfRangeProgressReadsAsTheNearestCount) {
+  const std::pair<int, int> cases[] = {{-1, 0}, {-2147483647 - 1, 0}, {1491, 1490}, {2147483647, 1490}, {7, 7}};
+  for (auto [stored, read] : cases) {
+    SetProgress(stored);
+    EXPECT_EQ(Progress(), read) << stored;
+    EXPECT_EQ(SceneChanger::FinishedLevelCount(), read) << stored;
+  }
+  SetProgress(-5);
+  EXPECT_EQ(LevelStore::LoadNextUnfinished(GameDifficulty::Easy).no, 1);
+  LevelStore::RecordFinished(GameDifficulty::Easy, 1);
+  EXPECT_EQ(Progress(), 1);
 }
 
 // The win is recorded by the same rule when the next level's file is damaged or

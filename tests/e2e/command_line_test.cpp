@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -27,9 +28,18 @@ TEST(CommandLine, MistakesAreErrorsWithTheUsage) {
       {{"--assets", ""}, "--assets needs a value"},
       {{"--window", "100000x100000"}, "--window width needs a whole number from 1 to 4096"},
       {{"--window", "540x4097"}, "--window height needs a whole number from 1 to 4096"},
+      {{"--level", "1491"}, "--level needs a whole number from 1 to 1490, not \"1491\""},
+      {{"--level", "0"}, "--level needs a whole number from 1 to 1490"},
+      {{"--level", "2", "--level", "3"}, "option \"--level\" is given more than once"},
+      {{"--screenshot", "a.png", "--screenshot", "b.png"}, "option \"--screenshot\" is given more than once"},
+      {{"--frames", "+5"}, "--frames needs a whole number of at least 1, not \"+5\""},
+      {{"--window", "+540x960"}, "--window width needs a whole number from 1 to 4096, not \"+540\""},
+      {{"--level", " 5"}, "--level needs a whole number from 1 to 1490, not \" 5\""},
+      {{"--autoplay", "1-2"}, "--frames does not go with --autoplay"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> argv{DECANT_EXE, "--headless", "--frames", "1"};
+    std::vector<std::string> argv{DECANT_EXE, "--headless"};
+    if (std::find(c.args.begin(), c.args.end(), "--frames") == c.args.end()) argv.insert(argv.end(), {"--frames", "1"});
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const ChildResult r = RunChild(argv, std::chrono::seconds(60));
     SCOPED_TRACE(c.says);

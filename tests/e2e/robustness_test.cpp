@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "decant/build_settings.h"
 #include "engine/prefs/Prefs.h"
+#include "game/data/LevelCipher.h"
 #include "game/data/LevelStore.h"
 #include "tests/e2e/Child.h"
 
@@ -247,6 +249,34 @@ TEST_P(DamagedLevel, AtStartUpLeadsToTheMenu) {
       Game({"--autoplay", "3-3", "--autoplay-limit", "5", "--assets", Assets(), "--data-dir", data.str()}));
   EXPECT_NE(play.out.find("scene \"02menu\""), std::string::npos) << play.out;
   EXPECT_EQ(StoredProgress(data.path()), 2);
+}
+
+// Named on the command line, the damaged level is a fault of its file, not of
+// the command line: the game says what is wrong with the file, without the
+// usage, and exits 1.
+TEST_P(DamagedLevel, OpenedByNumberSaysWhatIsWrongWithTheFile) {
+  Damage damage("levels/level_3", GetParam().how);
+  TempFolder data("level-direct");
+  const ChildResult r =
+      RunChild(Game({"--level", "3", "--frames", "5", "--assets", Assets(), "--data-dir", data.str()}));
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("decant: level 3 cannot be played: levels/level_3: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
+}
+
+// A well-formed level naming a colour past the end of the shipped colour table
+// is refused as damaged before the board is built from it.
+TEST_F(DamagedAssets, LevelWithAnUnknownColourIsRefused) {
+  Damage damage("levels/level_3", [](std::string) {
+    return LevelCipher::EncryptToBase64String(R"({"no":3,"map":[{"values":[0,14]},{"values":[14,0]},{}]})",
+                                              build::kLevelKey);
+  });
+  TempFolder data("level-colour");
+  const ChildResult r =
+      RunChild(Game({"--level", "3", "--frames", "5", "--assets", Assets(), "--data-dir", data.str()}));
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("levels/level_3: colour id 14 is not one of the 14 colours"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedLevel, ::testing::ValuesIn(kDamages),
