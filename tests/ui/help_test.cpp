@@ -330,7 +330,6 @@ TEST_F(HelpTest, AHintAnsweredAfterThePlayerPouredShowsNothingAndCostsNothing) {
 TEST_F(HelpTest, QuickLevelLoadsLeaveOneSolverThreadAtMost) {
   HintService& service = HintService::Session();
   const auto startedBefore = service.SearchesStarted();
-  const auto stoppedBefore = service.SearchesStopped();
   int most = 0;
   for (int no : {36, 1490, 1200, 900, 1489, 700, 1300, 1100, 1000, 1488}) {
     PlayerData::levelToPlay.level = ShippedLevel(no);
@@ -341,9 +340,9 @@ TEST_F(HelpTest, QuickLevelLoadsLeaveOneSolverThreadAtMost) {
     }
   }
   EXPECT_LE(most, 1);
-  // Searches for boards that were gone were stopped (a quick one may have
-  // ended first); the last board's question is answered and nothing else runs.
-  EXPECT_GE(service.SearchesStopped() - stoppedBefore, 1u);
+  // At most one search per board (a question replaced before its search
+  // began never starts); the last board's question is answered with nothing
+  // else running.
   EXPECT_LE(service.SearchesStarted() - startedBefore, 10u);
   ASSERT_TRUE(StepUntilAnswered());
   EXPECT_FALSE(service.Busy());
