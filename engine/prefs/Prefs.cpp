@@ -1,6 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -36,6 +37,18 @@ const std::string& Schema() {
   return schema;
 }
 
+// The write-ahead log is copied into the database every few pages and cut back
+// to a small size after that, so the store needs little room beside its data (a
+// phone's storage is often nearly full). The log's file keeps that room and is
+// written over in place, so a write still fits once the disk has filled up.
+constexpr int kCheckpointPages = 8;
+constexpr int kLogBytesKept = 64 * 1024;
+
+std::string LogLimits() {
+  return "PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) +
+         ";PRAGMA journal_size_limit=" + std::to_string(kLogBytesKept) + ";";
+}
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 struct Problem {
@@ -43,14 +56,27 @@ struct Problem {
   std::string message;
 };
 
-// Runs the schema and a consistency check.
-std::optional<Problem> CheckDatabase(sqlite3* db) {
+std::optional<Problem> Run(sqlite3* db, const char* sql) {
   char* message = nullptr;
-  if (sqlite3_exec(db, Schema().c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    Problem problem{sqlite3_errcode(db) & 0xFF, message ? message : sqlite3_errmsg(db)};
-    sqlite3_free(message);
-    return problem;
-  }
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return std::nullopt;
+  Problem problem{sqlite3_errcode(db) & 0xFF, message ? message : sqlite3_errmsg(db)};
+  sqlite3_free(message);
+  return problem;
+}
+
+// Whether the store can take a write: SQLite opens a file it may not write
+// read-only without a word, and a log index it may not write refuses the
+// first write. Takes the write lock and gives it back, changing nothing.
+std::optional<Problem> CheckWritable(sqlite3* db) {
+  if (sqlite3_db_readonly(db, "main") == 1) return Problem{SQLITE_READONLY, "the database was opened read-only"};
+  if (std::optional<Problem> problem = Run(db, "BEGIN IMMEDIATE")) return problem;
+  return Run(db, "ROLLBACK");
+}
+
+// Runs the schema, a consistency check and a write check.
+std::optional<Problem> CheckDatabase(sqlite3* db) {
+  if (std::optional<Problem> problem = Run(db, Schema().c_str())) return problem;
+  if (std::optional<Problem> problem = Run(db, LogLimits().c_str())) return problem;
   sqlite3_stmt* check = nullptr;
   if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
     return Problem{sqlite3_errcode(db) & 0xFF, sqlite3_errmsg(db)};
@@ -64,7 +90,7 @@ std::optional<Problem> CheckDatabase(sqlite3* db) {
     problem = Problem{rc & 0xFF, sqlite3_errmsg(db)};
   }
   sqlite3_finalize(check);
-  return problem;
+  return problem ? problem : CheckWritable(db);
 }
 
 sqlite3* OpenRaw(const std::string& name, int flags) {
@@ -139,6 +165,18 @@ sqlite3* OpenCopyForSalvage(const std::filesystem::path& file) {
   const auto pages = static_cast<std::uint32_t>(bytes.size() / pageSize);
   std::copy(std::begin(kFormat), std::end(kFormat), bytes.begin());
   bytes[18] = bytes[19] = 1;  // legacy journal: the copy needs no log files
+  // Fields with one sound value, or a few, are put back when they hold another.
+  bytes[21] = 64;
+  bytes[22] = 32;
+  bytes[23] = 32;
+  if (byteAt(44) != 0 || byteAt(45) != 0 || byteAt(46) != 0 || byteAt(47) < 1 || byteAt(47) > 4) {
+    bytes[44] = bytes[45] = bytes[46] = 0;
+    bytes[47] = 4;  // the schema format SQLite writes
+  }
+  if (byteAt(56) != 0 || byteAt(57) != 0 || byteAt(58) != 0 || byteAt(59) < 1 || byteAt(59) > 3) {
+    bytes[56] = bytes[57] = bytes[58] = 0;
+    bytes[59] = 1;  // UTF-8
+  }
   for (int i = 0; i < 4; ++i) bytes[28 + i] = static_cast<char>((pages >> (8 * (3 - i))) & 0xFF);
 
   sqlite3* db = nullptr;
@@ -206,6 +244,32 @@ std::vector<SalvagedRow> Salvage(const std::filesystem::path& file) {
   return rows;
 }
 
+// Every row of a store that can be read, through a read-only connection (which
+// reads the write-ahead log too); nothing when it cannot be read that way.
+std::optional<std::vector<SalvagedRow>> ReadAll(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return std::nullopt;
+  }
+  std::vector<SalvagedRow> rows;
+  sqlite3_stmt* all = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &all, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+    SalvagedRow row;
+    row.value.reset(sqlite3_value_dup(sqlite3_column_value(all, 1)));
+    if (text == nullptr || !row.value) break;
+    row.key.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
+    rows.push_back(std::move(row));
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(all);
+  sqlite3_close(db);
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return rows;
+}
+
 // Writes salvaged rows into the fresh store in one transaction; the count written.
 std::size_t Restore(sqlite3* db, const std::vector<SalvagedRow>& rows) {
   if (rows.empty()) return 0;
@@ -259,13 +323,91 @@ PrefsStore::~PrefsStore() {
   sqlite3_close(db_);
 }
 
+namespace {
+
+bool MayWrite(const std::filesystem::path& path) { return access(path.c_str(), W_OK) == 0; }
+
+// Whether a problem met opening the store is the file's own: then the file
+// cannot serve as a store however often it is opened. Problems of the
+// surroundings (no room, no permission, a lock, the log's place taken) are not.
+bool IsDamage(const Problem& problem, const std::filesystem::path& file) {
+  switch (problem.code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+    case SQLITE_AUTH:
+      return false;
+    case SQLITE_READONLY: {
+      // A file we may write that SQLite still will not: its header names a
+      // newer write format than it knows.
+      if (!MayWrite(file)) return false;
+      std::ifstream in(file, std::ios::binary);
+      char header[20] = {};
+      return in.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2;
+    }
+    default:
+      return true;  // not a database, damaged, a format SQLite does not know
+  }
+}
+
+// Puts right what a run that could not write the store left beside it: a log
+// index that is no file, or log files it may not write (SQLite makes them with
+// the database's mode, so a read-only database leaves read-only ones). The log
+// itself holds saved changes and only has its mode put right. True when
+// anything changed.
+bool RepairLogFiles(const std::filesystem::path& file) {
+  if (!MayWrite(file)) return false;
+  bool repaired = false;
+  for (const char* suffix : {"-shm", "-wal"}) {
+    std::filesystem::path side = file;
+    side += suffix;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(side, ec);
+    if (ec || !std::filesystem::exists(status)) continue;
+    if (std::filesystem::is_regular_file(status)) {
+      if (MayWrite(side)) continue;
+      std::filesystem::permissions(side, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ec);
+    } else if (std::string_view(suffix) == "-shm") {
+      // The index is rebuilt from the log; what is in its place is kept aside.
+      if (!std::filesystem::remove(side, ec)) {
+        std::filesystem::path aside = side;
+        aside += ".corrupt-" + UtcStamp();
+        std::filesystem::rename(side, aside, ec);
+      }
+    } else {
+      continue;
+    }
+    if (ec) {
+      Log::Error("preference store: " + Quoted(side.string()) + " cannot be put right: " + ec.message());
+    } else {
+      Log::Info("preference store: put right " + Quoted(side.string()) + ", left over from an earlier run");
+      repaired = true;
+    }
+  }
+  return repaired;
+}
+
+}  // namespace
+
 std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& file) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   sqlite3* db = OpenRaw(file.string(), flags);
-  if (std::optional<Problem> problem = CheckDatabase(db)) {
+  std::optional<Problem> problem = CheckDatabase(db);
+  if (problem && problem->code == SQLITE_READONLY && RepairLogFiles(file)) {
     sqlite3_close(db);
-    const bool damaged = problem->code == SQLITE_OK || problem->code == SQLITE_NOTADB || problem->code == SQLITE_CORRUPT;
-    if (!damaged) {
+    db = OpenRaw(file.string(), flags);
+    problem = CheckDatabase(db);
+  }
+  if (problem) {
+    sqlite3_close(db);
+    if (!IsDamage(*problem, file)) {
       throw PrefsError("preference store " + Quoted(file.string()) + " cannot be used: " + problem->message);
     }
     // What can still be read comes along into the fresh store.
@@ -289,7 +431,10 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemoryCopyOf(const std::filesystem::path& file) {
   std::unique_ptr<PrefsStore> store = OpenInMemory();
   std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) Restore(store->db_, Salvage(file));
+  if (!std::filesystem::is_regular_file(file, ec)) return store;
+  // Read through SQLite first: changes still in the write-ahead log count too.
+  std::optional<std::vector<SalvagedRow>> rows = ReadAll(file);
+  Restore(store->db_, rows ? std::move(*rows) : Salvage(file));
   return store;
 }
 
@@ -316,18 +461,72 @@ void PrefsStore::Prepare() {
   }
 }
 
-void PrefsStore::Fail(std::string_view what, std::string_view key) const {
+void PrefsStore::Fail(std::string_view what, std::string_view key) const { Fail(what, key, sqlite3_errmsg(db_)); }
+
+void PrefsStore::Fail(std::string_view what, std::string_view key, std::string_view why) const {
   std::string where = file_.empty() ? std::string("in-memory preference store") : "preference store " + Quoted(file_.string());
   if (!key.empty()) where += " (key " + Quoted(key) + ")";
-  throw PrefsError(where + " " + std::string(what) + ": " + sqlite3_errmsg(db_));
+  throw PrefsError(where + " " + std::string(what) + ": " + std::string(why));
+}
+
+bool PrefsStore::MakeRoom() {
+  if (file_.empty()) return false;
+  return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK;
+}
+
+void PrefsStore::Committed() {
+  if (!file_.empty() && Hook()) Hook()(file_);
 }
 
 void PrefsStore::Write(sqlite3_stmt* statement, std::string_view key) {
-  const int rc = sqlite3_step(statement);
+  int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
+  if ((rc & 0xFF) == SQLITE_FULL && MakeRoom()) {
+    rc = sqlite3_step(statement);  // the bindings are still in place
+    sqlite3_reset(statement);
+  }
   sqlite3_clear_bindings(statement);
   if (rc != SQLITE_DONE) Fail("cannot be written", key);
-  if (!file_.empty() && Hook()) Hook()(file_);
+  Committed();
+}
+
+void PrefsStore::Bind(const Change& change) {
+  sqlite3_bind_text(set_, 1, change.key.data(), static_cast<int>(change.key.size()), SQLITE_STATIC);
+  if (const auto* number = std::get_if<std::int32_t>(&change.value)) {
+    sqlite3_bind_int(set_, 2, *number);
+  } else {
+    const std::string& text = std::get<std::string>(change.value);
+    sqlite3_bind_text(set_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  }
+}
+
+void PrefsStore::SetAll(const std::vector<Change>& changes) {
+  if (changes.empty()) return;
+  const std::lock_guard lock(mutex_);
+  std::string why;
+  const auto attempt = [&]() -> int {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < changes.size(); ++i) {
+      Bind(changes[i]);
+      rc = sqlite3_step(set_);
+      sqlite3_reset(set_);
+      sqlite3_clear_bindings(set_);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      why = sqlite3_errmsg(db_);
+      // SQLite may have rolled the transaction back itself (a full disk does).
+      if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return rc;
+  };
+  int rc = attempt();
+  if ((rc & 0xFF) == SQLITE_FULL && MakeRoom()) rc = attempt();
+  if (rc != SQLITE_OK) {
+    Fail("cannot be written", changes.size() == 1 ? std::string_view(changes.front().key) : std::string_view(), why);
+  }
+  Committed();
 }
 
 void PrefsStore::SetCommitHook(CommitHook hook) { Hook() = std::move(hook); }
@@ -399,7 +598,8 @@ namespace {
 // What the process-wide store could not save yet, and who hears of problems.
 struct Unsaved {
   std::mutex mutex;
-  std::map<std::string, std::variant<std::int32_t, std::string>, std::less<>> writes;
+  // In the order made; a later value of a key takes the place of the earlier.
+  std::vector<PrefsStore::Change> writes;
   bool memoryOnly = false;
   Prefs::NoticeHandler handler;
   std::optional<Prefs::Notice> undelivered;
@@ -408,6 +608,19 @@ struct Unsaved {
 Unsaved& U() {
   static Unsaved u;
   return u;
+}
+
+// The kept value of a key, or null.
+const PrefsStore::Change* FindKept(std::string_view key) {
+  const auto& writes = U().writes;
+  const auto it = std::find_if(writes.begin(), writes.end(), [key](const auto& c) { return c.key == key; });
+  return it == writes.end() ? nullptr : &*it;
+}
+
+void Keep(PrefsStore::Change change) {
+  auto& writes = U().writes;
+  std::erase_if(writes, [&change](const auto& c) { return c.key == change.key; });
+  writes.push_back(std::move(change));
 }
 
 // Called without the lock held: the handler may use the store.
@@ -424,42 +637,37 @@ void Tell(Prefs::Notice notice) {
   handler(notice);
 }
 
-// Writes the kept values in key order; stops at the first that fails. True when none is left.
+// Writes every kept value in one transaction, so storage goes at once from the
+// last state it holds to the game's current one and never holds a state the
+// game did not have. True when none is left.
 bool FlushLocked(PrefsStore& store) {
-  auto& writes = U().writes;
-  while (!writes.empty()) {
-    auto it = writes.begin();
-    try {
-      if (const auto* number = std::get_if<std::int32_t>(&it->second)) {
-        store.SetInt(it->first, *number);
-      } else {
-        store.SetString(it->first, std::get<std::string>(it->second));
-      }
-    } catch (const PrefsError&) {
-      return false;
-    }
-    writes.erase(it);
+  try {
+    store.SetAll(U().writes);
+  } catch (const PrefsError&) {
+    return false;
   }
+  U().writes.clear();
   return true;
 }
 
-template <class Value, class WriteFn>
-void WriteOrKeep(std::string_view key, Value value, WriteFn write) {
+void WriteOrKeep(PrefsStore::Change change) {
   PrefsStore& store = Prefs::Store();
   bool firstFailure = false;
   {
     const std::lock_guard lock(U().mutex);
-    if (!U().writes.empty() && FlushLocked(store)) Log::Info("preference store: the changes kept in memory are saved now");
-    const bool waiting = !U().writes.empty();
+    if (!U().writes.empty()) {
+      // Later values are saved together with the waiting ones, never before them.
+      Keep(std::move(change));
+      if (FlushLocked(store)) Log::Info("preference store: the changes kept in memory are saved now");
+      return;
+    }
     try {
-      // Later values wait behind earlier ones, so storage never holds a newer state than memory.
-      if (waiting) throw PrefsError("earlier changes are still waiting to be saved");
-      write(store, key, value);
+      store.SetAll({change});
       return;
     } catch (const PrefsError& e) {
-      U().writes.insert_or_assign(std::string(key), std::move(value));
-      firstFailure = !waiting;
-      if (firstFailure) Log::Error(std::string(e.what()) + "; keeping the change in memory and trying again later");
+      Keep(std::move(change));
+      firstFailure = true;
+      Log::Error(std::string(e.what()) + "; keeping the change in memory and trying again later");
     }
   }
   if (firstFailure) Tell(Prefs::Notice::WriteFailed);
@@ -467,20 +675,18 @@ void WriteOrKeep(std::string_view key, Value value, WriteFn write) {
 
 }  // namespace
 
-void Prefs::SetInt(std::string_view key, std::int32_t value) {
-  WriteOrKeep(key, value, [](PrefsStore& s, std::string_view k, std::int32_t v) { s.SetInt(k, v); });
-}
+void Prefs::SetInt(std::string_view key, std::int32_t value) { WriteOrKeep({std::string(key), value}); }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-  WriteOrKeep(key, std::string(value), [](PrefsStore& s, std::string_view k, const std::string& v) { s.SetString(k, v); });
+  WriteOrKeep({std::string(key), std::string(value)});
 }
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
   PrefsStore& store = Store();
   {
     const std::lock_guard lock(U().mutex);
-    if (auto it = U().writes.find(key); it != U().writes.end()) {
-      const auto* number = std::get_if<std::int32_t>(&it->second);
+    if (const PrefsStore::Change* kept = FindKept(key)) {
+      const auto* number = std::get_if<std::int32_t>(&kept->value);
       return number ? *number : defaultValue;
     }
   }
@@ -491,8 +697,8 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
   PrefsStore& store = Store();
   {
     const std::lock_guard lock(U().mutex);
-    if (auto it = U().writes.find(key); it != U().writes.end()) {
-      const auto* text = std::get_if<std::string>(&it->second);
+    if (const PrefsStore::Change* kept = FindKept(key)) {
+      const auto* text = std::get_if<std::string>(&kept->value);
       return text ? *text : std::string(defaultValue);
     }
   }
@@ -503,7 +709,7 @@ bool Prefs::HasKey(std::string_view key) {
   PrefsStore& store = Store();
   {
     const std::lock_guard lock(U().mutex);
-    if (U().writes.count(key) > 0) return true;
+    if (FindKept(key) != nullptr) return true;
   }
   return store.HasKey(key);
 }

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,16 +29,20 @@ class PrefsError : public std::runtime_error {
 
 class PrefsStore {
  public:
-  // Opens or creates the database file. A file that is not a database, or whose
-  // database is damaged, is moved aside (to "<file>.corrupt-<UTC time>") with a
-  // line on the error log, and a fresh store is created in its place holding
-  // every row of the damaged one that could still be read.
-  // Throws PrefsError when the file cannot be created or opened.
+  // Opens or creates the database file. A file that cannot serve as a store
+  // (not a database, damaged, a header SQLite cannot work with) is moved aside
+  // (to "<file>.corrupt-<UTC time>") with a line on the error log, and a fresh
+  // store is created in its place holding every row of the damaged one that
+  // could still be read. A log index that is no file, or log files left
+  // read-only beside a store that may be written, are put right first.
+  // Throws PrefsError when the file cannot be created, opened or written (a
+  // store that may only be read, a full disk, a lock held elsewhere).
   static std::unique_ptr<PrefsStore> OpenFile(const std::filesystem::path& file);
   // A private store that lives as long as the object; for tests.
   static std::unique_ptr<PrefsStore> OpenInMemory();
-  // The same, holding every row of `file` that can be read (none when there is
-  // no such file): for a store the game may read but not write.
+  // The same, holding every row of `file` that can be read, changes still in its
+  // write-ahead log included (none when there is no such file): for a store the
+  // game may read but not write.
   static std::unique_ptr<PrefsStore> OpenInMemoryCopyOf(const std::filesystem::path& file);
 
   ~PrefsStore();
@@ -47,6 +53,14 @@ class PrefsStore {
   // Writes throw PrefsError when the store cannot be written.
   void SetInt(std::string_view key, std::int32_t value);
   void SetString(std::string_view key, std::string_view value);
+  // A value for one key.
+  struct Change {
+    std::string key;
+    std::variant<std::int32_t, std::string> value;
+  };
+  // Writes every change in one transaction, in the order given: storage then
+  // holds all of them or, when it refuses (PrefsError), none.
+  void SetAll(const std::vector<Change>& changes);
   // The value, or nothing when the key is absent or holds the other type.
   std::optional<std::int32_t> FindInt(std::string_view key) const;
   std::optional<std::string> FindString(std::string_view key) const;
@@ -70,7 +84,13 @@ class PrefsStore {
   PrefsStore(sqlite3* db, std::filesystem::path file);
   void Prepare();
   [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
+  [[noreturn]] void Fail(std::string_view what, std::string_view key, std::string_view why) const;
   void Write(sqlite3_stmt* statement, std::string_view key);
+  void Bind(const Change& change);
+  // After a write refused for want of room: copies the log into the database so
+  // the log's room can be written over. True when it did.
+  bool MakeRoom();
+  void Committed();
 
   // The game uses the store from its main thread; the lock only keeps a stray
   // call from another thread (an SDK callback) from sharing a statement.
@@ -89,9 +109,10 @@ class PrefsStore {
 // The game plays on whatever happens to storage. When the store cannot be
 // opened (the folder is unusable, the file is no file), it runs on a store in
 // memory for the rest of the process. A write that cannot reach storage (a
-// full disk) is kept in memory, read back from there, and tried again before
-// every later write and on RetryUnsaved(). Either way the notice handler hears
-// of it once, so the player can be told.
+// full disk) is kept in memory, read back from there, and tried again with
+// every later write and on RetryUnsaved(): all kept writes in one transaction,
+// a later value of a key in the place of the earlier. Either way the notice
+// handler hears of it once, so the player can be told.
 class Prefs {
  public:
   static constexpr const char* kFileName = "prefs.sqlite";

@@ -45,6 +45,10 @@ DECANT_SQLITE_FORWARD(const char*, sqlite3_errmsg, (sqlite3 * db), (db), LoadErr
 DECANT_SQLITE_FORWARD(int, sqlite3_errcode, (sqlite3 * db), (db), SQLITE_CANTOPEN)
 DECANT_SQLITE_FORWARD(int, sqlite3_close, (sqlite3 * db), (db), SQLITE_OK)
 DECANT_SQLITE_FORWARD(int, sqlite3_busy_timeout, (sqlite3 * db, int ms), (db, ms), SQLITE_MISUSE)
+DECANT_SQLITE_FORWARD(int, sqlite3_db_readonly, (sqlite3 * db, const char* name), (db, name), -1)
+DECANT_SQLITE_FORWARD(int, sqlite3_get_autocommit, (sqlite3 * db), (db), 1)
+DECANT_SQLITE_FORWARD(int, sqlite3_wal_checkpoint_v2, (sqlite3 * db, const char* name, int mode, int* log, int* done),
+                      (db, name, mode, log, done), SQLITE_MISUSE)
 DECANT_SQLITE_FORWARD(int, sqlite3_extended_result_codes, (sqlite3 * db, int on), (db, on), SQLITE_MISUSE)
 DECANT_SQLITE_FORWARD(int, sqlite3_exec,
                       (sqlite3 * db, const char* sql, int (*callback)(void*, int, char**, char**), void* arg,

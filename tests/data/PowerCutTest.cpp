@@ -7,18 +7,18 @@
 #include <string>
 
 #include "engine/prefs/Prefs.h"
-#include "tests/data/PowerCutVfs.h"
+#include "tests/data/StorageFaultVfs.h"
 #include "tests/data/TempDir.h"
 
 namespace engine {
 namespace {
 
-using decant::testing::PowerCutVfs;
+using decant::testing::StorageFaultVfs;
 using decant::testing::TempDir;
 
 TEST(PrefsStore, EverySaveThatReturnedSurvivesAPowerCut) {
   TempDir dir;
-  PowerCutVfs vfs;
+  StorageFaultVfs vfs;
   auto store = PrefsStore::OpenFile(dir.path() / "prefs.sqlite");
   int saved = 0;
   for (const int cutAfter : {1, 6, 40}) {

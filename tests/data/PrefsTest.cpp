@@ -59,14 +59,17 @@ TEST(PrefsStore, KeysAndTextsAreDataNeverSql) {
   EXPECT_EQ(store->GetInt("keep"), 1);
 }
 
+// A closed store holding progress and a text.
+void WriteProgress(const std::filesystem::path& file) {
+  auto store = PrefsStore::OpenFile(file);
+  store->SetInt("Easy_Level_Complete", 12);
+  store->SetString("ad_time", "1.5");
+}
+
 TEST(PrefsStore, PersistsInItsFile) {
   TempDir dir;
   const auto file = dir.path() / "prefs.sqlite";
-  {
-    auto store = PrefsStore::OpenFile(file);
-    store->SetInt("Easy_Level_Complete", 12);
-    store->SetString("ad_time", "1.5");
-  }
+  WriteProgress(file);
   auto again = PrefsStore::OpenFile(file);
   EXPECT_EQ(again->GetInt("Easy_Level_Complete"), 12);
   EXPECT_EQ(again->GetString("ad_time"), "1.5");
@@ -199,6 +202,81 @@ TEST(PrefsStore, ReadableRowsOfADamagedStoreAreSalvaged) {
     }
     store->SetInt("Easy_Level_Complete", 13);  // and the fresh store takes writes
     EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 13);
+  }
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A store whose header SQLite will not work with (a format it does not know, a
+// write format that makes it read-only, fields out of range) is damaged like
+// any other: it is set aside, its rows come back, and the new store saves.
+TEST(PrefsStore, ADamagedHeaderIsSetAsideAndTheStoreSavesAgain) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite";
+  WriteProgress(file);
+  const std::string good = ReadBytes(file);
+  // The two seen in the field: the rows come back whole.
+  for (const auto& [at, value] : {std::pair{47, 9}, std::pair{18, 3}}) {
+    SCOPED_TRACE("byte " + std::to_string(at) + " = " + std::to_string(value));
+    std::string bytes = good;
+    bytes[at] = static_cast<char>(value);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    ::testing::internal::CaptureStderr();
+    auto store = PrefsStore::OpenFile(file);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("salvaged 2 rows"), std::string::npos) << log;
+    EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 12);
+    EXPECT_EQ(store->GetString("ad_time"), "1.5");
+    store->SetInt("Easy_Level_Complete", 13);
+    store.reset();
+    EXPECT_EQ(PrefsStore::OpenFile(file)->GetInt("Easy_Level_Complete"), 13);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) {
+        EXPECT_TRUE(ReadBytes(entry.path()) == bytes) << "the damaged store was not kept as it was";
+        std::filesystem::remove(entry.path());
+      }
+    }
+  }
+  // Every header byte, damaged in a few ways: the store that opens takes writes.
+  for (int at = 0; at < 100; ++at) {
+    for (const int value : {0x00, 0x03, 0x09, 0xFF}) {
+      std::string bytes = good;
+      bytes[at] = static_cast<char>(value);
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+      ::testing::internal::CaptureStderr();
+      try {
+        PrefsStore::OpenFile(file)->SetInt("Easy_Level_Complete", 14);
+        EXPECT_EQ(PrefsStore::OpenFile(file)->GetInt("Easy_Level_Complete"), 14) << "byte " << at << " = " << value;
+      } catch (const PrefsError& e) {
+        ADD_FAILURE() << "byte " << at << " = " << value << ": " << e.what();
+      }
+      ::testing::internal::GetCapturedStderr();
+    }
+  }
+}
+
+// What a run that could not write the store leaves in the place of its log
+// index (here a folder) is cleared away, and the store saves again.
+TEST(PrefsStore, ALogIndexInTheWayIsPutRight) {
+  for (const bool withContent : {false, true}) {
+    SCOPED_TRACE(withContent ? "a folder with a file in it" : "an empty folder");
+    TempDir dir;
+    const auto file = dir.path() / "prefs.sqlite";
+    PrefsStore::OpenFile(file)->SetInt("Easy_Level_Complete", 5);
+    const std::filesystem::path index = file.string() + "-shm";
+    std::filesystem::create_directories(index);
+    if (withContent) std::ofstream(index / "kept") << "x";
+    PrefsStore::OpenFile(file)->SetInt("Easy_Level_Complete", 6);
+    EXPECT_EQ(PrefsStore::OpenFile(file)->GetInt("Easy_Level_Complete"), 6);
+    EXPECT_FALSE(std::filesystem::is_directory(index));
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      setAside += entry.path().filename().string().rfind("prefs.sqlite-shm.corrupt-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(setAside, withContent ? 1 : 0);
   }
 }
 

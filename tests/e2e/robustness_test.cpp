@@ -372,6 +372,10 @@ const PrefsDamage kPrefsDamages[] = {
     {"header_byte", [](std::string b) { b[3] = static_cast<char>(b[3] ^ 0xFF); return b; }, false, 8},
     // The first value's cell is damaged: the progress is lost, the other rows come back.
     {"page_byte", [](std::string b) { b[b.size() / 2 + 8] = static_cast<char>(b[b.size() / 2 + 8] ^ 0xFF); return b; }, false, 7},
+    // Header fields SQLite will not work with (a format it does not know, a write
+    // format that would open it read-only): every row comes back.
+    {"schema_format_byte", [](std::string b) { b[47] = 9; return b; }, false, 8},
+    {"write_format_byte", [](std::string b) { b[18] = 3; return b; }, false, 8},
     {"junk_appended", [](std::string b) { return b + std::string(3000, '\x5a'); }, true, 0},
 };
 

@@ -1,4 +1,4 @@
-#include "tests/data/PowerCutVfs.h"
+#include "tests/data/StorageFaultVfs.h"
 
 #include <algorithm>
 #include <fstream>
@@ -35,9 +35,9 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 }  // namespace
 
-struct PowerCutVfs::File {
+struct StorageFaultVfs::File {
   sqlite3_file base;  // first: SQLite sees this
-  PowerCutVfs* owner;
+  StorageFaultVfs* owner;
   std::string* path;  // null for files nobody needs after a cut (temporary ones)
   sqlite3_file* real;
 
@@ -55,13 +55,18 @@ struct PowerCutVfs::File {
     return Real(f)->pMethods->xRead(Real(f), out, n, at);
   }
   static int Write(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
+    if (!Of(f).owner->Grow(Real(f), at + n)) return SQLITE_FULL;
     const int rc = Real(f)->pMethods->xWrite(Real(f), data, n, at);
     if (rc == SQLITE_OK && Of(f).path)
       Of(f).owner->Record(*Of(f).path, Change{at, std::string(static_cast<const char*>(data), n), std::nullopt});
     return rc;
   }
   static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+    sqlite3_int64 before = 0;
+    Real(f)->pMethods->xFileSize(Real(f), &before);
+    if (!Of(f).owner->Grow(Real(f), size)) return SQLITE_FULL;
     const int rc = Real(f)->pMethods->xTruncate(Real(f), size);
+    if (rc == SQLITE_OK && size < before) Of(f).owner->Freed(before - size);
     if (rc == SQLITE_OK && Of(f).path) Of(f).owner->Record(*Of(f).path, Change{0, {}, size});
     return rc;
   }
@@ -109,13 +114,13 @@ struct PowerCutVfs::File {
   };
 };
 
-PowerCutVfs::PowerCutVfs() {
+StorageFaultVfs::StorageFaultVfs() {
   base_ = Function<decltype(sqlite3_vfs_find)>("sqlite3_vfs_find")(nullptr);
   if (!base_) throw std::runtime_error("SQLite has no default file system");
   vfs_.iVersion = 2;
   vfs_.szOsFile = static_cast<int>((sizeof(File) + 7) / 8 * 8) + base_->szOsFile;
   vfs_.mxPathname = base_->mxPathname;
-  vfs_.zName = "decant-power-cut";
+  vfs_.zName = "decant-storage-faults";
   vfs_.pAppData = this;
   vfs_.xOpen = &Open;
   vfs_.xDelete = &Delete;
@@ -137,15 +142,15 @@ PowerCutVfs::PowerCutVfs() {
     return Base(v)->xCurrentTimeInt64(Base(v), out);
   };
   if (Function<decltype(sqlite3_vfs_register)>("sqlite3_vfs_register")(&vfs_, 1) != SQLITE_OK)
-    throw std::runtime_error("cannot register the power-cut file system");
+    throw std::runtime_error("cannot register the storage-fault file system");
 }
 
-PowerCutVfs::~PowerCutVfs() {
+StorageFaultVfs::~StorageFaultVfs() {
   Function<decltype(sqlite3_vfs_unregister)>("sqlite3_vfs_unregister")(&vfs_);
   Function<decltype(sqlite3_vfs_register)>("sqlite3_vfs_register")(base_, 1);
 }
 
-int PowerCutVfs::Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+int StorageFaultVfs::Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   File& file = File::Of(f);
   file.base.pMethods = nullptr;
   file.owner = &Of(vfs);
@@ -156,6 +161,14 @@ int PowerCutVfs::Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int f
     // A file already there when first opened counts as on storage.
     if (!file.owner->files_.count(name)) file.owner->files_[name].durable = ReadFile(name);
   }
+  bool readOnly = false;
+  {
+    std::lock_guard lock(file.owner->mutex_);
+    readOnly = file.owner->readOnly_;
+  }
+  if (readOnly && (flags & SQLITE_OPEN_MAIN_DB)) {
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  }
   const int rc = Base(vfs)->xOpen(Base(vfs), name, file.real, flags, outFlags);
   if (!file.real->pMethods) return rc;
   if (name && (flags & kTracked)) file.path = new std::string(name);
@@ -163,24 +176,27 @@ int PowerCutVfs::Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int f
   return rc;
 }
 
-int PowerCutVfs::Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+int StorageFaultVfs::Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+  std::error_code ec;
+  const auto size = static_cast<sqlite3_int64>(std::filesystem::file_size(name, ec));
   const int rc = Base(vfs)->xDelete(Base(vfs), name, syncDir);
+  if (rc == SQLITE_OK && !ec) Of(vfs).Freed(size);
   // A removal lasts even without a synced folder, as on journalling file systems,
   // where the next sync of any file carries the removals made before it.
   if (rc == SQLITE_OK) {
-    PowerCutVfs& self = Of(vfs);
+    StorageFaultVfs& self = Of(vfs);
     std::lock_guard lock(self.mutex_);
     self.files_.erase(name);
   }
   return rc;
 }
 
-void PowerCutVfs::Record(const std::string& path, Change change) {
+void StorageFaultVfs::Record(const std::string& path, Change change) {
   std::lock_guard lock(mutex_);
   files_[path].pending.push_back(std::move(change));
 }
 
-void PowerCutVfs::Synced(const std::string& path) {
+void StorageFaultVfs::Synced(const std::string& path) {
   std::lock_guard lock(mutex_);
   Stored& stored = files_[path];
   std::string bytes = stored.durable.value_or(std::string());
@@ -198,7 +214,7 @@ void PowerCutVfs::Synced(const std::string& path) {
   ++syncs_;
 }
 
-void PowerCutVfs::CutPowerInto(const std::filesystem::path& from, const std::filesystem::path& into) const {
+void StorageFaultVfs::CutPowerInto(const std::filesystem::path& from, const std::filesystem::path& into) const {
   std::lock_guard lock(mutex_);
   const auto folder = std::filesystem::weakly_canonical(from);
   for (const auto& [path, stored] : files_) {
@@ -208,9 +224,40 @@ void PowerCutVfs::CutPowerInto(const std::filesystem::path& from, const std::fil
   }
 }
 
-int PowerCutVfs::syncCount() const {
+int StorageFaultVfs::syncCount() const {
   std::lock_guard lock(mutex_);
   return syncs_;
+}
+
+bool StorageFaultVfs::Grow(sqlite3_file* file, sqlite3_int64 size) {
+  std::lock_guard lock(mutex_);
+  if (!free_) return true;
+  sqlite3_int64 now = 0;
+  if (file->pMethods->xFileSize(file, &now) != SQLITE_OK) return false;
+  if (size <= now) return true;
+  if (size - now > *free_) return false;
+  *free_ -= size - now;
+  return true;
+}
+
+void StorageFaultVfs::Freed(sqlite3_int64 bytes) {
+  std::lock_guard lock(mutex_);
+  if (free_) *free_ += bytes;
+}
+
+void StorageFaultVfs::SetFreeBytes(std::optional<sqlite3_int64> bytes) {
+  std::lock_guard lock(mutex_);
+  free_ = bytes;
+}
+
+std::optional<sqlite3_int64> StorageFaultVfs::freeBytes() const {
+  std::lock_guard lock(mutex_);
+  return free_;
+}
+
+void StorageFaultVfs::SetReadOnly(bool readOnly) {
+  std::lock_guard lock(mutex_);
+  readOnly_ = readOnly;
 }
 
 }  // namespace decant::testing
