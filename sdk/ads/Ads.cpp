@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "sdk/core/CallbackThread.h"
+#include "sdk/core/Numbers.h"
 #include "sdk/platform/Platform.h"
 
 namespace sdk::ads {
@@ -47,15 +48,6 @@ Behaviour BehaviourFromEnvironment() {
     }
 }
 
-double ParseSeconds(std::string_view text, std::string_view what) {
-    const std::string s(text);
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0.0)
-        throw std::invalid_argument("bad " + std::string(what) + " \"" + s + "\"");
-    return v;
-}
-
 // Starts a session unless one is on screen already. onFinish runs when it ends.
 bool Present(FullScreenSession::Kind kind, HouseAd content, std::function<void(bool)> onFinish) {
     auto& s = state();
@@ -89,7 +81,7 @@ Behaviour ParseBehaviour(std::string_view text) {
         b.loadSeconds = 6.0;
     } else if (mode.substr(0, 5) == "rate:") {
         b.fill = Fill::Rate;
-        b.fillRate = ParseSeconds(mode.substr(5), "fill rate");
+        b.fillRate = ParseNumber(mode.substr(5), "fill rate");
         if (b.fillRate > 1.0) throw std::invalid_argument("fill rate above 1");
     } else {
         throw std::invalid_argument("unknown ads behaviour \"" + std::string(mode) +

@@ -6,6 +6,8 @@
 #include <vector>
 #include <iostream>
 
+#include "sdk/core/Numbers.h"
+
 namespace sdk {
 
 namespace {
@@ -48,6 +50,12 @@ CallbackThread::~CallbackThread() {
 
 void CallbackThread::Post(std::function<void()> task, double delaySeconds) {
     if (!task) return;
+    if (delaySeconds > kLongestDelaySeconds) {
+        // Beyond what the clock can count in its units: wait the longest instead.
+        std::cerr << _name << ": a delay of " << delaySeconds << " s is longer than the longest, "
+                  << kLongestDelaySeconds << " s; waiting that long" << std::endl;
+        delaySeconds = kLongestDelaySeconds;
+    }
     if (delaySeconds > 0.0 && g_gameClock.load()) {
         std::lock_guard lock(_mutex);
         if (!_stop) _gameTasks.emplace(std::make_pair(g_gameNow.load() + delaySeconds, _nextSeq++), std::move(task));

@@ -25,7 +25,8 @@ public:
     CallbackThread& operator=(const CallbackThread&) = delete;
 
     /// Runs `task` on this thread once `delaySeconds` have passed (0: as soon as possible):
-    /// seconds of real time, or of the game's clock while that is in use.
+    /// seconds of real time, or of the game's clock while that is in use. A delay longer
+    /// than kLongestDelaySeconds (a day) waits that long, with a warning line.
     void Post(std::function<void()> task, double delaySeconds = 0.0);
 
     /// Delays of every callback thread count on the game's clock instead of real time

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "sdk/core/CallbackThread.h"
+#include "sdk/core/Numbers.h"
 
 namespace sdk {
 namespace {
@@ -59,12 +60,7 @@ DependencyCheckSettings ParseDependencyCheck(std::string_view text) {
         mode = text.substr(0, comma);
         const std::string option(text.substr(comma + 1));
         if (option.rfind("delay=", 0) != 0) throw std::invalid_argument("unknown services option \"" + option + "\"");
-        const std::string value = option.substr(6);
-        char* end = nullptr;
-        const double d = std::strtod(value.c_str(), &end);
-        if (value.empty() || end != value.c_str() + value.size() || !(d >= 0.0))
-            throw std::invalid_argument("bad delay \"" + value + "\"");
-        s.delaySeconds = d;
+        s.delaySeconds = ParseSeconds(std::string_view(option).substr(6), "delay");
     }
     if (mode == "available") s.status = DependencyStatus::Available;
     else if (mode == "missing") s.status = DependencyStatus::ServiceMissing;

@@ -36,6 +36,8 @@ TEST(CommandLine, MistakesAreErrorsWithTheUsage) {
       {{"--window", "+540x960"}, "--window width needs a whole number from 1 to 4096, not \"+540\""},
       {{"--level", " 5"}, "--level needs a whole number from 1 to 1490, not \" 5\""},
       {{"--autoplay", "1-2"}, "--frames does not go with --autoplay"},
+      {{"--ads", "fill,load=1e10"}, "bad load time \"1e10\" (at most 86400 seconds)"},
+      {{"--services", "available,delay=1e300"}, "bad delay \"1e300\" (at most 86400 seconds)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv{DECANT_EXE, "--headless"};

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -89,6 +90,20 @@ TEST(CallbackThread, OnTheGameClockDelaysCountGameSeconds) {
     EXPECT_EQ(atTwo, 11);
 }
 
+// A delay beyond what the clock can count waits the longest delay instead of
+// coming round to "due at once": tasks due sooner still run first.
+TEST(CallbackThread, DelaysBeyondTheLongestWaitTheLongest) {
+    sdk::CallbackThread t("test-long");
+    std::atomic<int> ran{0};
+    std::atomic<bool> markerRan{false};
+    for (const double delay : {1e10, 1e300, std::numeric_limits<double>::infinity()}) t.Post([&] { ++ran; }, delay);
+    t.Post([&] { markerRan = true; }, 0.02);
+    t.WaitDue();
+    while (!markerRan) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ran, 0);
+    t.DropPending();
+}
+
 TEST(AdsBehaviour, ParsesEachModeAndRejectsTheRest) {
     struct Case {
         const char* text;
@@ -103,7 +118,9 @@ TEST(AdsBehaviour, ParsesEachModeAndRejectsTheRest) {
     }
     EXPECT_GT(ads::ParseBehaviour("slow").loadSeconds, ads::ParseBehaviour("fill").loadSeconds);
     EXPECT_DOUBLE_EQ(ads::ParseBehaviour("fill,load=0").loadSeconds, 0.0);
-    for (const char* bad : {"", "online", "rate:", "rate:1.5", "rate:-1", "fill,wait=1", "fill,load=x"})
+    EXPECT_DOUBLE_EQ(ads::ParseBehaviour("fill,load=86400").loadSeconds, 86400.0);  // the longest delay
+    for (const char* bad : {"", "online", "rate:", "rate:1.5", "rate:-1", "fill,wait=1", "fill,load=x",
+                            "fill,load=86401", "fill,load=1e10", "fill,load=inf"})
         EXPECT_THROW(ads::ParseBehaviour(bad), std::invalid_argument) << bad;
 }
 

@@ -81,7 +81,8 @@ TEST_F(ServicesSdk, CheckCompletesOnAWorkerThreadWithTheChosenStatus) {
     }
     EXPECT_STREQ(sdk::ToString(sdk::DependencyStatus::ServiceOutdated), "ServiceOutdated");
     EXPECT_THROW(sdk::ParseDependencyCheck("maybe"), std::invalid_argument);
-    EXPECT_THROW(sdk::ParseDependencyCheck("missing,delay=-1"), std::invalid_argument);
+    for (const char* bad : {"missing,delay=-1", "missing,delay=1e10", "missing,delay=nan"})
+        EXPECT_THROW(sdk::ParseDependencyCheck(bad), std::invalid_argument) << bad;
 }
 
 TEST_F(ServicesSdk, ACheckSetToNeverStaysPendingAndLateHandlersStillRun) {
