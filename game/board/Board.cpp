@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -81,15 +82,39 @@ std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) co
   return out;
 }
 
-void Board::LoadLevelTubes() {
-  const std::size_t columns = _level.map ? _level.map->size() : 0;
+void Board::PlanBoard() {
+  const int columns = _level.map ? static_cast<int>(_level.map->size()) : 0;
+  _laidOutWidth = engine::Screen::width();
+  _laidOutHeight = engine::Screen::height();
   // Wide screens size the camera for the extra tube too, so adding it later moves
   // no tube off screen.
+  _wideCameraSize = 0.0f;
   if (UsesWideLayout()) {
-    const WidePlan plan = PlanWideBoard(static_cast<int>(columns) + 1, ScreenAspect(), parts.wideLayout, parts.tubeFootprint);
+    const WidePlan plan = PlanWideBoard(columns + 1, ScreenAspect(), parts.wideLayout, parts.tubeFootprint);
     _wideRows = plan.rows;
     _wideCameraSize = plan.cameraSize;
   }
+  if (parts.camera && _wideCameraSize > 0.0f) {
+    parts.camera->orthographicSize = _wideCameraSize;
+  } else if (parts.camera && !parts.cameraSizes.entries().empty()) {
+    // The table's size, widened on screens too narrow for the widest row (with
+    // the extra tube too); the phone shapes the table was made for never need it.
+    float size = parts.cameraSizes.SizeFor(columns);
+    const float aspect = ScreenAspect();
+    const float originX = gameObject()->position().x;
+    float width = 0.0f;
+    for (int count : {columns, columns + 1}) {
+      for (const engine::Vec2& q : TubePositions(count, width)) {
+        size = std::max(size, (std::fabs(q.x - originX) + parts.tubeFootprint.halfWidth) / aspect);
+      }
+    }
+    parts.camera->orthographicSize = size;
+  }
+}
+
+void Board::LoadLevelTubes() {
+  const std::size_t columns = _level.map ? _level.map->size() : 0;
+  PlanBoard();
   float width = 0.0f;
   const std::vector<engine::Vec2> positions = TubePositions(static_cast<int>(columns), width);
   const std::vector<LiquidRuns> runs = _level.TubeContents();
@@ -106,25 +131,30 @@ void Board::LoadLevelTubes() {
   }
   _state = StartState(_level, capacity);
   _marks.assign(_tubes.size(), PourMarks{});
-  if (parts.camera && _wideCameraSize > 0.0f) {
-    parts.camera->orthographicSize = _wideCameraSize;
-  } else if (parts.camera && !parts.cameraSizes.entries().empty()) {
-    // The table's size, widened on screens too narrow for the widest row (with
-    // the extra tube too); the phone shapes the table was made for never need it.
-    float size = parts.cameraSizes.SizeFor(static_cast<int>(_tubes.size()));
-    const float aspect = ScreenAspect();
-    const float originX = gameObject()->position().x;
-    for (int count : {static_cast<int>(_tubes.size()), static_cast<int>(_tubes.size()) + 1}) {
-      for (const engine::Vec2& q : TubePositions(count, width)) {
-        size = std::max(size, (std::fabs(q.x - originX) + parts.tubeFootprint.halfWidth) / aspect);
-      }
+}
+
+void Board::Relayout() {
+  PlanBoard();
+  float width = 0.0f;
+  const std::vector<engine::Vec2> positions = TubePositions(static_cast<int>(_tubes.size()), width);
+  for (std::size_t j = 0; j < _tubes.size() && j < positions.size(); ++j) {
+    Tube* tube = _tubes[j];
+    if (_marks[j].pouring) {
+      tube->SetHomePosition({positions[j].x, positions[j].y, 0.0f});
+      tube->SetLiftedPosition({positions[j].x, positions[j].y + kLiftHeight});
+    } else {
+      tube->PlaceAt(positions[j], kLiftHeight);
     }
-    parts.camera->orthographicSize = size;
   }
+  engine::Engine::MarkChanged();
 }
 
 void Board::Update() {
-  if (_phase != BoardPhase::Playing || PlayerData::IsPaused) return;
+  if (_phase != BoardPhase::None &&
+      (engine::Screen::width() != _laidOutWidth || engine::Screen::height() != _laidOutHeight)) {
+    Relayout();
+  }
+  if (_phase != BoardPhase::Playing || PlayerData::IsPaused || _winRecorded) return;
   if (!engine::Input::GetMouseButtonDown(0) || engine::UI::PressConsumed()) return;
   engine::Camera* cam = parts.camera ? parts.camera : engine::Camera::main();
   if (!cam) return;
@@ -202,6 +232,7 @@ int Board::BeginFlow(std::uint64_t pour, Move move) {
   if (amount > 0) {
     _flowing.push_back({pour, _state, false});
     ApplyMove(_state, move);
+    if (!_winRecorded && _phase == BoardPhase::Playing && decant::IsSolved(_state)) RecordWin();
   }
   return amount;
 }
@@ -228,7 +259,7 @@ void Board::ShowState() {
 }
 
 void Board::Undo() {
-  if (_phase != BoardPhase::Playing || _history.empty() || AnyPourRunning()) return;
+  if (_phase != BoardPhase::Playing || _winRecorded || _history.empty() || AnyPourRunning()) return;
   const BoardState after = std::move(_state);
   _state = std::move(_history.back());
   _history.pop_back();
@@ -271,22 +302,36 @@ void Board::AddTube() {
 
 bool Board::IsSolved() const { return decant::IsSolved(_state); }
 
-bool Board::HasWinToRecord() const { return _phase == BoardPhase::Playing && (AnyPourRunning() || IsSolved()); }
+bool Board::HasWinToRecord() const {
+  return _phase == BoardPhase::Playing && !_winRecorded && (AnyPourRunning() || IsSolved());
+}
 
 void Board::CheckFinished() {
   if (IsSolved()) Invoke([this] { HandleWin(); }, kWinDelay);
 }
 
-void Board::HandleWin() {
-  if (_phase != BoardPhase::Playing) return;
-  PlaySound(parts.winClip, kWinVolume);
-  _phase = BoardPhase::Over;
+// The pour that solves the board has started to flow: the win is stored now,
+// not when it is announced, and a tube still lifted goes home.
+void Board::RecordWin() {
+  _winRecorded = true;
   try {
     LevelStore::RecordFinished(_gameDifficulty, _level.no);
   } catch (const std::exception& e) {
     // The player still sees their win; the store has said what went wrong.
     engine::Log::Error(std::string("level ") + std::to_string(_level.no) + " could not be recorded: " + e.what());
   }
+  for (Tube* tube : _tubes) {
+    if (tube->IsLifted()) tube->Drop();
+  }
+  const auto moves = static_cast<std::int32_t>(_history.size() + _flowing.size());
+  if (LevelSolved.HasSubscribers()) LevelSolved.Raise(moves);
+}
+
+void Board::HandleWin() {
+  if (_phase != BoardPhase::Playing) return;
+  if (!_winRecorded) RecordWin();
+  PlaySound(parts.winClip, kWinVolume);
+  _phase = BoardPhase::Over;
   if (LevelFinished.HasSubscribers()) LevelFinished.Raise();
 }
 

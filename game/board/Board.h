@@ -51,6 +51,11 @@ class Board : public engine::Component {
   static inline Board* Instance = nullptr;
   // Raised once when the level is won.
   static inline StaticEvent<> LevelFinished{};
+  // Raised once, with the moves made, when the win is certain: the liquid of
+  // the pour that solves the board has started to flow and the level is
+  // stored as finished. Nothing after it (a restart, the level list, a quit)
+  // can lose the win.
+  static inline StaticEvent<std::int32_t> LevelSolved{};
 
   BoardParts parts;
 
@@ -73,6 +78,9 @@ class Board : public engine::Component {
   const PourMarks& Marks(std::size_t index) const { return _marks.at(index); }
   // True while any pour is running.
   bool AnyPourRunning() const;
+  // True from the moment the win is certain (see LevelSolved): the board takes
+  // no more taps and the controls wait for the level-complete card.
+  bool WinIsCertain() const { return _winRecorded; }
   void AddTube();
   // Tube positions for `count` tubes around the board's position; writes the board
   // width they were laid out for.
@@ -100,6 +108,13 @@ class Board : public engine::Component {
 
  private:
   void LoadLevelTubes();
+  // Sizes the camera and plans the rows for the level's columns on the screen
+  // as it is now.
+  void PlanBoard();
+  // Every tube to its place for the screen as it is now: resting and lifted
+  // tubes at once, a pouring tube's home only (its pour follows its target).
+  void Relayout();
+  void RecordWin();
   void OnTubeTapped(Tube* target);
   void StartPour(int from, int to);
   int BeginFlow(std::uint64_t pour, Move move);
@@ -129,6 +144,10 @@ class Board : public engine::Component {
   // Fixed when the level is built, with room for the extra tube.
   int _wideRows = 1;
   float _wideCameraSize = 0.0f;
+  // The screen size the board was laid out for.
+  int _laidOutWidth = 0;
+  int _laidOutHeight = 0;
+  bool _winRecorded = false;
 };
 
 }  // namespace decant

@@ -178,9 +178,10 @@ engine::Routine Tube::ShakeRoutine() {
 
 void Tube::PlaceAt(engine::Vec2 slot, float liftHeight) {
   OnMoveFinished();
-  gameObject()->SetPosition({slot.x, slot.y, 0.0f});
   _liftedPosition = {slot.x, slot.y + liftHeight};
   _homePosition = {slot.x, slot.y, 0.0f};
+  // A lifted tube stays lifted: it stands over its new slot, still glowing.
+  gameObject()->SetPosition(_lifted ? engine::Vec3{_liftedPosition.x, _liftedPosition.y, 0.0f} : _homePosition);
 }
 
 bool Tube::IsOwnMoveRunning() const { return _ownMove && IsRoutineRunning(_ownMove); }
@@ -217,23 +218,41 @@ bool Tube::PoursFromRightLip(float sx, float tx) {
   return s > kEdgeX && t > kEdgeX;
 }
 
+// The approach and the return follow their end points while they run: a board
+// laid out again mid-pour (the screen changed shape) moves the target and the
+// tube's home, and the tube keeps heading for where they are now.
+engine::Routine Tube::FollowRoutine(std::function<engine::Vec3()> from, std::function<engine::Vec3()> to, float rate) {
+  engine::GameObject* self = gameObject();
+  return engine::Tween(0.0f, 1.0f, rate, [self, from, to](float n) {
+    engine::Vec3 p = Travel(from(), to(), n);
+    p.z = 0.0f;
+    self->SetPosition(p);
+  });
+}
+
 engine::Routine Tube::MoveBesideTarget(Tube* target) {
   engine::GameObject* self = gameObject();
+  engine::GameObject* targetObject = target->gameObject();
   const float sx = self->position().x;
-  const float tx = target->gameObject()->position().x;
+  const float tx = targetObject->position().x;
   const float ox = std::fabs(parts.pourOffset.x);
-  const engine::Vec3 destination =
-      target->gameObject()->TransformPoint({ApproachesFromRight(sx, tx) ? ox : -ox, parts.pourOffset.y, 0.0f});
+  const engine::Vec3 beside{ApproachesFromRight(sx, tx) ? ox : -ox, parts.pourOffset.y, 0.0f};
+  const engine::Vec3 destination = targetObject->TransformPoint(beside);
   const float distance = (self->position() - destination).Length();
   const float rate = std::max(MoveRateFor(distance), kMinTravelRate);
   OnMoveFinished();
-  co_await MoveToRoutine({destination.x, destination.y}, rate);
+  const engine::Vec3 start = self->position() - _homePosition;
+  co_await FollowRoutine([this, start] { return _homePosition + start; },
+                         [targetObject, beside] { return targetObject->TransformPoint(beside); }, rate);
 }
 
-engine::Routine Tube::ReturnHome() {
+engine::Routine Tube::ReturnHome(Tube* target) {
   OnMoveFinished();
   const float distance = (gameObject()->position() - _homePosition).Length();
-  co_await MoveToRoutine({_homePosition.x, _homePosition.y}, std::max(MoveRateFor(distance), kMinTravelRate));
+  engine::GameObject* targetObject = target->gameObject();
+  const engine::Vec3 start = gameObject()->position() - targetObject->position();
+  co_await FollowRoutine([targetObject, start] { return targetObject->position() + start; },
+                         [this] { return _homePosition; }, std::max(MoveRateFor(distance), kMinTravelRate));
 }
 
 void Tube::PlaySound(const engine::AudioClip& clip, float volume) const { PlayBoardSound(clip, volume); }
@@ -267,7 +286,6 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   ShowLiftGlow(false);
   engine::GameObject* self = gameObject();
   engine::GameObject* targetObject = target->gameObject();
-  const engine::Vec3 deliverTopPosition = targetObject->TransformPoint({0.0f, 5.0f, 0.0f});
   if (!TopLayer()) {
     // Nothing to pour: give back the two holds the board took for this pour.
     ReleasePour(target);
@@ -276,6 +294,7 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   co_await MoveBesideTarget(target);
 
   // Stage 1: lean over the target with the chosen lip on its mouth.
+  const engine::Vec3 deliverTopPosition = targetObject->TransformPoint({0.0f, 5.0f, 0.0f});
   const bool rightLip = PoursFromRightLip(self->position().x, targetObject->position().x);
   engine::GameObject* sidePoint = rightLip ? parts.rightLip : parts.leftLip;
   const float angle = static_cast<float>(rightLip ? -kDeliverAbsAngle : kDeliverAbsAngle);
@@ -287,9 +306,12 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   const engine::Quat startRotation = self->rotation();
   LiquidLayer* thisLiquid = TopLayer();
 
-  auto lean = [self](engine::Vec3 from, engine::Vec3 to, engine::Quat fromRot, engine::Quat toRot) {
+  // Leaning and straightening keep to the target, wherever the board puts it.
+  const engine::Vec3 targetStart = targetObject->position();
+  auto lean = [self, targetObject, targetStart](engine::Vec3 from, engine::Vec3 to, engine::Quat fromRot,
+                                                engine::Quat toRot) {
     return [=](float n) {
-      self->SetPosition(Travel(from, to, n));
+      self->SetPosition(Travel(from, to, n) + (targetObject->position() - targetStart));
       self->SetRotation(engine::Nlerp(fromRot, toRot, n));
     };
   };
@@ -357,7 +379,7 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   co_await engine::Tween(0.0f, 1.0f, kTiltRate, lean(targetHolderPoint, startPoint, targetHolderRotation, startRotation));
 
   // Stage 4: home.
-  co_await ReturnHome();
+  co_await ReturnHome(target);
 
   // Stage 5: release the tubes.
   SetInFront(false);

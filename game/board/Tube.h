@@ -104,7 +104,8 @@ class Tube : public engine::Component {
   engine::Vec2 LiquidTopPoint() const;
 
   // Jumps to a new home slot at once (the board laid out again): stops the own
-  // move under way, so it cannot carry the tube back towards its old sites.
+  // move under way, so it cannot carry the tube back towards its old sites. A
+  // lifted tube stays lifted and stands at its new lifted site.
   void PlaceAt(engine::Vec2 slot, float liftHeight);
 
   // What the board does at the steps of a pour.
@@ -140,8 +141,9 @@ class Tube : public engine::Component {
   engine::Routine ShakeRoutine();
   void ShowLiftGlow(bool on);
   void OnMoveFinished();
+  engine::Routine FollowRoutine(std::function<engine::Vec3()> from, std::function<engine::Vec3()> to, float rate);
   engine::Routine MoveBesideTarget(Tube* target);
-  engine::Routine ReturnHome();
+  engine::Routine ReturnHome(Tube* target);
   void PlaySound(const engine::AudioClip& clip, float volume) const;
   void ReleasePour(Tube* target);
 

@@ -50,6 +50,7 @@ class BoardFixture : public ::testing::Test {
     engine::Prefs::UseInMemoryForTests();
     PlayerData::IsPaused = false;
     Board::LevelFinished.Clear();
+    Board::LevelSolved.Clear();
     // The engine's reset destroys objects without their disable calls, so
     // nothing a test left behind may stay subscribed.
     SymbolSetting::Changed.Clear();
@@ -57,6 +58,7 @@ class BoardFixture : public ::testing::Test {
   }
   void TearDown() override {
     Board::LevelFinished.Clear();
+    Board::LevelSolved.Clear();
     SymbolSetting::Changed.Clear();
     engine::Engine::ResetForTests();
   }

@@ -333,35 +333,50 @@ TEST_F(BoardTest, WinIsAnnouncedHalfASecondAfterTheWinningPour) {
   EXPECT_EQ(finished, 1);
 }
 
-// Quitting at any moment between the winning tap and the win handling: the
-// quit's exit work runs the board until the win is recorded, and no longer.
-TEST_F(BoardTest, AQuitAfterTheWinningTapStillRecordsTheWin) {
-  for (const int framesBeforeQuit : {1, 40, 75, 100}) {
-    SCOPED_TRACE(framesBeforeQuit);
-    engine::Prefs::UseInMemoryForTests();
-    Build({{R, R}, {R}, {B, B}, {}});
-    EXPECT_FALSE(board->HasWinToRecord());
-    Tap(1);
-    Tap(0);
-    Step(framesBeforeQuit);
-    ASSERT_TRUE(board->HasWinToRecord());
-    ASSERT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 0);
-    int frames = 0;
-    while (board->HasWinToRecord() && frames < 600) {
-      Step();
-      ++frames;
-    }
-    EXPECT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 7);
-    EXPECT_EQ(board->Phase(), BoardPhase::Over);
+// The win is stored the moment the winning pour's liquid starts to flow, not
+// when it is announced: a restart, the level list or a quit in the ~0.6 s
+// before the card cannot lose it. From then on the board takes no taps, and a
+// tube lifted meanwhile goes home.
+TEST_F(BoardTest, TheWinIsStoredWhenTheWinningPourStartsToFlow) {
+  Build({{R, R}, {R}, {B, B}, {}});
+  std::vector<int> solved;
+  Board::LevelSolved.Subscribe([&](std::int32_t moves) { solved.push_back(moves); });
+  EXPECT_FALSE(board->HasWinToRecord());
+  Tap(1);
+  Tap(0);
+  Tap(2);  // lifted while the winning pour runs
+  ASSERT_TRUE(TubeAt(2)->IsLifted());
+  ASSERT_TRUE(board->HasWinToRecord()) << "a quit now waits for the pour";
+  int frames = 0;
+  while (!IsSolved(board->State()) && frames++ < 600) {
+    EXPECT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 0);
+    Step();
   }
-  // A pour that wins nothing holds a quit only while it runs.
-  engine::Prefs::UseInMemoryForTests();
+  EXPECT_EQ(LevelStore::HighestFinished(GameDifficulty::Easy), 7) << "stored as the liquid starts to flow";
+  EXPECT_EQ(solved, (std::vector<int>{1}));
+  EXPECT_TRUE(board->WinIsCertain());
+  EXPECT_FALSE(board->HasWinToRecord()) << "nothing left for a quit to wait for";
+  EXPECT_EQ(board->Phase(), BoardPhase::Playing) << "announced later, as before";
+  EXPECT_FALSE(TubeAt(2)->IsLifted());
+  Tap(3);  // a solved board takes no taps
+  EXPECT_FALSE(TubeAt(3)->IsLifted());
+  Settle();
+  Step(60);
+  EXPECT_EQ(board->Phase(), BoardPhase::Over);
+  EXPECT_EQ(solved.size(), 1u);
+  const engine::Vec3 home = TubeAt(2)->HomePosition();
+  EXPECT_EQ(Pos(TubeAt(2)), (engine::Vec2{home.x, home.y}));
+}
+
+// A pour that wins nothing holds a quit only while it runs.
+TEST_F(BoardTest, APourThatWinsNothingHoldsAQuitOnlyWhileItRuns) {
   Build({{R, B}, {}, {B}});
   Tap(0);
   Tap(1);
   EXPECT_TRUE(board->HasWinToRecord());
   Settle();
   EXPECT_FALSE(board->HasWinToRecord());
+  EXPECT_FALSE(board->WinIsCertain());
 }
 
 // A second pour that keeps the board won ends inside the winning pour's
@@ -417,8 +432,13 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Tap(2);  // still rising when the board is laid out again
   board->AddTube();
   Step(20);
+  // Still lifted, and standing lifted over its new slot, glow and all.
   EXPECT_TRUE(TubeAt(2)->IsLifted());
+  EXPECT_EQ(Pos(TubeAt(2)), TubeAt(2)->LiftedPosition());
+  EXPECT_TRUE(TubeAt(2)->parts.liftGlow->activeSelf());
   Tap(2);
+  EXPECT_FALSE(TubeAt(2)->parts.liftGlow->activeSelf());
+  Settle();
   ASSERT_EQ(board->Tubes().size(), 5u);
   // Three over two on the 540 x 960 screen, 1.7 apart around the board at (0, 0.4).
   const engine::Vec2 expected[] = {{-1.7f, 0.590476f}, {0.0f, 0.590476f}, {1.7f, 0.590476f},
@@ -439,6 +459,47 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Settle();
   EXPECT_EQ(Contents(TubeAt(4)), (Stack{{B, 1.0f}}));
   EXPECT_TRUE(near(Pos(TubeAt(1)), expected[1]));  // came home to its new place
+}
+
+// The window changes shape mid-level, here in the middle of a pour: the board
+// is laid out again for the new shape at once, and the running pour follows
+// its target there, pouring over its mouth and coming home to its new place.
+TEST_F(BoardTest, ANewScreenShapeLaysTheBoardOutAgainAlsoMidPour) {
+  engine::Screen::SetSize(960, 540);
+  Build({{R, R}, {B, B}, {G, G}, {R}, {B}, {G}, {}, {}, {}, {}});
+  ASSERT_TRUE(board->UsesWideLayout());
+  Tap(0);
+  Tap(3);  // red onto red
+  Step(25);
+  ASSERT_TRUE(board->Marks(0).pouring);
+  engine::Screen::SetSize(540, 960);
+  Step(1);
+  ASSERT_FALSE(board->UsesWideLayout());
+  float width = 0.0f;
+  const std::vector<engine::Vec2> slots = board->TubePositions(10, width);
+  const float halfView = board->parts.camera->orthographicSize * 540.0f / 960.0f;
+  const auto home = [](const Tube* t) { return engine::Vec2{t->HomePosition().x, t->HomePosition().y}; };
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(home(TubeAt(i)), slots[i]) << i;
+    EXPECT_LE(std::fabs(slots[i].x) + board->parts.tubeFootprint.halfWidth, halfView + 1e-4f) << i;
+    if (i != 0) {
+      EXPECT_EQ(Pos(TubeAt(i)), slots[i]) << i;
+    }
+  }
+  int pouringFrames = 0;
+  for (int frame = 0; frame < 240 && !board->IsAtRest(); ++frame) {
+    if (TubeAt(0)->parts.stream->gameObject()->activeSelf()) {
+      ++pouringFrames;
+      const engine::Vec3 mouth = TubeAt(3)->gameObject()->TransformPoint({0.0f, 5.0f, 0.0f});
+      const float lip = std::min((TubeAt(0)->parts.leftLip->position() - mouth).Length(),
+                                 (TubeAt(0)->parts.rightLip->position() - mouth).Length());
+      EXPECT_LT(lip, 1e-3f) << "frame " << frame;
+    }
+    Step();
+  }
+  EXPECT_GT(pouringFrames, 0);
+  EXPECT_EQ(Contents(TubeAt(3)), (Stack{{R, 3.0f}}));
+  EXPECT_EQ(Pos(TubeAt(0)), slots[0]) << "home at its new place";
 }
 
 // Undo goes back through the earlier boards one move at a time; the extra
