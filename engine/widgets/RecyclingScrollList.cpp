@@ -61,8 +61,10 @@ void RecyclingScrollList::RefillCells(int startIndex) {
 }
 
 bool RecyclingScrollList::isDragging() const {
-    if (Input::GetMouseButtonDown(0)) return false;
-    return motion.dragged();
+    // A press the list has not seen yet (down and up before its Update) on a
+    // coasting list only stops it.
+    if (Input::GetMouseButtonDown(0) && _pressFrame != Time::frameCount()) return motion.velocity() != 0.0f;
+    return motion.dragged() || motion.pressStoppedCoast();
 }
 
 int RecyclingScrollList::firstVisibleIndex() const { return _cells.empty() ? -1 : _cells.front().index; }
@@ -160,6 +162,7 @@ void RecyclingScrollList::Update() {
 
     if (Input::GetMouseButtonDown(0) && inside) {
         _pressedInside = true;
+        _pressFrame = Time::frameCount();
         motion.BeginDrag(pointer.y / f);
     }
     if (_pressedInside) {

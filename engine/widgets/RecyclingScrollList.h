@@ -9,6 +9,7 @@
 // Canvas. The list makes a "Content" child that holds the cells. Layout units
 // are the canvas's reference pixels.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -56,7 +57,8 @@ public:
     int firstVisibleIndex() const;
     std::vector<GameObject*> liveCells() const;
     GameObject* CellForIndex(int idx) const;
-    // The current press has become a drag: cell taps should be ignored. A press
+    // The current press has become a drag, or caught the list while it still
+    // coasted (such a press only stops it): cell taps should be ignored. A press
     // that began in this frame has not moved yet, whatever the last one did
     // (a quick tap goes down and up within one frame, before the list's Update).
     bool isDragging() const;
@@ -79,6 +81,7 @@ private:
     std::vector<Cell> _cells;           // live, in index order
     std::vector<GameObject*> _spare;    // inactive, ready for reuse
     bool _pressedInside = false;
+    std::int64_t _pressFrame = -1;
     Vec2 _lastViewport{0.0f, 0.0f};
 };
 

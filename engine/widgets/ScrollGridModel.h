@@ -87,6 +87,8 @@ public:
     // True once the current (or last) press travelled past the drag threshold.
     bool dragged() const { return _dragged; }
     bool moving() const { return _dragging || _velocity != 0.0f; }
+    // The current (or last) press caught the content while it still coasted.
+    bool pressStoppedCoast() const { return _stoppedCoast; }
 
     void SetBounds(float maxOffset) {
         _maxOffset = std::max(0.0f, maxOffset);
@@ -101,6 +103,7 @@ public:
     // Pointer positions are screen-like: y grows downwards, so dragging the
     // content up (pointer y falling) shows later items.
     void BeginDrag(float pointerY) {
+        _stoppedCoast = _velocity != 0.0f;
         _dragging = true;
         _dragged = false;
         _pressY = _lastY = pointerY;
@@ -148,6 +151,7 @@ private:
     float _offset = 0.0f;
     float _maxOffset = 0.0f;
     float _velocity = 0.0f;
+    bool _stoppedCoast = false;
     float _dragSpeed = 0.0f;
     float _pressY = 0.0f;
     float _lastY = 0.0f;

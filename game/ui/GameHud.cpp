@@ -141,7 +141,8 @@ TopBar* BuildGameHud(GameObject* canvas) {
   };
   auto slot = [&](int i) { return margin + (margin + size) * static_cast<float>(i); };
 
-  iconButton("LevelsButton", Place::TopLeft({slot(0), y}, {size, size}), "pause", [top] { top->OnPressPause(); });
+  GameObject* pause =
+      iconButton("LevelsButton", Place::TopLeft({slot(0), y}, {size, size}), "pause", [top] { top->OnPressPause(); });
   iconButton("RestartButton", Place::TopLeft({slot(1), y}, {size, size}), "restart", [top] { top->OnPressRestart(); });
   GameObject* add = iconButton("AddTubeButton", Place::TopRight({slot(0), y}, {size, size}), "addtube",
                                [top] { top->OnPressAddTube(); });
@@ -149,6 +150,9 @@ TopBar* BuildGameHud(GameObject* canvas) {
                                 [top] { top->OnPressUndo(); });
   GameObject* hint = iconButton("HintButton", Place::TopRight({slot(2), y}, {size, size}), "hint",
                                 [top] { top->OnPressHint(); });
+  for (GameObject* busy : {add, undo, hint}) top->parts.pourBusyButtons.push_back(busy->AddComponent<engine::CanvasGroup>());
+  top->parts.pauseButton = pause->AddComponent<engine::CanvasGroup>();
+  top->parts.busyButtonAlpha = Number("topBar/busyButtonAlpha", 0.4f);
   top->parts.leftButtonsWidth = slot(2);
   top->parts.rightButtonsWidth = slot(3);
 

@@ -27,28 +27,31 @@ constexpr const char* kHasRatedKey = "hasRated";
 
 void LevelCompleteController::OnEnable() {
   if (_subscribed) return;
+  _solvedToken = Board::LevelSolved.Subscribe([this](std::int32_t moves) { OnLevelSolved(moves); });
   _finishedToken = Board::LevelFinished.Subscribe([this] { OnLevelFinished(); });
   _subscribed = true;
 }
 
 void LevelCompleteController::OnDisable() {
   if (!_subscribed) return;
+  Board::LevelSolved.Unsubscribe(_solvedToken);
   Board::LevelFinished.Unsubscribe(_finishedToken);
   _subscribed = false;
 }
 
-void LevelCompleteController::OnLevelFinished() {
-  // The result is stored at the win itself, before any card shows.
-  if (Board* board = Board::Instance; board != nullptr && parts.winPopup != nullptr) {
-    const std::int32_t no = board->Level().no;
-    const auto moves = static_cast<std::int32_t>(board->MoveCount());
-    const std::int32_t par = LevelPars::Par(no).value_or(0);
-    const std::int32_t stars = ui_rules::StarsFor(moves, par);
-    const LevelResult best = LevelResults::Record(board->GameDifficulty(), no, moves, stars);
-    parts.winPopup->ShowResult(moves, par, stars, best.bestMoves);
-  }
-  StartRoutine(ShowWinPopup());
+// The result is stored the moment the win is certain, before any card shows:
+// a restart or a scene change in between keeps it.
+void LevelCompleteController::OnLevelSolved(std::int32_t moves) {
+  Board* board = Board::Instance;
+  if (board == nullptr || parts.winPopup == nullptr) return;
+  const std::int32_t no = board->Level().no;
+  const std::int32_t par = LevelPars::Par(no).value_or(0);
+  const std::int32_t stars = ui_rules::StarsFor(moves, par);
+  const LevelResult best = LevelResults::Record(board->GameDifficulty(), no, moves, stars);
+  parts.winPopup->ShowResult(moves, par, stars, best.bestMoves);
 }
+
+void LevelCompleteController::OnLevelFinished() { StartRoutine(ShowWinPopup()); }
 
 engine::Routine LevelCompleteController::ShowWinPopup() {
   co_await engine::WaitSeconds{kPopupDelaySeconds};

@@ -46,9 +46,11 @@ class LevelCompleteController : public engine::Component {
   void LoadNextLevel();
 
  private:
+  void OnLevelSolved(std::int32_t moves);
   void OnLevelFinished();
   engine::Routine ShowWinPopup();
 
+  StaticEvent<std::int32_t>::Token _solvedToken = 0;
   StaticEvent<>::Token _finishedToken = 0;
   bool _subscribed = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Tween.h"
 #include "engine/media/Animator.h"
+#include "engine/media/UI.h"
 
 namespace decant {
 
@@ -44,6 +45,19 @@ void Panel::SetCurrentState(PanelState state) {
     }
     // Written last: the handlers and subscribers above still see the old state.
     currentState = state;
+    TakeTaps(state != PanelState::HideAnimation);
+}
+
+// A panel on its way out takes no taps: they reach what is under it, and a
+// control of the closing panel can no longer be pressed.
+void Panel::TakeTaps(bool on) {
+    auto* group = GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) {
+        if (on) return;
+        group = gameObject()->AddComponent<engine::CanvasGroup>();
+    }
+    group->interactable = on;
+    group->blocksRaycasts = on;
 }
 
 void Panel::OnEnable() {

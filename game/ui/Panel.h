@@ -93,6 +93,7 @@ protected:
 
 private:
     bool Animated(bool animate) const { return animate && animator != nullptr; }
+    void TakeTaps(bool on);
     void WaitForStateEnd(std::int32_t hash, std::function<void()> action);
 };
 

@@ -94,6 +94,22 @@ void TopBar::Update() {
   FitCentre();
 }
 
+// After the frame's pours have moved on, so the look matches what the next
+// press finds.
+void TopBar::LateUpdate() { ShowBusyButtons(); }
+
+void TopBar::ShowBusyButtons() {
+  const Board* board = Board::Instance;
+  const int busy = board == nullptr ? 0 : board->WinIsCertain() ? 2 : board->AnyPourRunning() ? 1 : 0;
+  if (busy == _shownBusy) return;
+  _shownBusy = busy;
+  for (engine::CanvasGroup* group : parts.pourBusyButtons) {
+    if (group != nullptr) group->alpha = busy > 0 ? parts.busyButtonAlpha : 1.0f;
+  }
+  if (parts.pauseButton != nullptr) parts.pauseButton->alpha = busy == 2 ? parts.busyButtonAlpha : 1.0f;
+  engine::Engine::MarkChanged();
+}
+
 void TopBar::FitCentre() {
   auto* rect = GetComponent<engine::RectTransform>();
   auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
@@ -159,7 +175,7 @@ void TopBar::OnPressUndoRewarded() { SetUndoCount(_undoCount + ui_rules::kUndosP
 
 void TopBar::OnPressHint() {
   Board* board = Board::Instance;
-  if (board == nullptr || parts.hints == nullptr || board->Phase() != BoardPhase::Playing) return;
+  if (board == nullptr || parts.hints == nullptr || board->Phase() != BoardPhase::Playing || board->WinIsCertain()) return;
   if (board->AnyPourRunning()) return;
   // A hint already on the board, or a verdict that the position is lost, costs nothing.
   if (parts.hints->HintShown() || parts.hints->KnownLost()) {
@@ -187,7 +203,7 @@ void TopBar::OnPressRestart() {
 
 void TopBar::OnPressAddTube() {
   Board* board = Board::Instance;
-  if (board == nullptr || board->AnyPourRunning() || ExtraTubeUsed()) return;
+  if (board == nullptr || board->AnyPourRunning() || board->WinIsCertain() || ExtraTubeUsed()) return;
   board->AddTube();
   parts.buttonAddTube->GetComponent<engine::UIButton>()->enabled = false;
   const engine::Color used{1.0f, 1.0f, 1.0f, kUsedAddTubeAlpha};
@@ -199,6 +215,8 @@ void TopBar::OnPressAddTube() {
 }
 
 void TopBar::OnPressPause() {
+  // The level-complete card is on its way: it is not covered by the pause panel.
+  if (Board::Instance != nullptr && Board::Instance->WinIsCertain()) return;
   PlayerData::IsPaused = true;
   if (PausePanel* pause = PopupHolder::GetPausePanel()) pause->Show(true, {});
 }

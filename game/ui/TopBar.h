@@ -12,6 +12,7 @@
 #include "game/ui/ServicesSeam.h"
 
 namespace engine {
+class CanvasGroup;
 class RectTransform;
 class UIText;
 }
@@ -51,6 +52,12 @@ struct TopBarParts {
   // bar's edges in layout units; the title and the counter are fitted into it.
   float leftButtonsWidth = 0.0f;
   float rightButtonsWidth = 0.0f;
+  // The undo, hint and extra-tube buttons: drawn faded while a pour runs or
+  // the win is on its way, the time their presses do nothing.
+  std::vector<engine::CanvasGroup*> pourBusyButtons;
+  // The pause button: faded once the win is on its way.
+  engine::CanvasGroup* pauseButton = nullptr;
+  float busyButtonAlpha = 0.4f;
   int titleFontSize = 34;
   int minTitleFontSize = 16;
   int movesFontSize = 20;
@@ -77,6 +84,7 @@ class TopBar : public Panel {
 
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
   void OnPressUndo();
   void OnPressUndoRewarded();
@@ -95,6 +103,7 @@ class TopBar : public Panel {
   void RefreshUndoButton();
   void RefreshHintButton();
   void FitCentre();
+  void ShowBusyButtons();
 
   static inline TopBar* s_current = nullptr;
   std::int32_t _undoCount = 5;
@@ -102,6 +111,7 @@ class TopBar : public Panel {
   float _fittedFor = -1.0f;
   std::int32_t _shownMoves = -1;
   std::int32_t _par = 0;
+  int _shownBusy = -1;  // 0 idle, 1 a pour runs, 2 the win is on its way
 };
 
 class PausePanel : public Panel {

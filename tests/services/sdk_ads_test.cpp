@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <chrono>
 #include <limits>
 #include <mutex>
@@ -10,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "decant/build_settings.h"
 #include "sdk/ads/Ads.h"
+#include "sdk/ads/HouseAds.h"
 #include "sdk/core/CallbackThread.h"
 #include "sdk/core/Options.h"
 #include "sdk/services/Dependencies.h"
@@ -232,6 +238,23 @@ TEST(HouseAds, ParsesTheCatalogueAndNamesWhatIsWrong) {
     EXPECT_EQ(list[1].format, ads::Format::Banner);
     for (const char* bad : {"", "[]", R"({"ads":{}})", R"({"ads":[{"format":"popup"}]})", R"({"ads":[{"title":5}]})"})
         EXPECT_THROW(ads::ParseHouseAds(bad), std::invalid_argument) << bad;
+}
+
+// The game shows an interstitial after a win and after a restart (the same
+// level again): what a shipped one offers must hold after both.
+TEST(HouseAds, ShippedInterstitialsPromiseNoNextLevel) {
+    std::ifstream in(std::filesystem::path(decant::build::kSourceAssetDir) / "ads" / "house_ads.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    int interstitials = 0;
+    for (const ads::HouseAd& ad : ads::ParseHouseAds(text.str())) {
+        if (ad.format != ads::Format::Interstitial) continue;
+        ++interstitials;
+        std::string words = ad.title + " " + ad.body + " " + ad.action;
+        for (char& c : words) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(words.find("next"), std::string::npos) << ad.id << ": " << words;
+    }
+    EXPECT_GT(interstitials, 0);
 }
 
 TEST_F(AdsSdk, CommandLineOptionsAreTakenOutAndApplied) {

@@ -83,6 +83,7 @@ void UiTest::SetUp() {
   // Engine resets drop objects without their handlers: forget what they held.
   Board::Instance = nullptr;
   Board::LevelFinished.Clear();
+  Board::LevelSolved.Clear();
   SoundSetting::SoundChanged.Clear();
   LevelListController::Instance = nullptr;
   LevelCompleteController::Instance = nullptr;
@@ -102,6 +103,7 @@ void UiTest::TearDown() {
   driver->Step(1);
   driver.reset();
   Board::LevelFinished.Clear();
+  Board::LevelSolved.Clear();
   SoundSetting::SoundChanged.Clear();
   engine::Resources::SetAssetRoot({});
 }

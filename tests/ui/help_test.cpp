@@ -313,8 +313,8 @@ TEST_F(HelpTest, AHintAnsweredAfterThePlayerPouredShowsNothingAndCostsNothing) {
       600);
   ASSERT_TRUE(rested);
   ASSERT_NE(Board::Instance->State(), start);
+  driver->Step(2);  // the controller drops the start's answer and asks about the new board
   ASSERT_TRUE(StepUntilAnswered());
-  driver->Step(2);
   EXPECT_FALSE(arrowWhileMoving);
   EXPECT_FALSE(Hints()->HintShown());
   EXPECT_EQ(Bar()->HintCount(), 1);
