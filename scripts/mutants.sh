@@ -7,6 +7,10 @@
 #
 #   scripts/mutants.sh [TEXT]   only the faults whose name contains TEXT
 #
+# With --generate it plants faults it makes itself instead (scripts/mutants-generate.py):
+#   scripts/mutants.sh --generate [-n N] [--seed S] [--dry-run] FILE|FOLDER...
+#   scripts/mutants.sh --generate --changed [BASE]   the C++ files changed since BASE (HEAD)
+#
 # MUTANTS_DIR (default $TMPDIR/decant-mutants) keeps the copy and its build
 # between runs, so a second run rebuilds little; MUTANTS_JOBS (default 8) is the
 # build and test parallelism; MUTANTS_LIST picks another list. Not part of CI:
@@ -16,6 +20,10 @@ set -euo pipefail
 shopt -u patsub_replacement 2>/dev/null || true  # '&' in a replacement is just '&'
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+if [[ ${1:-} == --generate ]]; then
+  shift
+  exec python3 "$here/scripts/mutants-generate.py" "$@"
+fi
 list=${MUTANTS_LIST:-$here/scripts/mutants.list}
 work=${MUTANTS_DIR:-${TMPDIR:-/tmp}/decant-mutants}
 jobs=${MUTANTS_JOBS:-8}
