@@ -37,7 +37,7 @@ const double kValues[] = {0.0,     -0.0,   1.0,     10.0,     100.0,   100000.0,
                           0.001,   3.14159, 1.0 / 3.0,        2.0 / 3.0, 1e300,   -1e-300, 5e-324,
                           std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                          1767200000.123456, 1767200000.0};
+                          1767200000.123456, 1767200000.0, 2.5e-10, -1.5e300};
 
 TEST(NumberText, WritesWhatToCharsWrites) {
   std::mt19937_64 random(7);
@@ -70,6 +70,7 @@ TEST(NumberText, ReadsWhatFromCharsReads) {
       EXPECT_EQ(std::signbit(*ours), std::signbit(*theirs)) << text;
     }
   }
+  EXPECT_FALSE(NumberText::Parse(std::string_view()).has_value()) << "an empty view with no characters behind it";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Scene objects: handlers and their order, activation through the hierarchy, destruction,
 // guarded callbacks, templates.
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -34,6 +35,7 @@ TEST_F(Objects, ActivationHandlersFollowTheHierarchyAtOnce) {
     GameObject* leaf = CreateGameObject("leaf", mid);
     root->AddComponent<Recorder>(&j, "root");
     leaf->AddComponent<Recorder>(&j, "leaf");
+    leaf->AddComponent<Recorder>(&j, "switched-off")->SetEnabled(false);  // switched off: none of its handlers run below
     mid->SetActive(false);  // leaf has its own mark on but is inactive through mid
     j.clear();
 
@@ -207,9 +209,24 @@ TEST_F(Objects, ChangeFlagAndPendingWork) {
     Frames(1);
     EXPECT_FALSE(Engine::SomethingChanged()) << "an idle frame changes nothing";
     GameObject* g = CreateGameObject("g");
-    Engine::ClearChanged();
-    g->SetPosition({1, 0, 0});
-    EXPECT_TRUE(Engine::SomethingChanged());
+    GameObject* other = CreateGameObject("other");
+    Component* part = other->AddComponent<enginetest::Host>();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"position", [&] { g->SetPosition({1, 0, 0}); }},
+        {"local position", [&] { g->SetLocalPosition({2, 0, 0}); }},
+        {"rotation", [&] { g->SetRotation(Quat::FromAngleZ(30)); }},
+        {"local rotation", [&] { g->SetLocalRotation(Quat::FromAngleZ(60)); }},
+        {"scale", [&] { g->SetLocalScale({2, 2, 1}); }},
+        {"activity", [&] { g->SetActive(false); }},
+        {"parent", [&] { g->SetParent(other); }},
+        {"a component switched off", [&] { part->SetEnabled(false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        Engine::ClearChanged();
+        change();
+        EXPECT_TRUE(Engine::SomethingChanged()) << what;
+    }
+    g->SetActive(true);
     EXPECT_FALSE(Engine::HasPendingWork());
     auto* h = g->AddComponent<enginetest::Host>();
     EXPECT_TRUE(Engine::HasPendingWork()) << "a Start is due";

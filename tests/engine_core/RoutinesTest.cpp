@@ -278,6 +278,15 @@ TEST_F(Routines, PerFrameWaitProperties) {
     panel->SetActive(true);
     Frames(2);
     EXPECT_EQ(actions, 2);
+
+    // Asked of an inactive object, a wait is not kept: nothing runs when the object comes back.
+    cond = false;
+    panel->SetActive(false);
+    EXPECT_FALSE(WaitForCondition(*panel, c, a));
+    panel->SetActive(true);
+    cond = true;
+    Frames(2);
+    EXPECT_EQ(actions, 2);
 }
 
 TEST_F(Routines, DelayedCallsRunOnTimeAndAreDroppedWithTheirObject) {
