@@ -106,9 +106,10 @@ def _digit_separator(text, i):
 
 
 class Mutant:
-    def __init__(self, file, line, start, end, new, kind, original):
+    def __init__(self, file, line, start, end, new, kind, original, before):
         self.file, self.line, self.start, self.end, self.new, self.kind = file, line, start, end, new, kind
         self.original = original  # the whole line, unchanged
+        self.before = before  # the code line above it, trimmed: tells equal lines apart
         self.old = original[start:end]
 
     @property
@@ -116,14 +117,71 @@ class Mutant:
         return self.original[: self.start] + self.new + self.original[self.end:]
 
     def change(self):
+        """The change with a little of the text around it, so one can tell which of a
+        line's operators or numbers it is."""
         old, new = self.old.strip(), self.new.strip()
-        return f"`{old}` dropped" if new == "{}" else f"`{old}` -> `{new}`"
+        if new == "{}":
+            return f"`{old}` dropped"
+        left = re.search(r"(\S+\s+)?\S*$", self.original[: self.start]).group(0).lstrip()
+        right = re.match(r"\S*(\s+\S+)?", self.original[self.end:]).group(0).rstrip()
+        return f"`{left}{self.old}{right}` -> `{left}{self.new}{right}`"
 
     def where(self):
         return f"{self.file}:{self.line}"
 
     def key(self):
         return (self.file, self.original.strip(), self.mutated.strip())
+
+    def record(self):
+        return {"file": self.file, "line": self.line, "original": self.original, "mutated": self.mutated,
+                "change": self.change(), "before": self.before}
+
+
+def line_above(lines, index):
+    """The nearest non-blank line above `index`, trimmed."""
+    for k in range(index - 1, -1, -1):
+        if lines[k].strip():
+            return lines[k].strip()
+    return ""
+
+
+class Replayed(Mutant):
+    """A fault of an earlier run, found again by its line's text."""
+
+    def __init__(self, rec, line, original, before):
+        self.file, self.line, self.original, self.before = rec["file"], line, original, before
+        indent = original[: len(original) - len(original.lstrip())]
+        self._mutated = indent + rec["mutated"].strip()
+        self._change = rec["change"]
+        self.start = 0
+
+    @property
+    def mutated(self):
+        return self._mutated
+
+    def change(self):
+        return self._change
+
+
+def replay(path):
+    """The survivors an earlier run kept in `path`, each on the line that now reads as
+    its line did (the nearest, when several do); those whose line is gone are left out."""
+    if not path.exists():
+        sys.exit(f"mutants: no survivors kept from an earlier run ({path})")
+    found, gone = [], []
+    for rec in json.loads(path.read_text()):
+        f = ROOT / rec["file"]
+        lines = f.read_text().split("\n") if f.is_file() else []
+        same = [i for i, t in enumerate(lines) if t.strip() == rec["original"].strip()
+                and line_above(lines, i) == rec["before"]]
+        if not same:
+            gone.append(rec)
+            continue
+        i = min(same, key=lambda i: abs(i + 1 - rec["line"]))
+        found.append(Replayed(rec, i + 1, lines[i], rec["before"]))
+    for rec in gone:
+        print(f"mutants: {rec['file']}:{rec['line']}: the line of {rec['change']} is gone")
+    return found
 
 
 COMPARE = {"<": "<=", "<=": "<", ">": ">=", ">=": ">", "==": "!=", "!=": "=="}
@@ -206,7 +264,7 @@ def faults_in(rel, text):
     found = []
 
     def add(index, start, end, new, kind):
-        found.append(Mutant(rel, index + 1, start, end, new, kind, lines[index]))
+        found.append(Mutant(rel, index + 1, start, end, new, kind, lines[index], line_above(lines, index)))
 
     for index, m in enumerate(masked):
         if not m.strip() or "assert" in m or "static_assert" in m:
@@ -302,7 +360,8 @@ def faults_in(rel, text):
 
 
 def read_equivalents(path):
-    """Records of file / line / mutant / reason, one block each, blank line between."""
+    """Records of file / above / line / mutant / reason, one block each, blank line
+    between; "above" (the code line above, which tells equal lines apart) may be left out."""
     records, rec = [], {}
     if not path.exists():
         return records
@@ -322,7 +381,7 @@ def read_equivalents(path):
             flush()
             continue
         key, _, value = raw.partition(":")
-        if key not in ("file", "line", "mutant", "reason"):
+        if key not in ("file", "above", "line", "mutant", "reason"):
             sys.exit(f"mutants: unknown line in {path}: {raw}")
         rec[key] = value.strip()
     flush()
@@ -507,9 +566,13 @@ def main():
                         help="the C++ files changed since BASE (default HEAD: what is not committed yet)")
     parser.add_argument("-n", "--count", type=int, default=40, help="how many faults to plant (default 40)")
     parser.add_argument("--seed", type=int, default=1, help="the sample's seed (default 1)")
+    parser.add_argument("--survivors", action="store_true",
+                        help="plant again the faults that survived the last run (after adding tests)")
     parser.add_argument("--dry-run", action="store_true", help="print the sampled faults, plant none")
     args = parser.parse_args()
 
+    work = Path(os.environ.get("MUTANTS_DIR", Path(os.environ.get("TMPDIR", "/tmp")) / "decant-mutants")) / "generated"
+    kept = work / "survivors.json"
     names = []
     for f in args.files:
         p = (ROOT / f)
@@ -521,27 +584,40 @@ def main():
             sys.exit(f"mutants: no such file: {f}")
     if args.changed:
         names += changed_files(args.changed)
-    names = sorted(set(names))
-    if not names:
-        sys.exit("mutants: no C++ files to plant faults in" + (f" (nothing changed since {args.changed})"
-                                                               if args.changed else ""))
-
-    every = []
-    for rel in names:
-        every += faults_in(rel, (ROOT / rel).read_text())
-    sample = random.Random(args.seed).sample(every, min(args.count, len(every)))
-    sample.sort(key=lambda f: (f.file, f.line, f.start))
-    print(f"mutants: {len(sample)} of {len(every)} possible faults in {len(names)} files, seed {args.seed}")
+    if args.survivors:
+        if names:
+            sys.exit("mutants: --survivors takes no files")
+        sample = replay(kept)
+        names = sorted({f.file for f in sample})
+        print(f"mutants: {len(sample)} faults that survived the last run")
+    else:
+        names = sorted(set(names))
+        if not names:
+            sys.exit("mutants: no C++ files to plant faults in" + (f" (nothing changed since {args.changed})"
+                                                                   if args.changed else ""))
+        every = []
+        for rel in names:
+            every += faults_in(rel, (ROOT / rel).read_text())
+        sample = random.Random(args.seed).sample(every, min(args.count, len(every)))
+        sample.sort(key=lambda f: (f.file, f.line, f.start))
+        print(f"mutants: {len(sample)} of {len(every)} possible faults in {len(names)} files, seed {args.seed}")
     if args.dry_run:
         for f in sample:
             print(f"  {f.where()}: {f.change()}    {f.original.strip()}")
         return 0
+    if not sample:
+        return 0
 
     equivalents_path = Path(os.environ.get("MUTANTS_EQUIVALENT", ROOT / "scripts/mutants.equivalent"))
     marks = read_equivalents(equivalents_path)
-    marked = {(r["file"], r["line"], r["mutant"]): r["reason"] for r in marks}
 
-    work = Path(os.environ.get("MUTANTS_DIR", Path(os.environ.get("TMPDIR", "/tmp")) / "decant-mutants")) / "generated"
+    def mark_of(f):
+        for r in marks:
+            if ((r["file"], r["line"], r["mutant"]) == f.key()
+                    and r.get("above", f.before) == f.before):
+                return r["reason"]
+        return None
+
     jobs = int(os.environ.get("MUTANTS_JOBS", "8"))
     src, logs = work / "src", work / "logs"
     planted_list = work / "planted"
@@ -588,7 +664,6 @@ def main():
 
     tally = defaultdict(lambda: defaultdict(int))
     survivors, stale_marks = [], []
-    used_marks = set()
     try:
         for k, f in enumerate(sample, 1):
             path = src / f.file
@@ -614,14 +689,12 @@ def main():
             hung = verdict == "hung"
             verdict = {"failed": "caught", "hung": "caught", "passed": "survived"}.get(verdict, verdict)
             restore()
-            key = f.key()
-            if key in marked:
-                used_marks.add(key)
-                if verdict == "survived":
-                    verdict = "equivalent"
+            reason = mark_of(f)
+            if reason and verdict == "survived":
+                verdict = "equivalent"
             tally[f.file][verdict] += 1
-            note = f"  ({marked[key]})" if verdict == "equivalent" else "  (hung)" if hung else ""
-            if verdict == "caught" and key in marked:
+            note = f"  ({reason})" if verdict == "equivalent" else "  (hung)" if hung else ""
+            if verdict == "caught" and reason:
                 note = "  (marked equivalent, but a test catches it: drop the mark)"
             print(f"{verdict:<10} {f.where()}: {f.change()}{note}", flush=True)
             if verdict == "survived":
@@ -636,7 +709,8 @@ def main():
     for r in marks:
         if r["file"] in names:
             text = (ROOT / r["file"]).read_text().split("\n")
-            if r["line"] not in (t.strip() for t in text):
+            if not any(t.strip() == r["line"] and r.get("above", line_above(text, i)) == line_above(text, i)
+                       for i, t in enumerate(text)):
                 stale_marks.append(r)
 
     print()
@@ -653,6 +727,7 @@ def main():
     minutes, seconds = divmod(int(time.monotonic() - started), 60)
     print(f"caught {total['caught']}, survived {total['survived']}, equivalent {total['equivalent']}, "
           f"stillborn {total['stillborn']} of {len(sample)} faults{score} ({minutes} min {seconds} s)")
+    kept.write_text(json.dumps([f.record() for f in survivors], indent=1) + "\n")
     if survivors:
         print("\nsurvived (a test should notice; if none can, mark it in "
               f"{equivalents_path.relative_to(ROOT) if equivalents_path.is_relative_to(ROOT) else equivalents_path}"
@@ -660,10 +735,10 @@ def main():
         with open(logs / "survivors.equivalent", "w") as out:
             for f in survivors:
                 print(f"  {f.where()}: {f.change()}    {f.original.strip()}")
-                out.write(f"file: {f.file}\nline: {f.original.strip()}\nmutant: {f.mutated.strip()}\n"
-                          "reason: \n\n")
+                out.write(f"file: {f.file}\nabove: {f.before}\nline: {f.original.strip()}\n"
+                          f"mutant: {f.mutated.strip()}\nreason: \n\n")
     for r in stale_marks:
-        print(f"stale mark: {r['file']}: no line reads \"{r['line']}\" any more")
+        print(f"stale mark in {equivalents_path.name}: {r['file']}: no line reads \"{r['line']}\" any more")
     return 1 if survivors or stale_marks else 0
 
 

@@ -10,6 +10,7 @@
 # With --generate it plants faults it makes itself instead (scripts/mutants-generate.py):
 #   scripts/mutants.sh --generate [-n N] [--seed S] [--dry-run] FILE|FOLDER...
 #   scripts/mutants.sh --generate --changed [BASE]   the C++ files changed since BASE (HEAD)
+#   scripts/mutants.sh --generate --survivors        the last run's survivors, planted again
 #
 # MUTANTS_DIR (default $TMPDIR/decant-mutants) keeps the copy and its build
 # between runs, so a second run rebuilds little; MUTANTS_JOBS (default 8) is the
