@@ -19,7 +19,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tarfile
 import time
 from collections import defaultdict
 from pathlib import Path
@@ -458,7 +457,6 @@ class Coverage:
     def __init__(self, build):
         self.build = build
         targets = build.codemodel()
-        by_id = {i: t for i, t in targets.items()}
         self.name = {i: t["name"] for i, t in targets.items()}
         deps = {i: [d["id"] for d in t.get("dependencies", [])] for i, t in targets.items()}
         self.closure = {}
@@ -471,7 +469,7 @@ class Coverage:
                     todo.extend(deps.get(x, []))
             self.closure[i] = seen
         artifact = {}
-        for i, t in by_id.items():
+        for i, t in targets.items():
             for a in t.get("artifacts", []):
                 p = Path(a["path"])
                 artifact[str((build.dir / p) if not p.is_absolute() else p)] = i
@@ -485,7 +483,7 @@ class Coverage:
         self.includes = defaultdict(set)  # file (relative to src) -> target ids
         self.sources = defaultdict(set)
         dir_target = {}
-        for i, t in by_id.items():
+        for i, t in targets.items():
             dir_target[t["name"] + ".dir"] = i
             for s in t.get("sources", []):
                 self.sources[s["path"]].add(i)
