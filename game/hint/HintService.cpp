@@ -67,7 +67,8 @@ HintService::~HintService() {
   if (_worker->thread.joinable()) _worker->thread.join();
 }
 
-void HintService::Ask(const BoardState& position, const solver::Options& options) {
+std::uint64_t HintService::Ask(const BoardState& position, const solver::Options& options) {
+  std::uint64_t number = 0;
   {
     std::lock_guard lock(_worker->mutex);
     if (!_worker->thread.joinable()) _worker->thread = std::thread([w = _worker.get()] { w->Run(); });
@@ -75,13 +76,16 @@ void HintService::Ask(const BoardState& position, const solver::Options& options
     ++_worker->asked;
     _worker->reply.reset();
     _worker->stop.store(true);  // the search under way, if any, is for an older question
+    number = _worker->asked;
   }
   _worker->wake.notify_all();
+  return number;
 }
 
-void HintService::Cancel() {
+void HintService::Cancel(std::uint64_t question) {
   {
     std::lock_guard lock(_worker->mutex);
+    if (question != _worker->asked) return;
     _worker->question.reset();
     ++_worker->asked;
     _worker->reply.reset();

@@ -32,10 +32,12 @@ class HintService {
   // Stops the search under way and waits for the worker to end.
   ~HintService();
 
-  // Asks about `position`: the question before is dropped and its search stopped.
-  void Ask(const BoardState& position, const solver::Options& options = HintSearchOptions());
-  // Drops the question in hand (its board is gone): the search stops, no answer comes.
-  void Cancel();
+  // Asks about `position`: the question before is dropped and its search
+  // stopped. Returns the question's number.
+  std::uint64_t Ask(const BoardState& position, const solver::Options& options = HintSearchOptions());
+  // Drops question `question` (its board is gone) when it is still the one in
+  // hand: the search stops, no answer comes. A later question is left alone.
+  void Cancel(std::uint64_t question);
   // The answer to the latest question once it is ready (once), else nothing.
   std::optional<HintReply> Poll();
   // A question is asked and not yet answered.

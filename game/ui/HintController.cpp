@@ -53,7 +53,7 @@ void StuckNotice::OnPressExtraTube() {
 void HintController::OnDestroy() {
   if (s_current == this) s_current = nullptr;
   // Nothing searches on for a board that is gone.
-  if (_position) HintService::Session().Cancel();
+  if (_question != 0) HintService::Session().Cancel(_question);
 }
 
 engine::Routine HintController::WaitForAnswer() {
@@ -96,12 +96,13 @@ void HintController::Update() {
       _position = now;
       if (IsSolved(now) || IsDeadEnd(now)) {
         // Nothing to search: the answer is known at once.
-        service.Cancel();
+        if (_question != 0) service.Cancel(_question);
+        _question = 0;
         _answer = AnalysePosition(now);
         if (_answer->verdict == HintVerdict::Lost) OnAnswer();
         return;
       }
-      service.Ask(now);
+      _question = service.Ask(now);
       // Keeps frames coming (without drawing) until the answer is in.
       StartRoutine(WaitForAnswer());
     }

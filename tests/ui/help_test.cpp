@@ -128,12 +128,14 @@ TEST(HintServiceWorker, ACancelStopsTheSearchAndNoAnswerComes) {
     solver::Options endless;  // no time budget, limits far beyond this board
     endless.nodeLimit = endless.fallbackNodeLimit = 1'000'000'000;
     BoardState hard = Contents(ShippedLevel(1490));
-    search.Ask(WithExtraTube(hard), endless);
+    const std::uint64_t question = search.Ask(WithExtraTube(hard), endless);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (search.SearchesStarted() == 0 && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(HintService::LiveWorkers(), before + 1);
-    search.Cancel();
+    search.Cancel(question - 1);  // an older question: nothing changes
+    EXPECT_TRUE(search.Busy());
+    search.Cancel(question);
     EXPECT_FALSE(search.Busy());
     while (search.SearchesStopped() == 0 && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
