@@ -154,8 +154,13 @@ struct Face {
 };
 
 // Never destroyed: faces stay reachable until the process ends.
+// Larger sizes are drawn at this one: a glyph's picture (and the sums over its
+// rows) stay within a few megabytes and far from overflowing an int.
+constexpr int kLargestPixelSize = 2048;
+
 Face& FaceFor(const std::string& name, int size) {
   if (size <= 0) throw std::invalid_argument("font size must be positive");
+  size = std::min(size, kLargestPixelSize);
   static auto* faces = new std::map<std::pair<std::string, int>, Face>();
   auto key = std::make_pair(name, size);
   if (auto it = faces->find(key); it != faces->end()) return it->second;

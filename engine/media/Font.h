@@ -10,8 +10,8 @@ namespace engine::fonts {
 /// font file fonts/<fontName>.ttf at `pixelSize`. Lines break at '\n' and,
 /// when wrapWidth > 0, wherever a line would grow wider than wrapWidth pixels.
 /// Lines of several-line text are aligned left (0), centred (1) or right (2).
-/// Empty text gives an empty texture. Throws std::runtime_error when the font
-/// cannot be opened.
+/// Empty text gives an empty texture. Sizes above 2048 pixels are drawn at
+/// 2048. Throws std::runtime_error when the font cannot be opened.
 Texture RenderText(const std::string& text, const std::string& fontName, int pixelSize, int wrapWidth = 0,
                    int lineAlign = 0);
 

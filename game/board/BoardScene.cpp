@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -81,6 +82,15 @@ engine::SpriteRenderer* AddSprite(engine::GameObject* obj, const engine::Sprite&
   return r;
 }
 
+bool IsColourText(const std::string& text) {
+  try {
+    engine::Color::FromHex(text);
+    return true;
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 BoardTuning LoadBoardTuning() {
@@ -88,7 +98,11 @@ BoardTuning LoadBoardTuning() {
   constexpr const char* kParsePrefix = "board tuning: ";  // the reader's own name for the file
   if (auto text = ReadAsset(kFile)) {
     try {
-      return ParseBoardTuning(*text);
+      std::vector<std::string> warnings;
+      BoardTuning tuning = ParseBoardTuning(*text, &warnings);
+      CheckColours(tuning, IsColourText, warnings);
+      for (const std::string& line : warnings) engine::Log::Error(std::string(kFile) + ": " + line);
+      return tuning;
     } catch (const std::exception& e) {
       std::string why = e.what();
       if (why.rfind(kParsePrefix, 0) == 0) why.erase(0, std::string_view(kParsePrefix).size());
@@ -122,7 +136,15 @@ const SymbolTable& LoadSymbolTable() {
     constexpr const char* kFile = "tuning/symbols.json";
     if (auto text = ReadAsset(kFile)) {
       try {
-        return ParseSymbolTable(*text);
+        SymbolTable table = ParseSymbolTable(*text);
+        const SymbolTable builtIn;
+        for (auto [key, ink, fallback] : {std::tuple{"darkInk", &table.darkInk, builtIn.darkInk},
+                                          std::tuple{"lightInk", &table.lightInk, builtIn.lightInk}}) {
+          if (IsColourText(*ink)) continue;
+          engine::Log::Error(std::string(kFile) + ": " + key + " is not a colour; using " + fallback);
+          *ink = fallback;
+        }
+        return table;
       } catch (const std::exception& e) {
         engine::Log::Error(std::string(kFile) + ": " + e.what() + "; colour symbols are off");
         return SymbolTable{};

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -10,8 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::invalid_argument("board tuning: " + what); }
-
 json ParseText(std::string_view text, const char* what) {
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) throw std::invalid_argument(std::string(what) + ": not valid JSON");
@@ -19,153 +20,242 @@ json ParseText(std::string_view text, const char* what) {
   return doc;
 }
 
-void Read(const json& obj, const char* key, float& out) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return;
-  if (!it->is_number()) Fail(std::string(key) + " is not a number");
-  out = it->get<float>();
+std::string Shown(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
 }
 
-void Read(const json& obj, const char* key, int& out) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return;
-  if (!it->is_number_integer()) Fail(std::string(key) + " is not an integer");
-  out = it->get<int>();
+std::string Shown(const std::vector<float>& values) {
+  std::string out = "[";
+  for (float v : values) out += (out.size() > 1 ? ", " : "") + Shown(v);
+  return out + "]";
 }
 
-void Read(const json& obj, const char* key, std::string& out) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return;
-  if (!it->is_string()) Fail(std::string(key) + " is not a string");
-  out = it->get<std::string>();
-}
+// Reads the members of one object of the file into values that already hold
+// their built-in value. A member of the wrong type or outside its range leaves
+// the built-in value and adds one warning naming it by its path.
+class Reader {
+ public:
+  Reader(const json& obj, std::string path, std::vector<std::string>* warnings)
+      : obj_(obj), path_(std::move(path)), warnings_(warnings) {}
 
-void Read(const json& obj, const char* key, TuningVec2& out) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return;
-  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-    Fail(std::string(key) + " is not a pair of numbers");
-  out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
-
-void Read(const json& obj, const char* key, std::vector<std::string>& out) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return;
-  if (!it->is_array()) Fail(std::string(key) + " is not a list");
-  std::vector<std::string> list;
-  for (const json& e : *it) {
-    if (!e.is_string()) Fail(std::string(key) + " holds a non-string entry");
-    list.push_back(e.get<std::string>());
+  void Number(const char* key, float& out, float lo, float hi) {
+    const json* v = Find(key);
+    if (v == nullptr) return;
+    if (v->is_number() && v->get<double>() >= lo && v->get<double>() <= hi) {
+      out = v->get<float>();
+    } else {
+      Warn(key, *v, "a number from " + Shown(lo) + " to " + Shown(hi), Shown(out));
+    }
   }
-  out = std::move(list);
-}
 
-const json* Section(const json& obj, const char* key) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return nullptr;
-  if (!it->is_object()) Fail(std::string(key) + " is not an object");
-  return &*it;
+  void Whole(const char* key, int& out, int lo, int hi) {
+    const json* v = Find(key);
+    if (v == nullptr) return;
+    if (v->is_number_integer() && v->get<std::int64_t>() >= lo && v->get<std::int64_t>() <= hi) {
+      out = v->get<int>();
+    } else {
+      Warn(key, *v, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), std::to_string(out));
+    }
+  }
+
+  void Text(const char* key, std::string& out) {
+    const json* v = Find(key);
+    if (v == nullptr) return;
+    if (v->is_string()) {
+      out = v->get<std::string>();
+    } else {
+      Warn(key, *v, "a text", json(out).dump());
+    }
+  }
+
+  void Pair(const char* key, TuningVec2& out, float lo, float hi) {
+    std::vector<float> both{out.x, out.y};
+    Numbers(key, both, 2, lo, hi);
+    out = {both[0], both[1]};
+  }
+
+  // A list of exactly `count` numbers, each from lo to hi.
+  void Numbers(const char* key, std::vector<float>& out, std::size_t count, float lo, float hi) {
+    const json* v = Find(key);
+    if (v == nullptr) return;
+    bool ok = v->is_array() && v->size() == count;
+    for (std::size_t i = 0; ok && i < count; ++i) {
+      ok = (*v)[i].is_number() && (*v)[i].get<double>() >= lo && (*v)[i].get<double>() <= hi;
+    }
+    if (!ok) {
+      Warn(key, *v, std::to_string(count) + " numbers from " + Shown(lo) + " to " + Shown(hi), Shown(out));
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) out[i] = (*v)[i].get<float>();
+  }
+
+  void Texts(const char* key, std::vector<std::string>& out) {
+    const json* v = Find(key);
+    if (v == nullptr) return;
+    const bool ok = v->is_array() && !v->empty() &&
+                    std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_string(); });
+    if (!ok) {
+      Warn(key, *v, "a list of texts", json(out).dump());
+      return;
+    }
+    out = v->get<std::vector<std::string>>();
+  }
+
+  // A member that is itself an object; null when absent or (with a warning) not an object.
+  const json* Section(const char* key) {
+    const json* v = Find(key);
+    if (v == nullptr || v->is_object()) return v;
+    Warn(key, *v, "an object", "the built-in values");
+    return nullptr;
+  }
+
+  const json* Find(const char* key) const {
+    auto it = obj_.find(key);
+    return it == obj_.end() ? nullptr : &*it;
+  }
+
+  void Warn(const std::string& key, const json& value, const std::string& wanted, const std::string& builtIn) {
+    if (warnings_ == nullptr) return;
+    std::string shown = value.dump();
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    warnings_->push_back(Path(key) + " is " + shown + ", not " + wanted + "; using " + builtIn);
+  }
+
+  std::string Path(const std::string& key) const { return path_.empty() ? key : path_ + "/" + key; }
+
+ private:
+  const json& obj_;
+  std::string path_;
+  std::vector<std::string>* warnings_;
+};
+
+void ReadCameraSizes(Reader& top, std::vector<CameraSizeEntry>& out) {
+  const json* list = top.Find("cameraSizes");
+  if (list == nullptr) return;
+  const std::string wanted = "a list of {maxTubes, size} sorted by maxTubes, sizes from 1 to 100";
+  bool ok = list->is_array() && !list->empty();
+  std::vector<CameraSizeEntry> sizes;
+  for (std::size_t i = 0; ok && i < list->size(); ++i) {
+    const json& e = (*list)[i];
+    CameraSizeEntry entry{INT_MAX, 0.0f};
+    ok = e.is_object();
+    if (!ok) break;
+    if (auto m = e.find("maxTubes"); m != e.end()) {
+      ok = m->is_number_integer() && m->get<std::int64_t>() >= 1 && m->get<std::int64_t>() <= INT_MAX;
+      if (ok) entry.maxTubes = m->get<int>();
+    }
+    auto size = e.find("size");
+    ok = ok && size != e.end() && size->is_number() && size->get<double>() >= 1.0 && size->get<double>() <= 100.0;
+    if (ok) entry.size = size->get<float>();
+    ok = ok && (sizes.empty() || entry.maxTubes > sizes.back().maxTubes);
+    sizes.push_back(entry);
+  }
+  if (!ok) {
+    top.Warn("cameraSizes", *list, wanted, "the built-in sizes");
+    return;
+  }
+  out = std::move(sizes);
 }
 
 }  // namespace
 
-BoardTuning ParseBoardTuning(std::string_view text) {
+BoardTuning ParseBoardTuning(std::string_view text, std::vector<std::string>* warnings) {
   const json doc = ParseText(text, "board tuning");
   BoardTuning t;
-  Read(doc, "minTubeSpacing", t.minTubeSpacing);
+  Reader top(doc, "", warnings);
+  top.Number("minTubeSpacing", t.minTubeSpacing, 0.1f, 20.0f);
   TuningVec2 pos{t.boardX, t.boardY};
-  Read(doc, "boardPosition", pos);
+  top.Pair("boardPosition", pos, -50.0f, 50.0f);
   t.boardX = pos.x;
   t.boardY = pos.y;
-  Read(doc, "cameraBackground", t.cameraBackground);
+  top.Text("cameraBackground", t.cameraBackground);
+  ReadCameraSizes(top, t.cameraSizes);
 
-  if (auto it = doc.find("cameraSizes"); it != doc.end()) {
-    if (!it->is_array() || it->empty()) Fail("cameraSizes is not a non-empty list");
-    std::vector<CameraSizeEntry> sizes;
-    for (const json& e : *it) {
-      if (!e.is_object()) Fail("cameraSizes holds a non-object entry");
-      CameraSizeEntry entry{INT_MAX, 0.0f};
-      Read(e, "maxTubes", entry.maxTubes);
-      Read(e, "size", entry.size);
-      if (!sizes.empty() && entry.maxTubes <= sizes.back().maxTubes) Fail("cameraSizes is not sorted by maxTubes");
-      sizes.push_back(entry);
-    }
-    t.cameraSizes = std::move(sizes);
-  }
-
-  if (const json* wide = Section(doc, "wideLayout")) {
+  if (const json* wide = top.Section("wideLayout")) {
     WideLayoutTuning& w = t.wideLayout;
-    Read(*wide, "minAspect", w.minAspect);
-    Read(*wide, "maxPerRow", w.maxPerRow);
-    Read(*wide, "maxRows", w.maxRows);
-    if (w.maxPerRow < 1 || w.maxRows < 1) Fail("wideLayout maxPerRow and maxRows must be at least 1");
-    Read(*wide, "spacing", w.spacing);
-    Read(*wide, "rowPitch", w.rowPitch);
-    if (!(w.spacing > 0.0f) || !(w.rowPitch > 0.0f)) Fail("wideLayout spacing and rowPitch must be above 0");
-    Read(*wide, "sideMargin", w.sideMargin);
-    Read(*wide, "topReserve", w.topReserve);
-    Read(*wide, "bottomReserve", w.bottomReserve);
-    if (!(w.topReserve >= 0.0f && w.bottomReserve >= 0.0f && w.topReserve + w.bottomReserve < 0.9f))
-      Fail("wideLayout reserves must leave part of the screen for the board");
-    Read(*wide, "headroom", w.headroom);
-    Read(*wide, "minCameraSize", w.minCameraSize);
+    Reader r(*wide, "wideLayout", warnings);
+    r.Number("minAspect", w.minAspect, 0.1f, 10.0f);
+    r.Whole("maxPerRow", w.maxPerRow, 1, 32);
+    r.Whole("maxRows", w.maxRows, 1, 8);
+    r.Number("spacing", w.spacing, 0.1f, 20.0f);
+    r.Number("rowPitch", w.rowPitch, 0.1f, 50.0f);
+    r.Number("sideMargin", w.sideMargin, 0.0f, 20.0f);
+    // Together the reserves leave part of the screen for the board.
+    const WideLayoutTuning builtIn;
+    r.Number("topReserve", w.topReserve, 0.0f, 0.89f - builtIn.bottomReserve);
+    r.Number("bottomReserve", w.bottomReserve, 0.0f, 0.89f - w.topReserve);
+    r.Number("headroom", w.headroom, 0.0f, 20.0f);
+    r.Number("minCameraSize", w.minCameraSize, 0.5f, 100.0f);
   }
-  if (const json* tube = Section(doc, "tube")) {
+  if (const json* tube = top.Section("tube")) {
     TubeTuning& u = t.tube;
-    Read(*tube, "scale", u.scale);
-    if (!(u.scale > 0.0f)) Fail("tube scale must be above 0");
-    Read(*tube, "capacity", u.capacity);
-    if (u.capacity < 1) Fail("capacity must be at least 1");
-    Read(*tube, "pourOffset", u.pourOffset);
-    Read(*tube, "leftLip", u.leftLip);
-    Read(*tube, "rightLip", u.rightLip);
-    Read(*tube, "glassSize", u.glassSize);
-    Read(*tube, "glassBottom", u.glassBottom);
-    Read(*tube, "colliderSize", u.colliderSize);
-    Read(*tube, "colliderOffset", u.colliderOffset);
-    Read(*tube, "glassColor", u.glassColor);
-    Read(*tube, "glassSprite", u.glassSprite);
-    Read(*tube, "shadowColor", u.shadowColor);
-    Read(*tube, "streamWidth", u.streamWidth);
-    Read(*tube, "streamSprite", u.streamSprite);
-    Read(*tube, "liftGlowColor", u.liftGlowColor);
-    Read(*tube, "liftGlowSprite", u.liftGlowSprite);
-    Read(*tube, "liftGlowScale", u.liftGlowScale);
-    Read(*tube, "surfaceLineColor", u.surfaceLineColor);
-    Read(*tube, "surfaceLineWidth", u.surfaceLineWidth);
-    Read(*tube, "glossColor", u.glossColor);
-    if (auto it = tube->find("glossRect"); it != tube->end()) {
-      if (!it->is_array() || it->size() != 4) Fail("glossRect is not four numbers");
-      std::vector<float> r;
-      for (const json& e : *it) {
-        if (!e.is_number()) Fail("glossRect is not four numbers");
-        r.push_back(e.get<float>());
-      }
-      u.glossRect = std::move(r);
-    }
-    Read(*tube, "shakeTime", u.shakeTime);
-    if (!(u.shakeTime > 0.0f)) Fail("shakeTime must be above 0");
-    Read(*tube, "shakeAmplitude", u.shakeAmplitude);
-    Read(*tube, "shakeCycles", u.shakeCycles);
+    Reader r(*tube, "tube", warnings);
+    r.Number("scale", u.scale, 0.05f, 10.0f);
+    r.Whole("capacity", u.capacity, 1, 64);
+    r.Pair("pourOffset", u.pourOffset, -20.0f, 20.0f);
+    r.Pair("leftLip", u.leftLip, -20.0f, 20.0f);
+    r.Pair("rightLip", u.rightLip, -20.0f, 20.0f);
+    r.Pair("glassSize", u.glassSize, 0.01f, 20.0f);
+    r.Number("glassBottom", u.glassBottom, -10.0f, 10.0f);
+    r.Pair("colliderSize", u.colliderSize, 0.01f, 20.0f);
+    r.Pair("colliderOffset", u.colliderOffset, -20.0f, 20.0f);
+    r.Text("glassColor", u.glassColor);
+    r.Text("glassSprite", u.glassSprite);
+    r.Text("shadowColor", u.shadowColor);
+    r.Number("streamWidth", u.streamWidth, 0.0f, 5.0f);
+    r.Text("streamSprite", u.streamSprite);
+    r.Text("liftGlowColor", u.liftGlowColor);
+    r.Text("liftGlowSprite", u.liftGlowSprite);
+    r.Pair("liftGlowScale", u.liftGlowScale, 0.0f, 20.0f);
+    r.Text("surfaceLineColor", u.surfaceLineColor);
+    r.Number("surfaceLineWidth", u.surfaceLineWidth, 0.0f, 2.0f);
+    r.Text("glossColor", u.glossColor);
+    r.Numbers("glossRect", u.glossRect, 4, -20.0f, 20.0f);
+    r.Number("shakeTime", u.shakeTime, 0.01f, 5.0f);
+    r.Number("shakeAmplitude", u.shakeAmplitude, 0.0f, 5.0f);
+    r.Number("shakeCycles", u.shakeCycles, 0.0f, 50.0f);
   }
-  if (const json* seg = Section(doc, "layer")) {
+  if (const json* seg = top.Section("layer")) {
     LayerTuning& s = t.layer;
-    Read(*seg, "spriteSize", s.spriteSize);
-    Read(*seg, "floorSize", s.floorSize);
-    Read(*seg, "liquidWidth", s.liquidWidth);
-    Read(*seg, "bodySprite", s.bodySprite);
-    Read(*seg, "floorSprite", s.floorSprite);
+    Reader r(*seg, "layer", warnings);
+    r.Number("spriteSize", s.spriteSize, 0.01f, 10.0f);
+    r.Number("floorSize", s.floorSize, 0.0f, 10.0f);
+    r.Number("liquidWidth", s.liquidWidth, 0.01f, 10.0f);
+    r.Text("bodySprite", s.bodySprite);
+    r.Text("floorSprite", s.floorSprite);
   }
-  if (const json* clips = Section(doc, "clips")) {
-    Read(*clips, "soundLift", t.clips.soundLift);
-    Read(*clips, "soundDrop", t.clips.soundDrop);
-    Read(*clips, "soundPour", t.clips.soundPour);
-    Read(*clips, "soundRefuse", t.clips.soundRefuse);
-    Read(*clips, "winClip", t.clips.winClip);
+  if (const json* clips = top.Section("clips")) {
+    Reader r(*clips, "clips", warnings);
+    r.Text("soundLift", t.clips.soundLift);
+    r.Text("soundDrop", t.clips.soundDrop);
+    r.Text("soundPour", t.clips.soundPour);
+    r.Text("soundRefuse", t.clips.soundRefuse);
+    r.Text("winClip", t.clips.winClip);
   }
-  Read(doc, "fallbackLiquidColors", t.fallbackLiquidColors);
-  if (t.minTubeSpacing <= 0.0f) Fail("minTubeSpacing must be above 0");
+  top.Texts("fallbackLiquidColors", t.fallbackLiquidColors);
   return t;
+}
+
+void CheckColours(BoardTuning& tuning, const std::function<bool(const std::string&)>& isColour,
+                  std::vector<std::string>& warnings) {
+  const BoardTuning builtIn;
+  auto check = [&](const char* path, std::string& value, const std::string& fallback) {
+    if (isColour(value)) return;
+    warnings.push_back(std::string(path) + " is " + json(value).dump() + ", not a colour; using " + fallback);
+    value = fallback;
+  };
+  check("cameraBackground", tuning.cameraBackground, builtIn.cameraBackground);
+  check("tube/glassColor", tuning.tube.glassColor, builtIn.tube.glassColor);
+  check("tube/shadowColor", tuning.tube.shadowColor, builtIn.tube.shadowColor);
+  check("tube/liftGlowColor", tuning.tube.liftGlowColor, builtIn.tube.liftGlowColor);
+  check("tube/surfaceLineColor", tuning.tube.surfaceLineColor, builtIn.tube.surfaceLineColor);
+  check("tube/glossColor", tuning.tube.glossColor, builtIn.tube.glossColor);
+  if (!std::all_of(tuning.fallbackLiquidColors.begin(), tuning.fallbackLiquidColors.end(), isColour)) {
+    warnings.push_back("fallbackLiquidColors holds an entry that is not a colour; using the built-in colours");
+    tuning.fallbackLiquidColors = builtIn.fallbackLiquidColors;
+  }
 }
 
 TubeFootprint FootprintOf(const TubeTuning& u) {

@@ -5,6 +5,7 @@
 // defaults are the shipped values, so a damaged file gives the same board.
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,8 +94,14 @@ struct BoardTuning {
 TubeFootprint FootprintOf(const TubeTuning& tube);
 
 // Reads the board tuning JSON. Throws std::invalid_argument on text that is not
-// JSON or members of the wrong type.
-BoardTuning ParseBoardTuning(std::string_view json);
+// a JSON object. A member of the wrong type or outside its range keeps its
+// built-in value, and one line naming it is added to `warnings` (when given).
+BoardTuning ParseBoardTuning(std::string_view json, std::vector<std::string>* warnings = nullptr);
+
+// Every colour text of the tuning that `isColour` refuses is set back to its
+// built-in value, with one line naming it added to `warnings`.
+void CheckColours(BoardTuning& tuning, const std::function<bool(const std::string&)>& isColour,
+                  std::vector<std::string>& warnings);
 
 // The colour symbols drawn on the liquid in colour-symbol mode: one symbol per
 // colour id, each a few convex outlines in a square from -1 to 1.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "engine/media/UI.h"
 #include "engine/resources/Resources.h"
 #include "game/common/AssetLimits.h"
+#include "game/ui/UiTuningRanges.h"
 
 namespace decant::ui_kit {
 
@@ -79,30 +82,80 @@ const nlohmann::json& Tuning() {
 
 void SetLookupObserver(LookupObserver observer) { Observer() = std::move(observer); }
 
+namespace {
+
+std::string Shown(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+// Numbers the screens read with no range of their own (none should be) stay finite and sane.
+constexpr ValueRange kAnyNumber{-100000.0f, 100000.0f};
+
+std::string Wanted(const std::string& path, const char* what) {
+  const ValueRange r = RangeOf(path).value_or(kAnyNumber);
+  return std::string(what) + " from " + Shown(r.lo) + " to " + Shown(r.hi);
+}
+
+// One line per damaged value, however often the screens read it.
+void WarnOnce(const std::string& path, const nlohmann::json& value, const std::string& wanted,
+              const std::string& builtIn) {
+  static std::set<std::string> warned;
+  if (!warned.insert(path).second) return;
+  std::string shown = value.dump();
+  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+  engine::Log::Error("tuning/ui.json: " + path + " is " + shown + ", not " + wanted + "; using " + builtIn);
+}
+
+bool InRange(const std::string& path, const nlohmann::json& v) {
+  return v.is_number() && RangeOf(path).value_or(kAnyNumber).Holds(v.get<double>());
+}
+
+}  // namespace
+
 std::string Text(const std::string& path, const std::string& fallback) {
   const auto* node = At(path, fallback);
-  return node != nullptr && node->is_string() ? node->get<std::string>() : fallback;
+  if (node == nullptr) return fallback;
+  if (node->is_string()) return node->get<std::string>();
+  WarnOnce(path, *node, "a text", nlohmann::json(fallback).dump());
+  return fallback;
 }
 
 float Number(const std::string& path, float fallback) {
   const auto* node = At(path, fallback);
-  return node != nullptr && node->is_number() ? node->get<float>() : fallback;
+  if (node == nullptr) return fallback;
+  if (InRange(path, *node)) return node->get<float>();
+  WarnOnce(path, *node, Wanted(path, "a number"), Shown(fallback));
+  return fallback;
 }
 
 bool Flag(const std::string& path, bool fallback) {
   const auto* node = At(path, fallback);
-  return node != nullptr && node->is_boolean() ? node->get<bool>() : fallback;
+  if (node == nullptr) return fallback;
+  if (node->is_boolean()) return node->get<bool>();
+  WarnOnce(path, *node, "true or false", fallback ? "true" : "false");
+  return fallback;
 }
 
 engine::Vec2 Pair(const std::string& path, engine::Vec2 fallback) {
   const auto* node = At(path, nlohmann::json::array({fallback.x, fallback.y}));
-  if (node == nullptr || !node->is_array() || node->size() < 2 || !(*node)[0].is_number() || !(*node)[1].is_number())
-    return fallback;
-  return {(*node)[0].get<float>(), (*node)[1].get<float>()};
+  if (node == nullptr) return fallback;
+  if (node->is_array() && node->size() >= 2 && InRange(path, (*node)[0]) && InRange(path, (*node)[1]))
+    return {(*node)[0].get<float>(), (*node)[1].get<float>()};
+  WarnOnce(path, *node, Wanted(path, "two numbers"), "[" + Shown(fallback.x) + ", " + Shown(fallback.y) + "]");
+  return fallback;
 }
 
 engine::Color Colour(const std::string& name, const std::string& fallbackHex) {
-  return engine::Color::FromHex(Text("colors/" + name, fallbackHex));
+  const std::string path = "colors/" + name;
+  const std::string text = Text(path, fallbackHex);
+  try {
+    return engine::Color::FromHex(text);
+  } catch (const std::invalid_argument&) {
+    WarnOnce(path, text, "a colour", fallbackHex);
+    return engine::Color::FromHex(fallbackHex);
+  }
 }
 
 engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, const Place& place) {

@@ -58,18 +58,63 @@ TEST(BoardTuning, ShippedFileReadsAndOverridesDefaults) {
   EXPECT_TRUE(t == BoardTuning{}) << "the board tuning's defaults differ from assets/tuning/board.json";
 }
 
-TEST(BoardTuning, BadDataIsRefusedWithAReason) {
-  const char* bad[] = {
-      "not json",
-      "[1, 2]",
-      R"({"minTubeSpacing": "wide"})",
-      R"({"minTubeSpacing": 0})",
-      R"({"tube": {"capacity": 0}})",
-      R"({"tube": {"leftLip": [1]}})",
-      R"({"cameraSizes": [{"maxTubes": 8, "size": 1}, {"maxTubes": 4, "size": 2}]})",
-  };
-  for (const char* text : bad) EXPECT_THROW(ParseBoardTuning(text), std::invalid_argument) << text;
+TEST(BoardTuning, TextThatIsNoObjectIsRefused) {
+  for (const char* text : {"not json", "[1, 2]"}) EXPECT_THROW(ParseBoardTuning(text), std::invalid_argument) << text;
+}
 
+// A value of the wrong type or outside its range keeps the built-in value, and
+// one warning names it; the values beside it are still read.
+TEST(BoardTuning, BadValuesFallBackOneByOneWithAWarning) {
+  const struct {
+    const char* text;
+    const char* warns;
+  } cases[] = {
+      {R"({"minTubeSpacing": "wide"})", "minTubeSpacing is \"wide\", not a number from 0.1 to 20; using 1.7"},
+      {R"({"minTubeSpacing": 0})", "minTubeSpacing is 0, not a number from 0.1 to 20"},
+      {R"({"minTubeSpacing": 1e30})", "minTubeSpacing is 1e+30, not a number"},
+      {R"({"tube": {"capacity": 0}})", "tube/capacity is 0, not a whole number from 1 to 64; using 4"},
+      {R"({"tube": {"capacity": 2.5}})", "tube/capacity is 2.5, not a whole number"},
+      {R"({"tube": {"scale": 1e8}})", "tube/scale is 100000000.0, not a number from 0.05 to 10; using 0.8"},
+      {R"({"tube": {"leftLip": [1]}})", "tube/leftLip is [1], not 2 numbers from -20 to 20; using [-0.6, 4.22]"},
+      {R"({"tube": {"glossRect": [0, 0, 0, "x"]}})", "tube/glossRect is [0,0,0,\"x\"], not 4 numbers"},
+      {R"({"tube": {"glassColor": 7}})", "tube/glassColor is 7, not a text"},
+      {R"({"tube": 3})", "tube is 3, not an object"},
+      {R"({"wideLayout": {"maxRows": 100000}})", "wideLayout/maxRows is 100000, not a whole number from 1 to 8"},
+      {R"({"wideLayout": {"topReserve": 0.85}})", "wideLayout/topReserve is 0.85, not a number from 0 to 0.79"},
+      {R"({"cameraSizes": [{"maxTubes": 8, "size": 1}, {"maxTubes": 4, "size": 2}]})", "cameraSizes is "},
+      {R"({"cameraSizes": [{"size": 1e9}]})", "cameraSizes is "},
+      {R"({"fallbackLiquidColors": []})", "fallbackLiquidColors is [], not a list of texts"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> warnings;
+    BoardTuning t;
+    ASSERT_NO_THROW(t = ParseBoardTuning(c.text, &warnings)) << c.text;
+    EXPECT_TRUE(t == BoardTuning{}) << c.text;
+    ASSERT_EQ(warnings.size(), 1u) << c.text;
+    EXPECT_EQ(warnings[0].rfind(c.warns, 0), 0u) << warnings[0];
+  }
+  std::vector<std::string> warnings;
+  const BoardTuning mixed = ParseBoardTuning(R"({"minTubeSpacing": 2, "tube": {"scale": -1, "capacity": 5}})", &warnings);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_FLOAT_EQ(mixed.minTubeSpacing, 2.0f);
+  EXPECT_FLOAT_EQ(mixed.tube.scale, BoardTuning{}.tube.scale);
+  EXPECT_EQ(mixed.tube.capacity, 5);
+}
+
+TEST(BoardTuning, ColoursThatDoNotReadFallBack) {
+  BoardTuning t;
+  t.cameraBackground = "zzz";
+  t.tube.glossColor = "#12345";
+  t.fallbackLiquidColors = {"#FF0000", "red"};
+  std::vector<std::string> warnings;
+  CheckColours(t, [](const std::string& c) { return (c.size() == 7 || c.size() == 9) && c[0] == '#'; }, warnings);
+  EXPECT_TRUE(t == BoardTuning{});
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_EQ(warnings[0], "cameraBackground is \"zzz\", not a colour; using #1C2438");
+  EXPECT_EQ(warnings[1].rfind("tube/glossColor is \"#12345\"", 0), 0u) << warnings[1];
+}
+
+TEST(BoardTuning, ColourTableReads) {
   EXPECT_EQ(ParseLiquidColors(R"({"liquidColors": ["#FF0000", "#00FF00"], "x": 1})"),
             (std::vector<std::string>{"#FF0000", "#00FF00"}));
   EXPECT_THROW(ParseLiquidColors(R"({"colors": []})"), std::invalid_argument);

@@ -302,7 +302,8 @@ TEST(BoardTuningFile, DamagedFileIsNamedAndTheDefaultsAreUsed) {
   const struct {
     const char* text;
     const char* reason;
-  } cases[] = {{R"({"tube": {"scale": )", "not valid JSON"}, {R"({"tube": {"scale": "big"}})", "scale is not a number"}};
+  } cases[] = {{R"({"tube": {"scale": )", "not valid JSON"}, {R"({"tube": {"scale": "big"}})", "tube/scale is \"big\", not a number"},
+               {R"({"tube": {"glassColor": "zzz"}})", "tube/glassColor is \"zzz\", not a colour"}};
   for (const auto& c : cases) {
     logged.Clear();
     assets.Write("tuning/board.json", c.text);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <iostream>
 #include <iterator>
 #include <filesystem>
@@ -16,6 +18,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "decant/build_settings.h"
 #include "engine/prefs/Prefs.h"
@@ -330,6 +334,52 @@ TEST_F(DamagedAssets, BoardAndScreenTuningFallBackAndPlayGoesOn) {
       EXPECT_EQ(StoredProgress(data.path()), 5);
     }
   }
+}
+
+// Values that read as JSON but are no sound value (huge sizes, a colour that is
+// no colour): each falls back to its built-in value with one line naming it, and
+// a level is won as usual, the win's effects included.
+TEST_F(DamagedAssets, OutOfRangeTuningValuesFallBackOneByOne) {
+  auto set = [](const char* pointer, nlohmann::json value) {
+    return [pointer, value](std::string text) {
+      nlohmann::json doc = nlohmann::json::parse(text);
+      doc[nlohmann::json::json_pointer(pointer)] = value;
+      return doc.dump();
+    };
+  };
+  std::vector<std::unique_ptr<Damage>> damages;
+  const struct {
+    const char* file;
+    const char* pointer;
+    nlohmann::json value;
+    const char* line;
+  } cases[] = {
+      {"tuning/ui.json", "/topBar/labelFontSize", 100000, "tuning/ui.json: topBar/labelFontSize is 100000, not a number"},
+      {"tuning/ui.json", "/finishEffect/particles", 1e8, "tuning/ui.json: finishEffect/particles is 100000000.0, not"},
+      {"tuning/ui.json", "/colors/panel", "zzz", "tuning/ui.json: colors/panel is \"zzz\", not a colour; using #F7F8FC"},
+      {"tuning/board.json", "/tube/scale", 1e8, "tuning/board.json: tube/scale is 100000000.0, not a number"},
+      {"tuning/board.json", "/tube/glassColor", "zzz", "tuning/board.json: tube/glassColor is \"zzz\", not a colour"},
+  };
+  // Each file is damaged once with all its values.
+  for (const char* file : {"tuning/ui.json", "tuning/board.json"}) {
+    damages.push_back(std::make_unique<Damage>(file, [&](std::string text) {
+      for (const auto& c : cases) {
+        if (std::string(c.file) == file) text = set(c.pointer, c.value)(text);
+      }
+      return text;
+    }));
+  }
+  TempFolder data("tuning-values");
+  const ChildResult r = RunChild(
+      Game({"--autoplay", "1-2", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  for (const auto& c : cases) {
+    const std::size_t at = r.err.find(c.line);
+    EXPECT_NE(at, std::string::npos) << c.line << "\n" << r.err;
+    EXPECT_EQ(r.err.find(c.pointer + 1, at + std::strlen(c.line)), std::string::npos) << "said twice: " << c.pointer;
+  }
+  EXPECT_EQ(StoredProgress(data.path()), 2);
 }
 
 // A file far larger than any real one of its kind (a sparse one here, so the

@@ -68,6 +68,16 @@ TEST(Font, WhiteOnTransparentAndEmptyText) {
   EXPECT_GT(InkIn(desc, 0, desc.height()).bottom, InkIn(flat, 0, flat.height()).bottom + 5);
 }
 
+// A size no screen asks for (a damaged size setting) draws at the largest
+// size instead of overflowing the glyph pictures.
+TEST(Font, HugeSizesDrawAtTheLargestSize) {
+  const Image largest = Render("W", 2048);
+  const Image huge = Render("W", 100000);
+  EXPECT_EQ(huge.width(), largest.width());
+  EXPECT_EQ(huge.height(), largest.height());
+  EXPECT_GT(huge.height(), 2000);
+}
+
 TEST(Font, LinesBreakAtNewlinesOneLineSkipApart) {
   const int one = Render("a").height(), two = Render("a\nb").height(), three = Render("a\n\nb").height();
   EXPECT_GT(one, 15);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/UiKit.h"
+#include "game/ui/UiTuningRanges.h"
 
 namespace decant {
 namespace {
@@ -63,6 +65,36 @@ TEST_F(UiTuningTest, BuiltInValuesAreTheShippedOnes) {
     if (!shipped.contains(pointer)) continue;  // not in the file: the built-in value is the value
     EXPECT_TRUE(SameValue(shipped.at(pointer), fallback))
         << path << ": shipped " << shipped.at(pointer) << ", built in " << fallback;
+  }
+}
+
+// Every number a screen reads has a range, which holds the built-in value and
+// the shipped one: a value outside it is damage and falls back.
+TEST_F(UiTuningTest, EveryNumberReadHasARangeHoldingTheShippedValue) {
+  const nlohmann::json shipped = ShippedTuning();
+  std::vector<std::pair<std::string, nlohmann::json>> read;
+  ui_kit::SetLookupObserver([&read](const std::string& path, const nlohmann::json& fallback) {
+    if (fallback.is_number() || fallback.is_array()) read.emplace_back(path, fallback);
+  });
+  driver->LoadScene(SceneChanger::kMenuScene);
+  driver->Step(2);
+  Press("PlayButton");
+  driver->Step(60);
+  OpenLevel(3);
+  ui_kit::SetLookupObserver({});
+
+  ASSERT_GT(read.size(), 20u);
+  for (const auto& [path, fallback] : read) {
+    const std::optional<ui_kit::ValueRange> range = ui_kit::RangeOf(path);
+    ASSERT_TRUE(range.has_value()) << path << " has no range";
+    std::vector<nlohmann::json> values{fallback};
+    const nlohmann::json::json_pointer pointer("/" + path);
+    if (shipped.contains(pointer)) values.push_back(shipped.at(pointer));
+    for (const nlohmann::json& v : values) {
+      for (const nlohmann::json& n : v.is_array() ? v : nlohmann::json::array({v})) {
+        EXPECT_TRUE(range->Holds(n.get<double>())) << path << ": " << n << " is outside its range";
+      }
+    }
   }
 }
 

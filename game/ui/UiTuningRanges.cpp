@@ -1,0 +1,63 @@
+#include "game/ui/UiTuningRanges.h"
+
+#include <utility>
+
+namespace decant::ui_kit {
+
+namespace {
+
+// Layout units are those of the 540 x 960 reference screen.
+constexpr ValueRange kFontSize{6.0f, 160.0f};
+
+constexpr std::pair<std::string_view, ValueRange> kRanges[] = {
+    {"topBar/height", {32.0f, 300.0f}},
+    {"topBar/buttonSize", {16.0f, 200.0f}},
+    {"topBar/margin", {0.0f, 100.0f}},
+    {"levelList/cellCount", {1.0f, 1490.0f}},
+    {"levelList/columns", {1.0f, 12.0f}},
+    {"levelList/cellSize", {16.0f, 540.0f}},
+    {"levelList/spacing", {0.0f, 200.0f}},
+    {"menu/playSize", {20.0f, 540.0f}},
+    {"popups/width", {100.0f, 1080.0f}},
+    {"popups/winHeight", {100.0f, 1920.0f}},
+    {"popups/buttonSize", {20.0f, 540.0f}},
+    {"popups/behindCardAlpha", {0.0f, 1.0f}},
+    {"rewards/offerSize", {100.0f, 1080.0f}},
+    {"rewards/buttonSize", {20.0f, 540.0f}},
+    {"stuck/size", {100.0f, 1080.0f}},
+    {"stuck/top", {0.0f, 960.0f}},
+    {"stuck/buttonSize", {20.0f, 540.0f}},
+    {"toast/bottomOffset", {0.0f, 960.0f}},
+    {"toast/notSavingSeconds", {0.5f, 60.0f}},
+    {"toast/saveFailedSeconds", {0.5f, 60.0f}},
+    {"shine/speed", {0.0f, 720.0f}},
+    {"shine/size", {0.1f, 20.0f}},
+    {"finishEffect/particles", {0.0f, 500.0f}},
+    {"finishEffect/speed", {0.0f, 50.0f}},
+    {"finishEffect/size", {0.01f, 2.0f}},
+    {"clips/popup/length", {0.05f, 5.0f}},
+    {"clips/popup/scaleFrom", {0.0f, 4.0f}},
+    {"clips/popup/alphaFrom", {0.0f, 1.0f}},
+    {"clips/loading/length", {0.05f, 5.0f}},
+    {"clips/loading/scaleFrom", {0.0f, 4.0f}},
+    {"clips/loading/alphaFrom", {0.0f, 1.0f}},
+    {"clips/slide/length", {0.05f, 5.0f}},
+    {"clips/slide/scaleFrom", {0.0f, 4.0f}},
+    {"clips/slide/alphaFrom", {0.0f, 1.0f}},
+    {"clips/slide/offsetFrom", {-4000.0f, 4000.0f}},
+    {"clips/popup/offsetFrom", {-4000.0f, 4000.0f}},
+    {"clips/loading/offsetFrom", {-4000.0f, 4000.0f}},
+};
+
+}  // namespace
+
+std::optional<ValueRange> RangeOf(std::string_view path) {
+  for (const auto& [name, range] : kRanges) {
+    if (name == path) return range;
+  }
+  // Every text size: "topBar/labelFontSize", "toast/fontSize" and the like.
+  if (path.ends_with("FontSize") || path.ends_with("/fontSize")) return kFontSize;
+  return std::nullopt;
+}
+
+}  // namespace decant::ui_kit
