@@ -20,10 +20,6 @@ class LevelPars {
   // manifest is read on first use; a missing or damaged one gives no pars
   // (one error line), and the game plays on without them.
   static std::optional<std::int32_t> Par(std::int32_t no);
-  // Parses manifest text: a header naming the "level" and "moves" columns, then
-  // one tab-separated row per level. Rows that do not parse are skipped; a
-  // header without those columns throws std::invalid_argument.
-  static std::vector<std::int32_t> Parse(std::string_view text);
   // Forgets the loaded manifest (tests change the asset folder).
   static void Reset();
 };

@@ -8,8 +8,11 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "game/data/LevelCipher.h"
+#include "game/data/LevelManifest.h"
+#include "game/data/LevelResults.h"
 #include "game/data/LevelStore.h"
 #include "game/ui/SceneChanger.h"
+#include "tests/board/ErrorLines.h"
 #include "tests/data/TempDir.h"
 
 namespace decant {
@@ -184,6 +187,25 @@ TEST_F(LevelStoreTest, OutOfRangeProgressReadsAsTheNearestCount) {
   EXPECT_EQ(LevelStore::LoadNextUnfinished(GameDifficulty::Easy).no, 1);
   LevelStore::RecordFinished(GameDifficulty::Easy, 1);
   EXPECT_EQ(Progress(), 1);
+}
+
+// The game reads the pars with the level tool's manifest reader: the file the
+// tool writes gives every par, and a file the tool would refuse gives none,
+// with one line naming it.
+TEST_F(LevelStoreTest, ParsComeFromTheManifestTheToolWrites) {
+  WriteAsset("levels/manifest.tsv", ManifestText({{1, 2, 3, 7, true, 1.5}, {3, 4, 6, 12, false, 2.25}}));
+  LevelPars::Reset();
+  EXPECT_EQ(LevelPars::Par(1), 7);
+  EXPECT_EQ(LevelPars::Par(2), std::nullopt);
+  EXPECT_EQ(LevelPars::Par(3), 12);
+
+  testing::ErrorLines logged;
+  WriteAsset("levels/manifest.tsv", std::string(kManifestHeader) + "\n1\t2\t3\t7\tyes\t1.5\n2\tx\t5\t8\tno\t1\n");
+  LevelPars::Reset();
+  EXPECT_EQ(LevelPars::Par(1), std::nullopt);
+  ASSERT_EQ(logged.lines().size(), 1u);
+  EXPECT_EQ(logged.lines()[0].rfind("levels/manifest.tsv: line 3: ", 0), 0u) << logged.lines()[0];
+  LevelPars::Reset();
 }
 
 // The win is recorded by the same rule when the next level's file is damaged or

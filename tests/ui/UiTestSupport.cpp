@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "game/board/Board.h"
 #include "game/data/LevelCipher.h"
+#include "game/data/LevelManifest.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SoundSetting.h"
@@ -51,9 +52,9 @@ std::filesystem::path AssetDir() {
     WriteTestLevels(root, numbers);
     // Their par, as the level tool would list it.
     const auto solved = solver::Solve(BoardState{{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}});
-    std::ofstream manifest(root / "levels" / "manifest.tsv");
-    manifest << "level\tcolours\ttubes\tmoves\toptimal\n";
-    for (int n : numbers) manifest << n << "\t2\t3\t" << solved.moves.size() << "\tyes\n";
+    std::vector<ManifestRow> rows;
+    for (int n : numbers) rows.push_back({n, 2, 3, static_cast<int>(solved.moves.size()), true, 1.0});
+    std::ofstream(root / "levels" / kManifestName) << ManifestText(rows);
     const std::string pingPong = "{\"no\":" + std::to_string(kPingPongLevel) +
                                  ",\"map\":[{\"values\":[0,1,0]},{\"values\":[]},{\"values\":[]}]}";
     std::ofstream(root / "levels" / ("level_" + std::to_string(kPingPongLevel)))

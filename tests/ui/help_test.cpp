@@ -145,14 +145,6 @@ TEST(HintServiceWorker, ACancelStopsTheSearchAndNoAnswerComes) {
   EXPECT_EQ(HintService::LiveWorkers(), before);
 }
 
-TEST(LevelParsFile, ReadsTheMovesColumnAndSkipsBadRows) {
-  const auto pars = LevelPars::Parse("level\tcolours\ttubes\tmoves\n1\t2\t3\t3\n2\tx\t5\t8\nbad row\n4\t3\t5\t-1\n");
-  ASSERT_EQ(pars.size(), 3u);
-  EXPECT_EQ(pars[1], 3);
-  EXPECT_EQ(pars[2], 8);
-  EXPECT_THROW(LevelPars::Parse("no\tpar\n1\t2\n"), std::invalid_argument);
-}
-
 class HelpTest : public test::UiTest {
  protected:
   bool InScene(const char* name) {

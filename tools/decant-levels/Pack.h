@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "game/data/Level.h"
+#include "game/data/LevelManifest.h"
 #include "game/solver/Solver.h"
 #include "tools/decant-levels/Generator.h"
 
 namespace decant::levels {
 
-inline constexpr const char* kManifestName = "manifest.tsv";
-inline constexpr const char* kManifestHeader = "level\tcolours\ttubes\tmoves\toptimal\tbranching";
+// The manifest's one reader and writer is the game's.
+using decant::kManifestHeader;
+using decant::kManifestName;
+using decant::ManifestRow;
+using decant::ManifestText;
+using decant::ParseManifest;
 
 std::string LevelFileName(int no);  // "level_7"
 
@@ -44,18 +49,6 @@ Level ReadLevelFile(const std::filesystem::path& path);
 std::string ReadFile(const std::filesystem::path& path);  // throws std::runtime_error naming the file
 void WriteFile(const std::filesystem::path& path, std::string_view text);
 
-// One manifest line.
-struct ManifestRow {
-  int no = 0;
-  int colours = 0;
-  int tubes = 0;
-  int moves = 0;
-  bool optimal = false;
-  double branching = 0.0;
-};
-std::string ManifestText(const std::vector<ManifestRow>& rows);
-// Throws std::invalid_argument naming `name` and the line when a line is malformed.
-std::vector<ManifestRow> ParseManifest(std::string_view text, std::string_view name);
 ManifestRow RowFor(const MadeLevel& level);
 
 // {"liquidColors": ["#RRGGBB", ...]}; throws std::runtime_error naming the file.
