@@ -45,7 +45,7 @@ struct Target {
 };
 
 /// Texels [x0, x1) x [y0, y1) of a picture that all hold `texel` (the
-/// even inside of a glass, say): a smooth sample wholly within them is that
+/// uniform inside of a glass, say): a smooth sample wholly within them is that
 /// texel, so the pixels it lands on need no sampling.
 struct UniformArea {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -91,11 +91,11 @@ struct Analysis {
   const Transposed& Transpose(const Image& img) const;
   /// The `src` texels of `img` (the picture analysed) stretched smooth to
   /// w x h, unshaded, once the same stretch has been asked for before; null
-  /// the first time (and for very large stretches). A few are kept.
+  /// the first time (and for very large stretches). A few are cached.
   const Image* Stretched(const Image& img, const SDL_Rect& src, int w, int h) const;
 
  private:
-  static constexpr std::size_t kKeptStretches = 8;
+  static constexpr std::size_t kCachedStretches = 8;
   static constexpr long long kMostStretchedTexels = 1 << 19;
   struct StretchKey {
     SDL_Rect src;
@@ -107,10 +107,10 @@ struct Analysis {
   };
   struct Stretches {
     std::vector<StretchKey> asked;
-    std::vector<Stretch> kept;
-    std::size_t nextAsked = 0, nextKept = 0;
+    std::vector<Stretch> cached;
+    std::size_t nextAsked = 0, nextCached = 0;
   };
-  std::shared_ptr<Stretches> stretches_ = std::make_shared<Stretches>();
+  std::shared_ptr<Stretches> stretchCache_ = std::make_shared<Stretches>();
   struct Once {
     std::once_flag flag;
     std::unique_ptr<Transposed> value;
