@@ -10,13 +10,13 @@
 namespace engine {
 
 void RecyclingScrollList::Awake() {
-    _content = CreateGameObject("Content", gameObject());
-    _contentRect = _content->AddComponent<RectTransform>();
-    _contentRect->anchorMin = {0.0f, 1.0f};
-    _contentRect->anchorMax = {1.0f, 1.0f};
-    _contentRect->pivot = {0.5f, 1.0f};
-    _contentRect->anchoredPosition = {0.0f, 0.0f};
-    _contentRect->sizeDelta = {0.0f, 0.0f};
+    content_ = CreateGameObject("Content", gameObject());
+    contentRect_ = content_->AddComponent<RectTransform>();
+    contentRect_->anchorMin = {0.0f, 1.0f};
+    contentRect_->anchorMax = {1.0f, 1.0f};
+    contentRect_->pivot = {0.5f, 1.0f};
+    contentRect_->anchoredPosition = {0.0f, 0.0f};
+    contentRect_->sizeDelta = {0.0f, 0.0f};
 }
 
 RectTransform* RecyclingScrollList::Rect() const { return GetComponent<RectTransform>(); }
@@ -52,8 +52,8 @@ void RecyclingScrollList::SetContentOffset(float offset) {
 }
 
 void RecyclingScrollList::RefillCells(int startIndex) {
-    for (Cell& cell : _cells) Release(cell);
-    _cells.clear();
+    for (Cell& cell : cells_) Release(cell);
+    cells_.clear();
     const float viewH = viewportSize().y;
     motion.SetBounds(layout.MaxOffset(viewH));
     motion.SetOffset(layout.OffsetForIndex(startIndex, viewH));
@@ -63,21 +63,21 @@ void RecyclingScrollList::RefillCells(int startIndex) {
 bool RecyclingScrollList::isDragging() const {
     // A press the list has not seen yet (down and up before its Update) on a
     // coasting list only stops it.
-    if (Input::GetMouseButtonDown(0) && _pressFrame != Time::frameCount()) return motion.velocity() != 0.0f;
+    if (Input::GetMouseButtonDown(0) && pressFrame_ != Time::frameCount()) return motion.velocity() != 0.0f;
     return motion.dragged() || motion.pressStoppedCoast();
 }
 
-int RecyclingScrollList::firstVisibleIndex() const { return _cells.empty() ? -1 : _cells.front().index; }
+int RecyclingScrollList::firstVisibleIndex() const { return cells_.empty() ? -1 : cells_.front().index; }
 
 std::vector<GameObject*> RecyclingScrollList::liveCells() const {
     std::vector<GameObject*> out;
-    out.reserve(_cells.size());
-    for (const Cell& cell : _cells) out.push_back(cell.object);
+    out.reserve(cells_.size());
+    for (const Cell& cell : cells_) out.push_back(cell.object);
     return out;
 }
 
 GameObject* RecyclingScrollList::CellForIndex(int idx) const {
-    for (const Cell& cell : _cells) {
+    for (const Cell& cell : cells_) {
         if (cell.index == idx) return cell.object;
     }
     return nullptr;
@@ -86,20 +86,20 @@ GameObject* RecyclingScrollList::CellForIndex(int idx) const {
 void RecyclingScrollList::Release(Cell& cell) {
     if (cell.object == nullptr || !IsAlive(cell.object)) return;
     cell.object->SetActive(false);
-    _spare.push_back(cell.object);
+    spare_.push_back(cell.object);
     cell.object = nullptr;
 }
 
 GameObject* RecyclingScrollList::TakeCell() {
-    while (!_spare.empty()) {
-        GameObject* obj = _spare.back();
-        _spare.pop_back();
+    while (!spare_.empty()) {
+        GameObject* obj = spare_.back();
+        spare_.pop_back();
         if (IsAlive(obj)) {
             obj->SetActive(true);
             return obj;
         }
     }
-    return cellTemplate.valid() ? Instantiate(cellTemplate, _content) : nullptr;
+    return cellTemplate.valid() ? Instantiate(cellTemplate, content_) : nullptr;
 }
 
 void RecyclingScrollList::PlaceCell(Cell& cell) {
@@ -118,13 +118,13 @@ void RecyclingScrollList::PlaceCell(Cell& cell) {
 }
 
 void RecyclingScrollList::Relayout() {
-    if (_contentRect == nullptr) return;
-    _contentRect->anchoredPosition = {0.0f, motion.offset()};
+    if (contentRect_ == nullptr) return;
+    contentRect_->anchoredPosition = {0.0f, motion.offset()};
     const auto [first, last] = layout.VisibleRange(motion.offset(), viewportSize().y);
     // Keep the cells still in view, release the rest.
     std::vector<Cell> kept;
     kept.reserve(static_cast<std::size_t>(std::max(0, last - first)));
-    for (Cell& cell : _cells) {
+    for (Cell& cell : cells_) {
         if (cell.index >= first && cell.index < last && cell.object != nullptr && IsAlive(cell.object)) {
             kept.push_back(cell);
         } else {
@@ -145,7 +145,7 @@ void RecyclingScrollList::Relayout() {
         PlaceCell(cell);
         next.push_back(cell);
     }
-    _cells = std::move(next);
+    cells_ = std::move(next);
 }
 
 void RecyclingScrollList::Update() {
@@ -156,29 +156,29 @@ void RecyclingScrollList::Update() {
     const bool inside = rect->ScreenRect().Contains(pointer);
     const float before = motion.offset();
     const Vec2 viewport = viewportSize();
-    const bool resized = viewport.x != _lastViewport.x || viewport.y != _lastViewport.y;
-    _lastViewport = viewport;
+    const bool resized = viewport.x != lastViewport_.x || viewport.y != lastViewport_.y;
+    lastViewport_ = viewport;
     motion.SetBounds(layout.MaxOffset(viewport.y));
 
     if (Input::GetMouseButtonDown(0) && inside) {
-        _pressedInside = true;
-        _pressFrame = Time::frameCount();
+        pressedInside_ = true;
+        pressFrame_ = Time::frameCount();
         motion.BeginDrag(pointer.y / f);
     }
-    if (_pressedInside) {
+    if (pressedInside_) {
         motion.DragTo(pointer.y / f, Time::deltaTime());
         if (Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) {
             motion.EndDrag();
-            _pressedInside = false;
+            pressedInside_ = false;
         }
     } else {
         motion.Step(Time::deltaTime());
     }
     if (inside && Input::mouseWheel() != 0.0f) motion.Wheel(Input::mouseWheel());
     if (resized) {
-        for (Cell& cell : _cells) PlaceCell(cell);  // the grid stays centred
+        for (Cell& cell : cells_) PlaceCell(cell);  // the grid stays centred
     }
-    if (motion.offset() != before || resized || _cells.empty()) Relayout();
+    if (motion.offset() != before || resized || cells_.empty()) Relayout();
 }
 
 }  // namespace engine

@@ -76,13 +76,13 @@ private:
     float ScaleFactor() const;
     RectTransform* Rect() const;
 
-    GameObject* _content = nullptr;
-    RectTransform* _contentRect = nullptr;
-    std::vector<Cell> _cells;           // live, in index order
-    std::vector<GameObject*> _spare;    // inactive, ready for reuse
-    bool _pressedInside = false;
-    std::int64_t _pressFrame = -1;
-    Vec2 _lastViewport{0.0f, 0.0f};
+    GameObject* content_ = nullptr;
+    RectTransform* contentRect_ = nullptr;
+    std::vector<Cell> cells_;           // live, in index order
+    std::vector<GameObject*> spare_;    // inactive, ready for reuse
+    bool pressedInside_ = false;
+    std::int64_t pressFrame_ = -1;
+    Vec2 lastViewport_{0.0f, 0.0f};
 };
 
 }  // namespace engine

@@ -81,82 +81,82 @@ public:
     // A press that moves less than this is a tap, not a drag.
     float dragThreshold = 12.0f;
 
-    float offset() const { return _offset; }
-    float velocity() const { return _velocity; }
-    bool dragging() const { return _dragging; }
+    float offset() const { return offset_; }
+    float velocity() const { return velocity_; }
+    bool dragging() const { return dragging_; }
     // True once the current (or last) press travelled past the drag threshold.
-    bool dragged() const { return _dragged; }
-    bool moving() const { return _dragging || _velocity != 0.0f; }
+    bool dragged() const { return dragged_; }
+    bool moving() const { return dragging_ || velocity_ != 0.0f; }
     // The current (or last) press caught the content while it still coasted.
-    bool pressStoppedCoast() const { return _stoppedCoast; }
+    bool pressStoppedCoast() const { return stoppedCoast_; }
 
     void SetBounds(float maxOffset) {
-        _maxOffset = std::max(0.0f, maxOffset);
-        _offset = std::clamp(_offset, 0.0f, _maxOffset);
+        maxOffset_ = std::max(0.0f, maxOffset);
+        offset_ = std::clamp(offset_, 0.0f, maxOffset_);
     }
-    float maxOffset() const { return _maxOffset; }
+    float maxOffset() const { return maxOffset_; }
     void SetOffset(float offset) {
-        _offset = std::clamp(offset, 0.0f, _maxOffset);
-        _velocity = 0.0f;
+        offset_ = std::clamp(offset, 0.0f, maxOffset_);
+        velocity_ = 0.0f;
     }
 
     // Pointer positions are screen-like: y grows downwards, so dragging the
     // content up (pointer y falling) shows later items.
     void BeginDrag(float pointerY) {
-        _stoppedCoast = _velocity != 0.0f;
-        _dragging = true;
-        _dragged = false;
-        _pressY = _lastY = pointerY;
-        _velocity = 0.0f;
-        _dragSpeed = 0.0f;
+        stoppedCoast_ = velocity_ != 0.0f;
+        dragging_ = true;
+        dragged_ = false;
+        pressY_ = lastY_ = pointerY;
+        velocity_ = 0.0f;
+        dragSpeed_ = 0.0f;
     }
     void DragTo(float pointerY, float dt) {
-        if (!_dragging) return;
-        if (std::fabs(pointerY - _pressY) > dragThreshold) _dragged = true;
-        const float delta = _lastY - pointerY;
-        _lastY = pointerY;
-        if (!_dragged) return;
-        const float before = _offset;
-        _offset = std::clamp(_offset + delta, 0.0f, _maxOffset);
+        if (!dragging_) return;
+        if (std::fabs(pointerY - pressY_) > dragThreshold) dragged_ = true;
+        const float delta = lastY_ - pointerY;
+        lastY_ = pointerY;
+        if (!dragged_) return;
+        const float before = offset_;
+        offset_ = std::clamp(offset_ + delta, 0.0f, maxOffset_);
         if (dt > 0.0f) {
-            const float speed = (_offset - before) / dt;
-            _dragSpeed = _dragSpeed * 0.5f + speed * 0.5f;
+            const float speed = (offset_ - before) / dt;
+            dragSpeed_ = dragSpeed_ * 0.5f + speed * 0.5f;
         }
     }
     void EndDrag() {
-        if (!_dragging) return;
-        _dragging = false;
-        _velocity = _dragged ? _dragSpeed : 0.0f;
-        if (std::fabs(_velocity) < stopSpeed) _velocity = 0.0f;
+        if (!dragging_) return;
+        dragging_ = false;
+        velocity_ = dragged_ ? dragSpeed_ : 0.0f;
+        if (std::fabs(velocity_) < stopSpeed) velocity_ = 0.0f;
     }
     // Positive notches scroll up (towards earlier items), like a desktop wheel.
     void Wheel(float notches) {
-        _velocity = 0.0f;
-        _offset = std::clamp(_offset - notches * wheelStep, 0.0f, _maxOffset);
+        velocity_ = 0.0f;
+        offset_ = std::clamp(offset_ - notches * wheelStep, 0.0f, maxOffset_);
     }
     // Coasting after a release.
     void Step(float dt) {
-        if (_dragging || _velocity == 0.0f || dt <= 0.0f) return;
-        _offset += _velocity * dt;
-        if (_offset <= 0.0f || _offset >= _maxOffset) {
-            _offset = std::clamp(_offset, 0.0f, _maxOffset);
-            _velocity = 0.0f;
+        if (dragging_ || velocity_ == 0.0f || dt <= 0.0f) return;
+        offset_ += velocity_ * dt;
+        if (offset_ <= 0.0f || offset_ >= maxOffset_) {
+            offset_ = std::clamp(offset_, 0.0f, maxOffset_);
+            velocity_ = 0.0f;
             return;
         }
-        _velocity *= std::pow(decelerationRate, dt);
-        if (std::fabs(_velocity) < stopSpeed) _velocity = 0.0f;
+        velocity_ *= std::pow(decelerationRate, dt);
+        if (std::fabs(velocity_) < stopSpeed) velocity_ = 0.0f;
     }
 
 private:
-    float _offset = 0.0f;
-    float _maxOffset = 0.0f;
-    float _velocity = 0.0f;
-    bool _stoppedCoast = false;
-    float _dragSpeed = 0.0f;
-    float _pressY = 0.0f;
-    float _lastY = 0.0f;
-    bool _dragging = false;
-    bool _dragged = false;
+    float offset_ = 0.0f;
+    float maxOffset_ = 0.0f;
+    float velocity_ = 0.0f;
+    bool stoppedCoast_ = false;
+    float dragSpeed_ = 0.0f;
+    float pressY_ = 0.0f;
+    float lastY_ = 0.0f;
+    bool dragging_ = false;
+    bool dragged_ = false;
 };
 
 }  // namespace engine

@@ -25,31 +25,31 @@ void ToastQueue::Awake() {
         auto* rect = gameObject()->AddComponent<RectTransform>();
         rect->Stretch();
     }
-    _box = CreateGameObject("ToastBox", gameObject());
-    auto* boxRect = _box->AddComponent<RectTransform>();
+    box_ = CreateGameObject("ToastBox", gameObject());
+    auto* boxRect = box_->AddComponent<RectTransform>();
     boxRect->anchorMin = {0.5f, 0.0f};
     boxRect->anchorMax = {0.5f, 0.0f};
     boxRect->pivot = {0.5f, 0.0f};
     boxRect->anchoredPosition = {0.0f, bottomOffset};
     boxRect->sizeDelta = {500.0f, 60.0f};
-    _group = _box->AddComponent<CanvasGroup>();
-    _group->interactable = false;
-    _group->blocksRaycasts = false;
-    auto* image = _box->AddComponent<UIImage>();
+    group_ = box_->AddComponent<CanvasGroup>();
+    group_->interactable = false;
+    group_->blocksRaycasts = false;
+    auto* image = box_->AddComponent<UIImage>();
     image->color = background;
     image->cornerRadius = 18.0f;
     image->raycastTarget = false;
 
-    GameObject* label = CreateGameObject("ToastText", _box);
+    GameObject* label = CreateGameObject("ToastText", box_);
     auto* labelRect = label->AddComponent<RectTransform>();
     labelRect->Stretch();
     labelRect->sizeDelta = {-28.0f, -8.0f};
-    _text = label->AddComponent<UIText>();
-    _text->fontSize = fontSize;
-    _text->color = textColor;
-    _text->raycastTarget = false;
-    _text->wrap = true;  // a longer notice takes two lines
-    _box->SetActive(false);
+    text_ = label->AddComponent<UIText>();
+    text_->fontSize = fontSize;
+    text_->color = textColor;
+    text_->raycastTarget = false;
+    text_->wrap = true;  // a longer notice takes two lines
+    box_->SetActive(false);
 }
 
 void ToastQueue::OnDestroy() {
@@ -58,28 +58,28 @@ void ToastQueue::OnDestroy() {
 
 void ToastQueue::SetBottomOffset(float offset) {
     bottomOffset = offset;
-    if (_box != nullptr) _box->GetComponent<RectTransform>()->anchoredPosition = {0.0f, offset};
+    if (box_ != nullptr) box_->GetComponent<RectTransform>()->anchoredPosition = {0.0f, offset};
 }
 
 void ToastQueue::ShowMessage(const std::string& text, float seconds) {
-    _model.Enqueue(text, seconds);
+    model_.Enqueue(text, seconds);
     Refresh();
 }
 
 void ToastQueue::Update() {
-    if (!_model.busy()) return;
-    _model.Step(Time::deltaTime());
+    if (!model_.busy()) return;
+    model_.Step(Time::deltaTime());
     Refresh();
 }
 
 void ToastQueue::Refresh() {
-    if (_box == nullptr) return;
-    const bool visible = _model.busy();
-    if (_box->activeSelf() != visible) _box->SetActive(visible);
+    if (box_ == nullptr) return;
+    const bool visible = model_.busy();
+    if (box_->activeSelf() != visible) box_->SetActive(visible);
     if (!visible) return;
-    if (_text->text != _model.currentText()) _text->text = _model.currentText();
-    _group->alpha = _model.alpha();
-    _text->fontSize = fontSize;
+    if (text_->text != model_.currentText()) text_->text = model_.currentText();
+    group_->alpha = model_.alpha();
+    text_->fontSize = fontSize;
     Engine::MarkChanged();
 }
 

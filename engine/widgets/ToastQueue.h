@@ -31,7 +31,7 @@ public:
     // Queues `text` to show for `seconds`.
     void ShowMessage(const std::string& text, float seconds);
 
-    const ToastQueueModel& queue() const { return _model; }
+    const ToastQueueModel& queue() const { return model_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -40,10 +40,10 @@ public:
 private:
     void Refresh();
 
-    ToastQueueModel _model;
-    GameObject* _box = nullptr;
-    CanvasGroup* _group = nullptr;
-    UIText* _text = nullptr;
+    ToastQueueModel model_;
+    GameObject* box_ = nullptr;
+    CanvasGroup* group_ = nullptr;
+    UIText* text_ = nullptr;
 };
 
 }  // namespace engine

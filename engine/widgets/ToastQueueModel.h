@@ -17,42 +17,42 @@ public:
     enum class Phase { Idle, Showing, Hiding };
 
     void Enqueue(std::string text, float seconds) {
-        _waiting.push_back({std::move(text), std::max(0.0f, seconds)});
-        if (_phase == Phase::Idle) StartNext();
+        waiting_.push_back({std::move(text), std::max(0.0f, seconds)});
+        if (phase_ == Phase::Idle) StartNext();
     }
 
     // Advances time; returns true when what is shown changed (text or phase).
     bool Step(float dt) {
-        if (_phase == Phase::Idle) return false;
-        _left -= dt;
-        if (_left > 0.0f) return false;
-        const float over = -_left;
-        if (_phase == Phase::Showing) {
-            _phase = Phase::Hiding;
-            _left = kHideSeconds - over;
-            if (_left > 0.0f) return true;
+        if (phase_ == Phase::Idle) return false;
+        left_ -= dt;
+        if (left_ > 0.0f) return false;
+        const float over = -left_;
+        if (phase_ == Phase::Showing) {
+            phase_ = Phase::Hiding;
+            left_ = kHideSeconds - over;
+            if (left_ > 0.0f) return true;
         }
         StartNext();
         return true;
     }
 
-    Phase phase() const { return _phase; }
-    bool busy() const { return _phase != Phase::Idle; }
-    const std::string& currentText() const { return _current; }
-    std::size_t waitingCount() const { return _waiting.size(); }
+    Phase phase() const { return phase_; }
+    bool busy() const { return phase_ != Phase::Idle; }
+    const std::string& currentText() const { return current_; }
+    std::size_t waitingCount() const { return waiting_.size(); }
     // 1 while showing, falling to 0 over the hide phase.
     float alpha() const {
-        switch (_phase) {
+        switch (phase_) {
             case Phase::Showing: return 1.0f;
-            case Phase::Hiding: return std::clamp(_left / kHideSeconds, 0.0f, 1.0f);
+            case Phase::Hiding: return std::clamp(left_ / kHideSeconds, 0.0f, 1.0f);
             default: return 0.0f;
         }
     }
     void Clear() {
-        _waiting.clear();
-        _current.clear();
-        _phase = Phase::Idle;
-        _left = 0.0f;
+        waiting_.clear();
+        current_.clear();
+        phase_ = Phase::Idle;
+        left_ = 0.0f;
     }
 
 private:
@@ -62,22 +62,22 @@ private:
     };
 
     void StartNext() {
-        if (_waiting.empty()) {
-            _phase = Phase::Idle;
-            _current.clear();
-            _left = 0.0f;
+        if (waiting_.empty()) {
+            phase_ = Phase::Idle;
+            current_.clear();
+            left_ = 0.0f;
             return;
         }
-        _current = std::move(_waiting.front().text);
-        _left = _waiting.front().seconds;
-        _waiting.pop_front();
-        _phase = Phase::Showing;
+        current_ = std::move(waiting_.front().text);
+        left_ = waiting_.front().seconds;
+        waiting_.pop_front();
+        phase_ = Phase::Showing;
     }
 
-    std::deque<Message> _waiting;
-    std::string _current;
-    Phase _phase = Phase::Idle;
-    float _left = 0.0f;
+    std::deque<Message> waiting_;
+    std::string current_;
+    Phase phase_ = Phase::Idle;
+    float left_ = 0.0f;
 };
 
 }  // namespace engine
