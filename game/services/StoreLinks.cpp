@@ -43,7 +43,7 @@ std::string SocialWebLink(std::string_view pageId) {
 
 void StorePageButton::OnClick() { OpenRatingPage(); }
 
-void StorePageButton::OpenRatingPage() { sdk::platform::OpenURL(links::GameStorePage()); }
+void StorePageButton::OpenRatingPage() { sdk::platform::OpenWebLink(links::GameStorePage(), "store page"); }
 
 namespace services {
 
@@ -54,14 +54,19 @@ std::string LikePageKey(const std::string& id) { return "like_page_" + id; }
 
 void StoreLinks::OpenStore() { OpenStore(std::string()); }
 
-void StoreLinks::OpenStore(const std::string& id) { sdk::platform::OpenURL(links::StorePage(id)); }
+void StoreLinks::OpenStore(const std::string& id) { sdk::platform::OpenWebLink(links::StorePage(id), "store page"); }
 
 void StoreLinks::LikeSocialPage(const std::string& pageId) {
     using sdk::platform::RuntimePlatform;
     const RuntimePlatform platform = sdk::platform::Current();
     const bool appForm = platform == RuntimePlatform::IPhone ||
                          (platform == RuntimePlatform::Android && CheckPackageAppIsPresent(kSocialAppPackage));
-    sdk::platform::OpenURL(appForm ? links::SocialAppLink(pageId) : links::SocialWebLink(pageId));
+    // The app form is the social app's own scheme, made here with the id percent-encoded.
+    if (appForm) {
+        sdk::platform::OpenURL(links::SocialAppLink(pageId));
+    } else {
+        sdk::platform::OpenWebLink(links::SocialWebLink(pageId), "social page");
+    }
     SetSocialPageLiked(pageId);
 }
 

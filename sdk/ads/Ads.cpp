@@ -284,7 +284,8 @@ void FullScreenSession::Tick(double seconds) {
 
 void FullScreenSession::Act() {
     if (_finished) return;
-    if (!_content.link.empty()) sdk::platform::OpenURL(_content.link);
+    // The link comes from data: only a web link leaves the game.
+    if (!_content.link.empty()) sdk::platform::OpenWebLink(_content.link, "house ad " + _content.id);
     if (_kind != Kind::Rewarded) Close();
 }
 

@@ -198,6 +198,13 @@ TEST_F(GameScene, HouseAdCallToActionOpensItsLinkOrClosesTheAd) {
     } cases[] = {
         {ad("plain", "Back to the game", ""), nullptr},
         {ad("linked", "Next level", "https://store.example.com/decant"), "https://store.example.com/decant"},
+        {ad("upper", "Next level", "HTTPS://store.example.com/x"), "HTTPS://store.example.com/x"},
+        // Only web links leave the game: not a file, a script, a hostless or an endless link.
+        {ad("file", "Next level", "file:///etc/passwd"), nullptr},
+        {ad("script", "Next level", "javascript:alert(1)"), nullptr},
+        {ad("nohost", "Next level", "https:///etc/passwd"), nullptr},
+        {ad("spaced", "Next level", "https://store.example.com/a b"), nullptr},
+        {ad("endless", "Next level", ("https://store.example.com/" + std::string(200000, 'a')).c_str()), nullptr},
     };
     PlayerData::SetPlayCount(31);
     for (const auto& c : cases) {
@@ -214,13 +221,21 @@ TEST_F(GameScene, HouseAdCallToActionOpensItsLinkOrClosesTheAd) {
         EXPECT_LE(engine::fonts::RenderText(label->text, "DejaVuSans-Bold", label->fontSize).width(),
                   static_cast<int>(box->sizeDelta.x))
             << label->text << " at " << label->fontSize;
+        ::testing::internal::CaptureStderr();
         Press(sdk::host::kActionButtonName);
         Frames(2);
+        const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(sdk::ads::CurrentFullScreen());
         if (c.opens != nullptr) {
             EXPECT_EQ(opened, std::vector<std::string>{c.opens});
         } else {
-            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(opened.empty()) << opened.front().substr(0, 80);
+        }
+        const bool refused = c.opens == nullptr && !c.content.link.empty();
+        const std::string line = "house ad " + c.content.id + ": link not opened, only https: links are: \"";
+        EXPECT_EQ(said.find(line) != std::string::npos, refused) << said.substr(0, 300);
+        if (refused) {
+            EXPECT_LT(said.size(), 300u) << "the whole link was written out";
         }
     }
     sdk::platform::SetUrlOpenerForTests({});
