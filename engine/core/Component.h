@@ -44,8 +44,8 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDestroy() {}
 
     // ---- routines ----
@@ -86,6 +86,10 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
+    // Set by the empty base Update/LateUpdate on their first call: the frame loop then
+    // passes over a component that has nothing to do each frame.
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
 };
 
 }  // namespace engine

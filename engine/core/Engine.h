@@ -1,6 +1,7 @@
 // The frame function the backends call, and engine-wide state.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace engine {
@@ -28,6 +29,10 @@ public:
     static void MarkChanged();
     /// The renderer calls this after drawing.
     static void ClearChanged();
+    /// Grows whenever any object's rotation, scale or parent is set, and when objects are
+    /// created or removed: while it stays the same, every object's world orientation and scale
+    /// are the same as before.
+    static std::uint64_t TurnSerial();
 
     /// Routines, per-frame waits, delayed calls, a scene request, pending Start calls or
     /// pending destruction exist: the app loop must keep ticking even without input.

@@ -339,15 +339,17 @@ bool PressConsumed() { return Pointer().consumed; }
 
 void ProcessPointer() {
   PointerState& s = Pointer();
-  const Vec2 pos = Input::mousePosition();
-  GameObject* hit = HitTest(pos);
   s.consumed = false;
-  if (Input::GetMouseButtonDown(0)) {
+  const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
+  // Only a press or a release asks what lies under the pointer.
+  if (!down && !up) return;
+  GameObject* hit = HitTest(Input::mousePosition());
+  if (down) {
     s.consumed = hit != nullptr;
     UIButton* b = hit ? ButtonFor(hit) : nullptr;
     s.pressed = (b && b->IsInteractable()) ? b : nullptr;
   }
-  if (Input::GetMouseButtonUp(0)) {
+  if (up) {
     UIButton* b = s.pressed.get();
     s.pressed.reset();
     if (b && hit && ButtonFor(hit) == b) b->Click();

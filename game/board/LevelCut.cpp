@@ -1,14 +1,15 @@
 #include "game/board/LevelCut.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 namespace decant {
 namespace {
 
-// Halves the height range each time: 2^-36 of a tube's height is far below a pixel.
-constexpr int kBisections = 36;
+// Corner heights sorted without the heap; larger outlines use a vector.
+constexpr std::size_t kMostCorners = 32;
 
 double Height(const CutPoint& p, const CutPoint& up) { return p.x * up.x + p.y * up.y; }
 
@@ -74,21 +75,81 @@ Outline Slab(const Outline& o, CutPoint up, double low, double high) {
   return Clip(Clip(o, up, high, 1.0), up, low, -1.0);
 }
 
+double AreaBelow(const Outline& o, CutPoint up, double level) {
+  // The area of Clip(o, up, level, 1.0), summed edge by edge as the clipped
+  // outline's points come, so nothing is stored.
+  const std::size_t n = o.size();
+  if (n < 3) return 0.0;
+  double twice = 0.0;
+  bool started = false;
+  CutPoint first{}, last{};
+  auto add = [&](const CutPoint& p) {
+    if (started) twice += last.x * p.y - p.x * last.y;
+    else first = p;
+    started = true;
+    last = p;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const CutPoint& a = o[i];
+    const CutPoint& b = o[(i + 1) % n];
+    const double da = Height(a, up) - level;
+    const double db = Height(b, up) - level;
+    if (da <= 0.0) add(a);
+    if ((da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0)) {
+      const double t = da / (da - db);
+      add({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    }
+  }
+  if (!started) return 0.0;
+  twice += last.x * first.y - first.x * last.y;
+  return 0.5 * twice;
+}
+
 double LevelForArea(const Outline& o, CutPoint up, double area) {
   if (o.empty()) return 0.0;
-  double lo = Height(o.front(), up), hi = lo;
-  for (const CutPoint& p : o) {
-    lo = std::min(lo, Height(p, up));
-    hi = std::max(hi, Height(p, up));
+  // Between two neighbouring corner heights a convex outline's width along the
+  // level line changes linearly, so the area below a level is a quadratic
+  // there: find the span that holds `area`, then solve that quadratic.
+  std::array<double, kMostCorners> heights{};
+  std::vector<double> more;
+  double* h = heights.data();
+  if (o.size() > heights.size()) {
+    more.resize(o.size());
+    h = more.data();
   }
+  const std::size_t n = o.size();
+  for (std::size_t i = 0; i < n; ++i) h[i] = Height(o[i], up);
+  std::sort(h, h + n);
+  const double lo = h[0], hi = h[n - 1];
   if (area <= 0.0) return lo;
   if (area >= Area(o)) return hi;
-  for (int i = 0; i < kBisections; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    if (Area(Clip(o, up, mid, 1.0)) < area) lo = mid;
-    else hi = mid;
+  // The first corner height with at least `area` below it, by bisection over the corners.
+  std::size_t first = 1, last = n - 1;
+  while (first < last) {
+    const std::size_t mid = (first + last) / 2;
+    if (AreaBelow(o, up, h[mid]) < area) first = mid + 1;
+    else last = mid;
   }
-  return 0.5 * (lo + hi);
+  const double h0 = h[first - 1], h1 = h[first];
+  const double below = first == 1 ? 0.0 : AreaBelow(o, up, h0);
+  const double a1 = first == n - 1 ? Area(o) : AreaBelow(o, up, h1);
+  // A(h0 + s * d) = below + b s + c s^2 for s in [0, 1], fixed by its middle.
+  const double d = h1 - h0;
+  const double am = AreaBelow(o, up, h0 + 0.5 * d);
+  const double total = a1 - below, half = am - below;
+  const double c = 2.0 * total - 4.0 * half;
+  const double b = total - c;
+  const double want = area - below;
+  double s;
+  if (std::fabs(c) <= 1e-12 * std::max(std::fabs(b), 1e-300)) {
+    s = b != 0.0 ? want / b : 0.0;
+  } else {
+    // The root in [0, 1] of c s^2 + b s - want, in the form that keeps its digits.
+    const double disc = std::max(b * b + 4.0 * c * want, 0.0);
+    const double denominator = b + std::sqrt(disc);
+    s = denominator > 0.0 ? 2.0 * want / denominator : 0.0;
+  }
+  return h0 + std::clamp(s, 0.0, 1.0) * d;
 }
 
 LevelLayers CutLayers(const Outline& inside, CutPoint up, const std::vector<double>& amounts, double areaPerUnit) {

@@ -30,6 +30,9 @@ CutPoint Centroid(const Outline& o);
 // The part of `o` where h(p) lies in [low, high].
 Outline Slab(const Outline& o, CutPoint up, double low, double high);
 
+// The area of the part of `o` where h(p) <= level, without building that part.
+double AreaBelow(const Outline& o, CutPoint up, double level);
+
 // The height below which `o` holds `area` (clamped to the outline's own range).
 double LevelForArea(const Outline& o, CutPoint up, double area);
 

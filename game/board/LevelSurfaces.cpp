@@ -1,9 +1,11 @@
 #include "game/board/LevelSurfaces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/PolygonRenderer.h"
 #include "engine/media/SpriteRenderer.h"
@@ -18,12 +20,80 @@ constexpr int kArcSegments = 10;  // with the walls and two cuts, within a polyg
 constexpr double kSmallestArea = 1e-6;
 constexpr double kWholeSlack = 0.02;
 
+// How much one unit along each of an object's own axes raises a point on the screen.
+engine::Vec3 HeightRow(const engine::GameObject* g) {
+  const float o = g->TransformPoint({0.0f, 0.0f, 0.0f}).y;
+  return {g->TransformPoint({1.0f, 0.0f, 0.0f}).y - o, g->TransformPoint({0.0f, 1.0f, 0.0f}).y - o,
+          g->TransformPoint({0.0f, 0.0f, 1.0f}).y - o};
+}
+
 // World height per unit of the object's x and y: the row of its local-to-world map.
+// The tubes share one parent, whose row is found once until something turns.
 CutPoint UpOf(const engine::GameObject* self) {
-  const engine::Vec3 o = self->TransformPoint({0.0f, 0.0f, 0.0f});
-  const engine::Vec3 ex = self->TransformPoint({1.0f, 0.0f, 0.0f});
-  const engine::Vec3 ey = self->TransformPoint({0.0f, 1.0f, 0.0f});
-  return {static_cast<double>(ex.y - o.y), static_cast<double>(ey.y - o.y)};
+  engine::Vec3 row{0.0f, 1.0f, 0.0f};
+  if (const engine::GameObject* parent = self->parent()) {
+    struct Kept {
+      const engine::GameObject* parent = nullptr;
+      std::uint64_t serial = 0;
+      engine::Vec3 row;
+    };
+    static Kept kept;
+    const std::uint64_t serial = engine::Engine::TurnSerial();
+    if (kept.parent != parent || kept.serial != serial) kept = {parent, serial, HeightRow(parent)};
+    row = kept.row;
+  }
+  const engine::Quat r = self->localRotation();
+  const engine::Vec3 s = self->localScale();
+  return {static_cast<double>(engine::Dot(row, r.Rotate({s.x, 0.0f, 0.0f}))),
+          static_cast<double>(engine::Dot(row, r.Rotate({0.0f, s.y, 0.0f})))};
+}
+
+// A point of an object's parent in the object's own frame (a zero scale axis maps to 0).
+engine::Vec3 IntoLocal(const engine::GameObject* g, const engine::Vec3& p) {
+  const engine::Vec3 v = g->localRotation().Inverse().Rotate(p - g->localPosition());
+  const engine::Vec3 s = g->localScale();
+  auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+  return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+}
+
+// The map from one object's plane (z = 0) to another's, found once from three
+// points instead of walking both chains for every point: the transforms are affine.
+struct PlaneMap {
+  engine::Vec3 origin, ex, ey;
+  engine::Vec2 operator()(const CutPoint& p) const {
+    const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+    return {origin.x + ex.x * x + ey.x * y, origin.y + ex.y * x + ey.y * y};
+  }
+};
+
+PlaneMap MapBetween(const engine::GameObject* from, const engine::GameObject* to) {
+  // A layer sits a few objects below its tube: undo only the placements between them.
+  std::array<const engine::GameObject*, 8> chain{};
+  std::size_t depth = 0;
+  const engine::GameObject* g = to;
+  for (; g != nullptr && g != from && depth < chain.size(); g = g->parent()) chain[depth++] = g;
+  if (g == from) {
+    engine::Vec3 o{0.0f, 0.0f, 0.0f}, x{1.0f, 0.0f, 0.0f}, y{0.0f, 1.0f, 0.0f};
+    for (std::size_t i = depth; i-- > 0;) {
+      o = IntoLocal(chain[i], o);
+      x = IntoLocal(chain[i], x);
+      y = IntoLocal(chain[i], y);
+    }
+    return {o, x - o, y - o};
+  }
+  const engine::Vec3 o = to->InverseTransformPoint(from->TransformPoint({0.0f, 0.0f, 0.0f}));
+  const engine::Vec3 x = to->InverseTransformPoint(from->TransformPoint({1.0f, 0.0f, 0.0f}));
+  const engine::Vec3 y = to->InverseTransformPoint(from->TransformPoint({0.0f, 1.0f, 0.0f}));
+  return {o, x - o, y - o};
+}
+
+// Two orientations that differ only by the float rounding of an unchanged
+// rotation draw the same level: far below a thousandth of a pixel.
+constexpr double kSameUp = 1e-6;
+
+bool SameUp(const CutPoint& a, const CutPoint& b) {
+  const double size = std::max(std::fabs(a.x) + std::fabs(a.y), 1e-9);
+  return std::fabs(a.x - b.x) <= kSameUp * size && std::fabs(a.y - b.y) <= kSameUp * size;
 }
 
 }  // namespace
@@ -67,7 +137,7 @@ LevelSurfaces::Snapshot LevelSurfaces::Take() const {
   return s;
 }
 
-bool LevelSurfaces::Unchanged() const {
+bool LevelSurfaces::Unchanged() {
   // The same test as comparing a fresh snapshot, without building one: most
   // frames of most tubes change nothing.
   const auto& layers = parts.tube->Layers();
@@ -79,7 +149,12 @@ bool LevelSurfaces::Unchanged() const {
       return false;
     }
   }
-  return UpOf(parts.tube->gameObject()) == _drawn.up;
+  // Nothing anywhere turned or scaled since the last look: the orientation stands.
+  const std::uint64_t serial = engine::Engine::TurnSerial();
+  if (serial == _upSerial) return true;
+  if (!SameUp(UpOf(parts.tube->gameObject()), _drawn.up)) return false;
+  _upSerial = serial;
+  return true;
 }
 
 void LevelSurfaces::Refresh() {
@@ -106,11 +181,9 @@ void LevelSurfaces::Refresh() {
     std::vector<engine::Vec2> points;
     const Outline& part = cut.layers[i];
     if (part.size() >= 3 && Area(part) > kSmallestArea) {
-      for (const CutPoint& p : part) {
-        const engine::Vec3 world = tubeObject->TransformPoint({static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
-        const engine::Vec3 local = obj->InverseTransformPoint(world);
-        points.push_back({local.x, local.y});
-      }
+      const PlaneMap toLayer = MapBetween(tubeObject, obj);
+      points.reserve(part.size());
+      for (const CutPoint& p : part) points.push_back(toLayer(p));
     }
     poly->SetPoints(std::move(points));
   }
@@ -130,6 +203,7 @@ void LevelSurfaces::Refresh() {
   DrawSymbols(now, sortingLayer);
   _drawn = std::move(now);
   _hasDrawn = true;
+  _upSerial = engine::Engine::TurnSerial();
 }
 
 std::vector<engine::PolygonRenderer*>& LevelSurfaces::SymbolSlot(std::size_t index) {

@@ -69,7 +69,7 @@ class LevelSurfaces : public engine::Component {
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot Take() const;
-  bool Unchanged() const;
+  bool Unchanged();
   void Prepare();
   void DrawSymbols(const Snapshot& now, const char* sortingLayer);
   std::vector<engine::PolygonRenderer*>& SymbolSlot(std::size_t index);
@@ -82,6 +82,7 @@ class LevelSurfaces : public engine::Component {
   bool _subscribed = false;
   Snapshot _drawn;
   bool _hasDrawn = false;
+  std::uint64_t _upSerial = ~std::uint64_t{0};  // the turn serial at which `_drawn.up` was last confirmed
   std::vector<std::vector<engine::PolygonRenderer*>> _symbolSlots;
   std::vector<std::int32_t> _symbolsShown;
 };

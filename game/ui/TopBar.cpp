@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/media/Font.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
@@ -91,7 +92,12 @@ void TopBar::Update() {
       _fittedFor = -1.0f;
     }
   }
-  FitCentre();
+  // The bar's width follows the screen: ask for it (a walk of the UI) only
+  // when the screen or the counter changed.
+  if (_fittedFor < 0.0f || engine::Screen::width() != _fittedScreenWidth ||
+      engine::Screen::height() != _fittedScreenHeight) {
+    FitCentre();
+  }
 }
 
 // After the frame's pours have moved on, so the look matches what the next
@@ -114,6 +120,8 @@ void TopBar::FitCentre() {
   auto* rect = GetComponent<engine::RectTransform>();
   auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
   if (rect == nullptr || canvas == nullptr || parts.levelTitle == nullptr) return;
+  _fittedScreenWidth = engine::Screen::width();
+  _fittedScreenHeight = engine::Screen::height();
   const float scale = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   const float width = rect->ScreenRect().width / scale;
   if (width == _fittedFor) return;

@@ -109,6 +109,8 @@ class TopBar : public Panel {
   std::int32_t _undoCount = 5;
   std::int32_t _hintCount = 1;
   float _fittedFor = -1.0f;
+  int _fittedScreenWidth = -1;
+  int _fittedScreenHeight = -1;
   std::int32_t _shownMoves = -1;
   std::int32_t _par = 0;
   int _shownBusy = -1;  // 0 idle, 1 a pour runs, 2 the win is on its way

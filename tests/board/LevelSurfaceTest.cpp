@@ -86,6 +86,27 @@ TEST_F(LevelSurfaceTest, TurnedTubeDrawsLevelLayersOfTheirAmount) {
   }
 }
 
+TEST_F(LevelSurfaceTest, SurfacesStayLevelWhenWhatHoldsTheTubesTurns) {
+  Build({{R, B}, {}});
+  Step();
+  Tube* tube = TubeAt(0);
+  engine::GameObject* holder = tube->gameObject()->parent();
+  ASSERT_NE(holder, nullptr);
+  for (const float angle : {30.0f, 0.0f, -55.0f}) {
+    SCOPED_TRACE(std::to_string(angle) + " degrees");
+    holder->SetRotation(engine::Quat::FromAngleZ(angle));
+    Step();
+    // The top layer's upper edge is horizontal on the screen: two corners at its top.
+    const std::vector<engine::Vec2> poly = WorldPolygon(tube->Layers().back());
+    ASSERT_GE(poly.size(), 3u);
+    float top = -INFINITY;
+    for (const engine::Vec2& p : poly) top = std::max(top, p.y);
+    int atTop = 0;
+    for (const engine::Vec2& p : poly) atTop += std::fabs(p.y - top) < 1e-4f ? 1 : 0;
+    EXPECT_GE(atTop, 2);
+  }
+}
+
 TEST_F(LevelSurfaceTest, EveryAngleAndFillCutsWithinAPolygonsCorners) {
   for (const std::vector<int>& column : {std::vector<int>{R}, {R, B}, {R, B, R}, {R, B, G, B}}) {
     engine::Engine::ResetForTests();

@@ -44,6 +44,7 @@ GameObject* EngineAccess::NewObject(std::string name, GameObject* parent) {
     s.objects.push_back(g);
     s.liveObjects.insert(g);
     s.changed = true;
+    ++s.turnSerial;
     if (parent) {
         if (!IsAlive(parent)) throw std::invalid_argument("CreateGameObject: parent is not alive");
         g->parent_ = parent;
@@ -240,7 +241,8 @@ void EngineAccess::RunStarts() {
     keep.clear();
     for (std::size_t i = 0; i < s.pendingStart.size(); ++i) {
         Component* c = s.pendingStart[i];
-        if (!IsAlive(c) || c->destroying_ || c->started_) continue;
+        // Destroyed components leave this list when they are deleted.
+        if (c->destroying_ || c->started_) continue;
         if (!c->isActiveAndEnabled()) {
             keep.push_back(c);
             continue;
@@ -254,16 +256,30 @@ void EngineAccess::RunStarts() {
 
 void EngineAccess::RunUpdates(bool late) {
     State& s = S();
-    const std::size_t n = s.components.size();
+    if (s.updatersStale) {
+        s.updaters.clear();
+        s.lateUpdaters.clear();
+        for (Component* c : s.components) {
+            if (!c->noUpdate_) s.updaters.push_back(c);
+            if (!c->noLateUpdate_) s.lateUpdaters.push_back(c);
+        }
+        s.updatersStale = false;
+    }
+    // Components added during the pass wait for the next frame, as they always did; the
+    // list itself is only rebuilt at the start of a pass.
+    const std::vector<Component*>& list = late ? s.lateUpdaters : s.updaters;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = s.components[i];
+        Component* c = list[i];
         if (!c->started_ || !c->enabled || c->destroying_) continue;
         const GameObject* g = c->gameObject_;
         if (!g->activeInHierarchy_ || g->destroying_) continue;
         if (late) {
             InvokeGuarded("LateUpdate", [c] { c->LateUpdate(); });
+            if (c->noLateUpdate_) s.updatersStale = true;
         } else {
             InvokeGuarded("Update", [c] { c->Update(); });
+            if (c->noUpdate_) s.updatersStale = true;
         }
     }
 }
@@ -332,6 +348,7 @@ void EngineAccess::ProcessDestroy() {
         for (const Component* c : deadComps) s.liveComponents.erase(c);
         if (!deadComps.empty()) {
             auto& v = s.components;
+            s.updatersStale = true;
             v.erase(std::remove_if(v.begin(), v.end(), [&](Component* c) { return deadComps.count(c) != 0; }), v.end());
             auto& p = s.pendingStart;
             p.erase(std::remove_if(p.begin(), p.end(), [&](Component* c) { return deadComps.count(c) != 0; }), p.end());
@@ -364,6 +381,7 @@ void EngineAccess::ProcessDestroy() {
             for (GameObject* g : doomed) delete g;
         }
         if (!doomed.empty() || !loneComps.empty()) s.changed = true;
+        if (!doomed.empty()) ++s.turnSerial;
         CleanupDeadRoutines();
     }
 }
@@ -398,6 +416,7 @@ void EngineAccess::DestroyAllNow(bool runHandlers) {
     for (GameObject* g : all) delete g;
     s.liveObjects.clear();
     s.components.clear();
+    s.updatersStale = true;
     s.liveComponents.clear();
     s.pendingStart.clear();
     s.destroyObjects.clear();
@@ -445,6 +464,9 @@ void Component::SetEnabled(bool value) {
         InvokeGuarded("OnDisable", [this] { OnDisable(); });
     }
 }
+
+void Component::Update() { noUpdate_ = true; }
+void Component::LateUpdate() { noLateUpdate_ = true; }
 
 bool Component::isActiveAndEnabled() const {
     return enabled && !destroying_ && gameObject_ && gameObject_->activeInHierarchy_ && !gameObject_->destroying_;
@@ -528,6 +550,7 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
     c->destroying_ = destroying_;
     components_.push_back(std::move(owned));
     s.components.push_back(c);
+    s.updatersStale = true;
     s.liveComponents.insert(c);
     s.pendingStart.push_back(c);
     s.changed = true;
@@ -574,6 +597,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         }
     }
     S().changed = true;
+    ++S().turnSerial;
     EngineAccess::PropagateActive(this, parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -612,16 +636,19 @@ Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * local
 void GameObject::SetRotation(const Quat& world) {
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
     S().changed = true;
+    ++S().turnSerial;
 }
 
 void GameObject::SetLocalRotation(const Quat& local) {
     localRotation_ = local;
     S().changed = true;
+    ++S().turnSerial;
 }
 
 void GameObject::SetLocalScale(const Vec3& scale) {
     localScale_ = scale;
     S().changed = true;
+    ++S().turnSerial;
 }
 
 Vec3 GameObject::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
@@ -795,6 +822,7 @@ void Engine::ResetForTests() {
 
 bool Engine::SomethingChanged() { return S().changed; }
 void Engine::MarkChanged() { S().changed = true; }
+std::uint64_t Engine::TurnSerial() { return S().turnSerial; }
 void Engine::ClearChanged() { S().changed = false; }
 
 bool Engine::HasPendingWork() {

@@ -68,6 +68,12 @@ struct State {
     std::vector<Component*> components;      // creation order
     std::unordered_set<const Component*> liveComponents;
     std::vector<Component*> pendingStart;
+    // The components whose Update / LateUpdate do something, in creation order; rebuilt
+    // from `components` when it changed or a component turned out to have nothing to do.
+    std::vector<Component*> updaters;
+    std::vector<Component*> lateUpdaters;
+    bool updatersStale = true;
+    std::uint64_t turnSerial = 0;            // see Engine::TurnSerial
     std::vector<Component*> startScratch;
     std::vector<GameObject*> destroyObjects;
     std::vector<Component*> destroyComponents;

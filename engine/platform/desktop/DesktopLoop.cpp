@@ -4,11 +4,13 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/media/App.h"
 #include "engine/media/Backend.h"
@@ -34,11 +36,15 @@ int RunWindowed(App& app) {
   auto last = Clock::now();
   auto next = last;
   bool wantScreenshot = !options.screenshot.empty();
-  // DECANT_FRAME_STATS=1: one line a second with the frames run and drawn.
+  // DECANT_FRAME_STATS=1: one line a second with the frames run and drawn and the
+  // longest frame (its update, drawing and present) with the scene it ran in; a
+  // scene change ends the second early, so each scene's first frames get a line.
   const char* statsEnv = SDL_getenv("DECANT_FRAME_STATS");
   const bool stats = statsEnv && *statsEnv == '1';
   auto statsSince = Clock::now();
   int statsFrames = 0, statsDraws = 0, statsPending = 0;
+  double statsWorstMs = 0.0;
+  std::string statsScene = SceneManager::activeSceneName(), statsWorstScene = statsScene;
   const char* video = SDL_GetCurrentVideoDriver();
   const std::string videoName = video ? video : "";
   const bool waitsForEvents = videoName != "dummy" && videoName != "offscreen";
@@ -88,13 +94,25 @@ int RunWindowed(App& app) {
     ++app.framesRun_;
     app.AfterFirstFrame(lastFrame);
     if (stats) {
+      const auto frameEnd = Clock::now();
+      const double frameMs = std::chrono::duration<double, std::milli>(frameEnd - now).count();
+      const std::string& scene = SceneManager::activeSceneName();
+      if (frameMs > statsWorstMs) {
+        statsWorstMs = frameMs;
+        statsWorstScene = scene;
+      }
       ++statsFrames;
       statsPending += Engine::HasPendingWork() ? 1 : 0;
-      if (Clock::now() - statsSince >= std::chrono::seconds(1)) {
+      if (frameEnd - statsSince >= std::chrono::seconds(1) || scene != statsScene) {
+        char worst[32];
+        std::snprintf(worst, sizeof worst, "%.2f", statsWorstMs);
         Log::Info("frames " + std::to_string(statsFrames) + ", drawn " + std::to_string(statsDraws) +
-                  ", with pending work " + std::to_string(statsPending));
-        statsSince = Clock::now();
+                  ", with pending work " + std::to_string(statsPending) + ", worst " + worst + " ms in \"" +
+                  statsWorstScene + "\"");
+        statsSince = frameEnd;
         statsFrames = statsDraws = statsPending = 0;
+        statsWorstMs = 0.0;
+        statsScene = scene;
       }
     }
     if (lastFrame) break;
