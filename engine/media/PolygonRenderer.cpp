@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -23,20 +25,43 @@ bool Convex(const std::vector<Vec2>& p) {
   for (const Vec2& v : p) extent = std::max({extent, std::fabs(v.x - p[0].x), std::fabs(v.y - p[0].y)});
   const double tolerance = 1e-5 * static_cast<double>(extent) * extent;
   int sign = 0;
-  double winding = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const Vec2& a = p[i];
     const Vec2& b = p[(i + 1) % n];
     const Vec2& c = p[(i + 2) % n];
     const double turn = static_cast<double>(b.x - a.x) * (c.y - b.y) - static_cast<double>(b.y - a.y) * (c.x - b.x);
-    winding += std::atan2(turn, static_cast<double>(b.x - a.x) * (c.x - b.x) + static_cast<double>(b.y - a.y) * (c.y - b.y));
     if (std::fabs(turn) <= tolerance) continue;
     const int s = turn > 0 ? 1 : -1;
     if (sign != 0 && s != sign) return false;
     sign = s;
   }
+  // How many times the edges' direction passes the +x direction (counter-clockwise
+  // counts up) going once round, repeated points skipped: the outline's number of
+  // turns, found without angles.
+  auto edge = [&p, n](std::size_t i) {
+    const Vec2& a = p[i % n];
+    const Vec2& b = p[(i + 1) % n];
+    return std::pair<double, double>{static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y};
+  };
+  std::size_t start = 0;
+  while (start < n && edge(start) == std::pair<double, double>{0.0, 0.0}) ++start;
+  if (start == n) return true;
+  int turns = 0;
+  auto [ux, uy] = edge(start);
+  for (std::size_t k = 1; k <= n; ++k) {
+    const auto [vx, vy] = edge(start + k);
+    if (vx == 0.0 && vy == 0.0) continue;
+    const double turn = ux * vy - uy * vx;
+    if (turn > 0.0 || (turn == 0.0 && ux * vx + uy * vy < 0.0)) {
+      turns += (uy < 0.0 && vy >= 0.0) ? 1 : 0;
+    } else if (turn < 0.0) {
+      turns -= (uy >= 0.0 && vy < 0.0) ? 1 : 0;
+    }
+    ux = vx;
+    uy = vy;
+  }
   // A star turns the same way at every corner but goes round more than once.
-  return std::fabs(winding) < 2.0 * 3.14159265358979 * 1.5;
+  return std::abs(turns) <= 1;
 }
 
 }  // namespace

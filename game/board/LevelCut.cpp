@@ -13,10 +13,9 @@ constexpr std::size_t kMostCorners = 32;
 
 double Height(const CutPoint& p, const CutPoint& up) { return p.x * up.x + p.y * up.y; }
 
-// Keeps the part where sign * (h(p) - level) <= 0.
-Outline Clip(const Outline& o, const CutPoint& up, double level, double sign) {
-  Outline out;
-  const std::size_t n = o.size();
+// Keeps the part of the n points at `o` where sign * (h(p) - level) <= 0.
+template <class Out>
+void ClipInto(const CutPoint* o, std::size_t n, const CutPoint& up, double level, double sign, Out& out) {
   for (std::size_t i = 0; i < n; ++i) {
     const CutPoint& a = o[i];
     const CutPoint& b = o[(i + 1) % n];
@@ -28,8 +27,14 @@ Outline Clip(const Outline& o, const CutPoint& up, double level, double sign) {
       out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
     }
   }
-  return out;
 }
+
+// Points on the stack for a tube's outline cut once (a cut adds at most one point).
+struct FewPoints {
+  std::array<CutPoint, kMostCorners + 1> points;
+  std::size_t size = 0;
+  void push_back(const CutPoint& p) { points[size++] = p; }
+};
 
 }  // namespace
 
@@ -72,11 +77,22 @@ CutPoint Centroid(const Outline& o) {
 }
 
 Outline Slab(const Outline& o, CutPoint up, double low, double high) {
-  return Clip(Clip(o, up, high, 1.0), up, low, -1.0);
+  Outline out;
+  out.reserve(o.size() + 2);
+  if (o.size() <= kMostCorners) {
+    FewPoints below;
+    ClipInto(o.data(), o.size(), up, high, 1.0, below);
+    ClipInto(below.points.data(), below.size, up, low, -1.0, out);
+  } else {
+    Outline below;
+    ClipInto(o.data(), o.size(), up, high, 1.0, below);
+    ClipInto(below.data(), below.size(), up, low, -1.0, out);
+  }
+  return out;
 }
 
 double AreaBelow(const Outline& o, CutPoint up, double level) {
-  // The area of Clip(o, up, level, 1.0), summed edge by edge as the clipped
+  // The area of the part where h(p) <= level, summed edge by edge as the clipped
   // outline's points come, so nothing is stored.
   const std::size_t n = o.size();
   if (n < 3) return 0.0;
@@ -105,35 +121,32 @@ double AreaBelow(const Outline& o, CutPoint up, double level) {
   return 0.5 * twice;
 }
 
-double LevelForArea(const Outline& o, CutPoint up, double area) {
-  if (o.empty()) return 0.0;
-  // Between two neighbouring corner heights a convex outline's width along the
-  // level line changes linearly, so the area below a level is a quadratic
-  // there: find the span that holds `area`, then solve that quadratic.
-  std::array<double, kMostCorners> heights{};
-  std::vector<double> more;
-  double* h = heights.data();
-  if (o.size() > heights.size()) {
-    more.resize(o.size());
-    h = more.data();
+namespace {
+
+// The corner heights of an outline, sorted, without the heap for a tube's few corners.
+class SortedHeights {
+ public:
+  SortedHeights(const Outline& o, CutPoint up) : n_(o.size()) {
+    if (n_ > kept_.size()) more_.resize(n_);
+    h_ = n_ > kept_.size() ? more_.data() : kept_.data();
+    for (std::size_t i = 0; i < n_; ++i) h_[i] = Height(o[i], up);
+    std::sort(h_, h_ + n_);
   }
-  const std::size_t n = o.size();
-  for (std::size_t i = 0; i < n; ++i) h[i] = Height(o[i], up);
-  std::sort(h, h + n);
-  const double lo = h[0], hi = h[n - 1];
-  if (area <= 0.0) return lo;
-  if (area >= Area(o)) return hi;
-  // The first corner height with at least `area` below it, by bisection over the corners.
-  std::size_t first = 1, last = n - 1;
-  while (first < last) {
-    const std::size_t mid = (first + last) / 2;
-    if (AreaBelow(o, up, h[mid]) < area) first = mid + 1;
-    else last = mid;
-  }
-  const double h0 = h[first - 1], h1 = h[first];
-  const double below = first == 1 ? 0.0 : AreaBelow(o, up, h0);
-  const double a1 = first == n - 1 ? Area(o) : AreaBelow(o, up, h1);
-  // A(h0 + s * d) = below + b s + c s^2 for s in [0, 1], fixed by its middle.
+  std::size_t size() const { return n_; }
+  double operator[](std::size_t i) const { return h_[i]; }
+
+ private:
+  std::size_t n_;
+  std::array<double, kMostCorners> kept_{};
+  std::vector<double> more_;
+  double* h_;
+};
+
+// Between two neighbouring corner heights h0 < h1 a convex outline's width along
+// the level line changes linearly, so the area below a level is a quadratic
+// there: `below` and `a1` are the areas under h0 and h1, the middle fixes the rest.
+double SolveSpan(const Outline& o, CutPoint up, double h0, double h1, double below, double a1, double area) {
+  // A(h0 + s * d) = below + b s + c s^2 for s in [0, 1].
   const double d = h1 - h0;
   const double am = AreaBelow(o, up, h0 + 0.5 * d);
   const double total = a1 - below, half = am - below;
@@ -152,13 +165,55 @@ double LevelForArea(const Outline& o, CutPoint up, double area) {
   return h0 + std::clamp(s, 0.0, 1.0) * d;
 }
 
+}  // namespace
+
+double LevelForArea(const Outline& o, CutPoint up, double area) {
+  if (o.empty()) return 0.0;
+  const SortedHeights h(o, up);
+  const std::size_t n = h.size();
+  if (area <= 0.0) return h[0];
+  const double whole = Area(o);
+  if (area >= whole) return h[n - 1];
+  // The first corner height with at least `area` below it, by bisection over the corners.
+  std::size_t first = 1, last = n - 1;
+  while (first < last) {
+    const std::size_t mid = (first + last) / 2;
+    if (AreaBelow(o, up, h[mid]) < area) first = mid + 1;
+    else last = mid;
+  }
+  const double below = first == 1 ? 0.0 : AreaBelow(o, up, h[first - 1]);
+  const double a1 = first == n - 1 ? whole : AreaBelow(o, up, h[first]);
+  return SolveSpan(o, up, h[first - 1], h[first], below, a1, area);
+}
+
 LevelLayers CutLayers(const Outline& inside, CutPoint up, const std::vector<double>& amounts, double areaPerUnit) {
   LevelLayers out;
+  out.levels.reserve(amounts.size());
+  out.layers.reserve(amounts.size());
+  // The area under every corner height, found once for all the layers' levels.
+  const SortedHeights h(inside, up);
+  const std::size_t n = h.size();
+  std::array<double, kMostCorners> keptAreas{};
+  std::vector<double> moreAreas;
+  double* areas = keptAreas.data();
+  if (n > keptAreas.size()) {
+    moreAreas.resize(n);
+    areas = moreAreas.data();
+  }
+  const double whole = Area(inside);
+  for (std::size_t i = 0; i < n; ++i) areas[i] = i == 0 ? 0.0 : i + 1 == n ? whole : AreaBelow(inside, up, h[i]);
+  auto levelFor = [&](double area) {
+    if (n == 0) return 0.0;
+    if (area <= 0.0) return h[0];
+    if (area >= whole) return h[n - 1];
+    const std::size_t first = static_cast<std::size_t>(std::lower_bound(areas + 1, areas + n - 1, area) - areas);
+    return SolveSpan(inside, up, h[first - 1], h[first], areas[first - 1], areas[first], area);
+  };
   double below = 0.0;
   double lowLevel = -INFINITY;
   for (double amount : amounts) {
     below += std::max(amount, 0.0);
-    const double level = LevelForArea(inside, up, below * areaPerUnit);
+    const double level = levelFor(below * areaPerUnit);
     out.levels.push_back(level);
     out.layers.push_back(amount > 0.0 && level > lowLevel ? Slab(inside, up, lowLevel, level) : Outline{});
     lowLevel = std::max(lowLevel, level);

@@ -4,6 +4,8 @@
 // thread.
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "game/solver/Solver.h"
 
@@ -29,5 +31,25 @@ solver::Options HintSearchOptions();
 
 // Synchronous: what the solver says about `level`.
 HintAnswer AnalysePosition(const BoardState& level, const solver::Options& options = HintSearchOptions());
+
+// The positions along the last shortest solution found, each with the rest of
+// it: the rest of a shortest solution is a shortest solution of where it
+// starts, so a player who follows it is answered without another search.
+class SolutionPath {
+ public:
+  // Keeps the positions that `moves` pass through from `start` (all but the won
+  // one at the end), in place of what was kept before.
+  void Remember(const BoardState& start, const std::vector<Move>& moves);
+  // The answer for `position` when it lies on the kept solution.
+  std::optional<HintAnswer> Find(const BoardState& position) const;
+
+ private:
+  std::vector<BoardState> _positions;
+  std::vector<Move> _moves;  // _moves[i] leaves _positions[i]
+};
+
+// AnalysePosition, answered from `path` when the position lies on it; a
+// shortest solution found by the search is kept there for the next question.
+HintAnswer AnalyseAlong(SolutionPath& path, const BoardState& level, const solver::Options& options);
 
 }  // namespace decant

@@ -21,6 +21,7 @@ struct HintService::Worker {
   std::uint64_t stopped = 0;
   std::uint64_t searching = 0;  // number of the question under search, 0 for none
   std::thread thread;
+  SolutionPath path;  // the worker's own: the last shortest solution it found
 
   void Run() {
     ++s_liveWorkers;
@@ -36,7 +37,7 @@ struct HintService::Worker {
       ++started;
       searching = number;
       lock.unlock();
-      HintAnswer answer = AnalysePosition(position, options);
+      HintAnswer answer = AnalyseAlong(path, position, options);
       lock.lock();
       wake.wait(lock, [&] { return !holdReplies || quit || number != asked; });
       searching = 0;

@@ -97,6 +97,31 @@ TEST(HintAnswer, IsTheFirstMoveOfAShortestSolution) {
   EXPECT_FALSE(IsDeadEnd(Contents(ShippedLevel(36))));
 }
 
+// A player who follows the found solution is answered from it, step by step,
+// with the rest of a shortest solution; a board off that line is searched again.
+TEST(HintAnswer, FollowingTheKeptSolutionNeedsNoNewSearch) {
+  SolutionPath path;
+  BoardState at = Contents(ShippedLevel(36));
+  EXPECT_FALSE(path.Find(at).has_value());
+  const HintAnswer first = AnalyseAlong(path, at, HintSearchOptions());
+  ASSERT_EQ(first.verdict, HintVerdict::Move);
+  int steps = 0;
+  while (!IsSolved(at)) {
+    const std::optional<HintAnswer> kept = path.Find(at);
+    ASSERT_TRUE(kept.has_value()) << "step " << steps;
+    EXPECT_TRUE(kept->optimal);
+    EXPECT_EQ(kept->movesLeft, ShortestLength(at)) << "step " << steps;
+    ASSERT_GT(ApplyMove(at, kept->move), 0);
+    ++steps;
+  }
+  EXPECT_EQ(steps, first.movesLeft);
+  EXPECT_FALSE(path.Find(at).has_value());  // the won board is answered by the rules, not kept
+  const BoardState other = Contents(ShippedLevel(37));
+  EXPECT_FALSE(path.Find(other).has_value());
+  EXPECT_EQ(AnalyseAlong(path, other, HintSearchOptions()).move, AnalysePosition(other).move);
+  EXPECT_TRUE(path.Find(other).has_value());
+}
+
 // A new question replaces the old one: only its answer comes back, once, with
 // the board it answers.
 TEST(HintServiceWorker, AnswersTheLatestQuestionOnlyAndOnce) {

@@ -60,6 +60,7 @@ void EngineAccess::PropagateActive(GameObject* g, bool parentActive) {
     if (now == g->activeInHierarchy_) return;
     g->activeInHierarchy_ = now;
     S().changed = true;
+    S().startsDue = true;
     if (!now) {
         StopRoutinesOfObject(g);
         EndWaitsOfObject(g);
@@ -234,7 +235,11 @@ void EngineAccess::RunInvokes() {
 
 void EngineAccess::RunStarts() {
     State& s = S();
-    if (s.pendingStart.empty()) return;
+    // Waiting components can only become ready through an activity change, an enabling,
+    // or a new component (or an `enabled` field written directly, which the update pass
+    // notices): with none since the last look, there is nothing to start.
+    if (s.pendingStart.empty() || !s.startsDue) return;
+    s.startsDue = false;
     // Components on inactive objects wait here for their first activity; the scratch list is
     // reused so a frame with such waiters allocates nothing.
     std::vector<Component*>& keep = s.startScratch;
@@ -271,9 +276,13 @@ void EngineAccess::RunUpdates(bool late) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c->started_ || !c->enabled || c->destroying_) continue;
+        if (!c->enabled || c->destroying_) continue;
         const GameObject* g = c->gameObject_;
         if (!g->activeInHierarchy_ || g->destroying_) continue;
+        if (!c->started_) {
+            s.startsDue = true;  // ready but not started: enabled by a direct write
+            continue;
+        }
         if (late) {
             InvokeGuarded("LateUpdate", [c] { c->LateUpdate(); });
             if (c->noLateUpdate_) s.updatersStale = true;
@@ -455,6 +464,7 @@ void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
     S().changed = true;
+    S().startsDue = true;
     if (!awoken_ || destroying_ || !gameObject_ || !gameObject_->activeInHierarchy_) return;
     if (value && !enableNotified_) {
         enableNotified_ = true;
@@ -553,6 +563,7 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
     s.updatersStale = true;
     s.liveComponents.insert(c);
     s.pendingStart.push_back(c);
+    s.startsDue = true;
     s.changed = true;
     c->awoken_ = true;
     InvokeGuarded("Awake", [c] { c->Awake(); });

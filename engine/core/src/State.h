@@ -73,6 +73,7 @@ struct State {
     std::vector<Component*> updaters;
     std::vector<Component*> lateUpdaters;
     bool updatersStale = true;
+    bool startsDue = true;  // something may have made a waiting component ready to start
     std::uint64_t turnSerial = 0;            // see Engine::TurnSerial
     std::vector<Component*> startScratch;
     std::vector<GameObject*> destroyObjects;
