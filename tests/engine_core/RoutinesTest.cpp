@@ -279,7 +279,8 @@ TEST_F(Routines, PerFrameWaitProperties) {
     Frames(2);
     EXPECT_EQ(actions, 2);
 
-    // Asked of an inactive object, a wait is not kept: nothing runs when the object comes back.
+    // Asked of an inactive object, or of one being destroyed, a wait is not kept: nothing runs
+    // when the object comes back.
     cond = false;
     panel->SetActive(false);
     EXPECT_FALSE(WaitForCondition(*panel, c, a));
@@ -287,6 +288,9 @@ TEST_F(Routines, PerFrameWaitProperties) {
     cond = true;
     Frames(2);
     EXPECT_EQ(actions, 2);
+    cond = false;
+    Destroy(panel);
+    EXPECT_FALSE(WaitForCondition(*panel, c, a));
 }
 
 TEST_F(Routines, DelayedCallsRunOnTimeAndAreDroppedWithTheirObject) {
