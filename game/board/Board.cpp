@@ -104,8 +104,16 @@ void Board::PlanBoard() {
     const float originX = gameObject()->position().x;
     float width = 0.0f;
     for (int count : {columns, columns + 1}) {
-      for (const engine::Vec2& q : TubePositions(count, width)) {
-        size = std::max(size, (std::fabs(q.x - originX) + parts.tubeFootprint.halfWidth) / aspect);
+      const std::vector<engine::Vec2> slots = TubePositions(count, width);
+      for (const engine::Vec2& q : slots) {
+        const float out = std::fabs(q.x - originX);
+        size = std::max(size, (out + parts.tubeFootprint.halfWidth) / aspect);
+        // A tube standing farther out on the same side pours into this one
+        // leaning outwards.
+        const bool pouredFromOutside = std::any_of(slots.begin(), slots.end(), [&](const engine::Vec2& p) {
+          return (p.x - originX) * (q.x - originX) > 0.0f && std::fabs(p.x - originX) > out;
+        });
+        if (pouredFromOutside) size = std::max(size, (out + parts.tubeFootprint.leanReach) / aspect);
       }
     }
     parts.camera->orthographicSize = size;

@@ -338,6 +338,10 @@ Board* BuildBoard(const std::optional<BoardTuning>& given) {
   board->parts.cameraSizes = CameraSizeTable(tuning.cameraSizes);
   board->parts.wideLayout = tuning.wideLayout;
   board->parts.tubeFootprint = FootprintOf(tuning.tube);
+  const TubeTuning& tube = tuning.tube;
+  board->parts.tubeFootprint.leanReach =
+      LeanReach(tube.rightLip.x, tube.rightLip.y, tube.glassSize.x * 0.5f, tube.glassBottom,
+                tube.glassBottom + tube.glassSize.y, tube.scale);
   return board;
 }
 

@@ -280,6 +280,37 @@ void Tube::ReleasePour(Tube* target) {
   if (_holds > 0) --_holds;
 }
 
+float LeanReach(float lipX, float lipY, float halfWidth, float bottom, float top, float scale) {
+  const engine::Quat lean = engine::Quat::FromAngleZ(-static_cast<float>(kDeliverAbsAngle));
+  float reach = 0.0f;
+  for (float x : {-halfWidth, halfWidth}) {
+    for (float y : {bottom, top}) {
+      const engine::Vec3 v = lean.Rotate({(x - std::fabs(lipX)) * scale, (y - lipY) * scale, 0.0f});
+      reach = std::max(reach, std::fabs(v.x));
+    }
+  }
+  return reach;
+}
+
+Tube::PourPose Tube::LeanFrom(engine::Vec3 beside, const Tube* target) const {
+  const engine::GameObject* targetObject = target->gameObject();
+  const engine::Vec3 deliverTopPosition = targetObject->TransformPoint({0.0f, 5.0f, 0.0f});
+  const bool rightLip = PoursFromRightLip(beside.x, targetObject->position().x);
+  const engine::GameObject* sidePoint = rightLip ? parts.rightLip : parts.leftLip;
+  const float angle = static_cast<float>(rightLip ? -kDeliverAbsAngle : kDeliverAbsAngle);
+  // The lip's place with the tube upright at `beside`.
+  const engine::Vec3 lip = sidePoint ? beside + (sidePoint->position() - gameObject()->position()) : beside;
+  return {deliverTopPosition + engine::Quat::FromAngleZ(angle).Rotate(beside - lip), angle};
+}
+
+Tube::PourPose Tube::PourPoseInto(const Tube* target) const {
+  const engine::GameObject* targetObject = target->gameObject();
+  const float ox = std::fabs(parts.pourOffset.x);
+  const bool fromRight = ApproachesFromRight(_homePosition.x, targetObject->position().x);
+  const engine::Vec3 beside = targetObject->TransformPoint({fromRight ? ox : -ox, parts.pourOffset.y, 0.0f});
+  return LeanFrom({beside.x, beside.y, 0.0f}, target);
+}
+
 engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   // Stage 0: the tube is no longer the selected one.
   _lifted = false;
@@ -294,14 +325,11 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   co_await MoveBesideTarget(target);
 
   // Stage 1: lean over the target with the chosen lip on its mouth.
-  const engine::Vec3 deliverTopPosition = targetObject->TransformPoint({0.0f, 5.0f, 0.0f});
   const bool rightLip = PoursFromRightLip(self->position().x, targetObject->position().x);
   engine::GameObject* sidePoint = rightLip ? parts.rightLip : parts.leftLip;
-  const float angle = static_cast<float>(rightLip ? -kDeliverAbsAngle : kDeliverAbsAngle);
-  const engine::Quat targetHolderRotation = engine::Quat::FromAngleZ(angle);
-  const engine::Vec3 lipPosition = sidePoint ? sidePoint->position() : self->position();
-  const engine::Vec3 targetHolderPoint =
-      deliverTopPosition + targetHolderRotation.Rotate(self->position() - lipPosition);
+  const PourPose pose = LeanFrom(self->position(), target);
+  const engine::Quat targetHolderRotation = engine::Quat::FromAngleZ(pose.angle);
+  const engine::Vec3 targetHolderPoint = pose.position;
   const engine::Vec3 startPoint = self->position();
   const engine::Quat startRotation = self->rotation();
   LiquidLayer* thisLiquid = TopLayer();

@@ -45,6 +45,11 @@ struct TubeParts {
   float shakeCycles = 3.0f;
 };
 
+// How far sideways from its target's centre a tube leans when it pours: the
+// farthest corner of a glass from x = -halfWidth to halfWidth and y = bottom to
+// top (tube units), hung from the lip at (lipX, lipY), in world units at `scale`.
+float LeanReach(float lipX, float lipY, float halfWidth, float bottom, float top, float scale);
+
 class Tube : public engine::Component {
  public:
   TubeParts parts;
@@ -122,6 +127,14 @@ class Tube : public engine::Component {
   // the routine is started. The caller holds both tubes first; the routine
   // releases them when the tube is home again.
   engine::Routine PourInto(Tube* target, PourSteps steps);
+  // Where the tube stands and how far it leans (degrees, counter-clockwise) at
+  // the height of a pour from its home into `target`, with the tube upright
+  // and unrotated now.
+  struct PourPose {
+    engine::Vec3 position;
+    float angle = 0.0f;
+  };
+  PourPose PourPoseInto(const Tube* target) const;
 
   // ---- helpers for the board, tests and autoplay ----
   // World point to tap to hit this tube (its collider's centre).
@@ -141,6 +154,8 @@ class Tube : public engine::Component {
   engine::Routine ShakeRoutine();
   void ShowLiftGlow(bool on);
   void OnMoveFinished();
+  // The lean over `target` for the tube standing upright at `beside`.
+  PourPose LeanFrom(engine::Vec3 beside, const Tube* target) const;
   engine::Routine FollowRoutine(std::function<engine::Vec3()> from, std::function<engine::Vec3()> to, float rate);
   engine::Routine MoveBesideTarget(Tube* target);
   engine::Routine ReturnHome(Tube* target);

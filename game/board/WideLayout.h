@@ -16,7 +16,7 @@ struct WideLayoutTuning {
   int maxPerRow = 8;
   int maxRows = 3;
   float spacing = 1.9f;        // between neighbouring tube centres, world units
-  float rowPitch = 4.8f;       // between row baselines, world units
+  float rowPitch = 5.25f;      // between row baselines, world units: a tube leaning to pour clears the row above
   float sideMargin = 0.6f;     // world units kept free left and right of the board
   float topReserve = 0.14f;    // part of the screen height kept for the top bar
   float bottomReserve = 0.1f;  // part of the screen height kept for the banner
@@ -30,6 +30,8 @@ struct TubeFootprint {
   float halfWidth = 0.7f;
   float bottom = -0.2f;  // below the position: negative
   float top = 3.9f;
+  // How far sideways from its target's centre a tube leaning to pour reaches.
+  float leanReach = 0.0f;
   bool operator==(const TubeFootprint&) const = default;
 };
 

@@ -1,10 +1,13 @@
 // Boards of every tube count a level can have, with and without the extra tube,
 // built in windows of the shapes the game runs in: the tubes stay apart, inside
-// the picture and below the top bar, and each stays large enough to tap.
+// the picture and below the top bar, and each stays large enough to tap; a tube
+// leaning to pour stays inside the picture and clear of the other tubes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -48,6 +51,92 @@ Box TapBox(const Tube* t) {
   const engine::Vec3 c = t->gameObject()->TransformPoint({box->offset.x, box->offset.y, 0.0f});
   const float hx = box->size.x * s.x * 0.5f, hy = box->size.y * s.y * 0.5f;
   return {c.x - hx, c.x + hx, c.y - hy, c.y + hy};
+}
+
+// A tube's glass: a column with a round bottom, a half circle as wide as the
+// column, as the tube art draws it.
+struct Glass {
+  Box column;  // above the round bottom
+  engine::Vec2 centre;
+  float radius;
+};
+Glass GlassOf(const Box& b) {
+  const float r = (b.right - b.left) * 0.5f;
+  return {{b.left, b.right, b.bottom + r, b.top}, {(b.left + b.right) * 0.5f, b.bottom + r}, r};
+}
+
+// A glass turned by `degrees` (counter-clockwise) about `pivot`, then moved to `at`.
+struct Quad {
+  engine::Vec2 p[4];
+};
+struct Leaning {
+  Quad column;
+  engine::Vec2 centre;
+  float radius;
+};
+engine::Vec2 Turn(engine::Vec2 v, engine::Vec2 pivot, float c, float s, engine::Vec2 at) {
+  const engine::Vec2 d{v.x - pivot.x, v.y - pivot.y};
+  return {at.x + d.x * c - d.y * s, at.y + d.x * s + d.y * c};
+}
+Leaning Turned(const Glass& g, engine::Vec2 pivot, float degrees, engine::Vec2 at) {
+  const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+  const Box& b = g.column;
+  const engine::Vec2 corners[4] = {{b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}};
+  Leaning out{};
+  for (int i = 0; i < 4; ++i) out.column.p[i] = Turn(corners[i], pivot, c, s, at);
+  out.centre = Turn(g.centre, pivot, c, s, at);
+  out.radius = g.radius;
+  return out;
+}
+Quad QuadOf(const Box& b) { return {{{b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}}}; }
+
+// Separating axes of two convex quads: true when they share area.
+bool Crosses(const Quad& q, const Quad& r) {
+  for (const Quad* shape : {&q, &r}) {
+    for (int i = 0; i < 2; ++i) {
+      const engine::Vec2 e{shape->p[i + 1].x - shape->p[i].x, shape->p[i + 1].y - shape->p[i].y};
+      const engine::Vec2 axis{-e.y, e.x};
+      auto span = [&](const Quad& s) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const engine::Vec2& v : s.p) {
+          const float d = v.x * axis.x + v.y * axis.y;
+          lo = std::min(lo, d);
+          hi = std::max(hi, d);
+        }
+        return std::pair{lo, hi};
+      };
+      const auto [a0, a1] = span(q);
+      const auto [b0, b1] = span(r);
+      if (a1 <= b0 || b1 <= a0) return false;
+    }
+  }
+  return true;
+}
+// Distance from a point to a convex quad (0 inside).
+float Distance(engine::Vec2 p, const Quad& q) {
+  bool inside = true;
+  float best = 1e9f;
+  for (int i = 0; i < 4; ++i) {
+    const engine::Vec2 a = q.p[i], b = q.p[(i + 1) % 4];
+    const engine::Vec2 e{b.x - a.x, b.y - a.y}, d{p.x - a.x, p.y - a.y};
+    if (e.x * d.y - e.y * d.x < 0.0f) inside = false;
+    const float t = std::clamp((d.x * e.x + d.y * e.y) / (e.x * e.x + e.y * e.y), 0.0f, 1.0f);
+    best = std::min(best, std::hypot(d.x - e.x * t, d.y - e.y * t));
+  }
+  return inside ? 0.0f : best;
+}
+bool Crosses(const Leaning& l, const Glass& g) {
+  const Quad other = QuadOf(g.column);
+  return Crosses(l.column, other) || Distance(l.centre, other) < l.radius || Distance(g.centre, l.column) < g.radius ||
+         std::hypot(l.centre.x - g.centre.x, l.centre.y - g.centre.y) < l.radius + g.radius;
+}
+// The outermost points of a leaning glass, for the screen edges.
+Box Bounds(const Leaning& l) {
+  Box b{l.centre.x - l.radius, l.centre.x + l.radius, l.centre.y - l.radius, l.centre.y + l.radius};
+  for (const engine::Vec2& v : l.column.p) {
+    b = {std::min(b.left, v.x), std::max(b.right, v.x), std::min(b.bottom, v.y), std::max(b.top, v.y)};
+  }
+  return b;
 }
 
 struct UiShape {
@@ -120,6 +209,30 @@ TEST_F(ScreenShapeTest, TubesStayApartOnScreenAndLargeEnoughToTap) {
               EXPECT_FALSE(tap.Overlaps(TapBox(tubes[j]))) << "taps with tube " << j;
             }
             EXPECT_FALSE(glass.Raised(kLift).Overlaps(other)) << "lifted, with tube " << j;
+          }
+        }
+        // Leaning over each other tube to pour, at the height of the pour: the
+        // whole glass on the screen, crossing no tube but its target.
+        for (std::size_t i = 0; i < tubes.size(); ++i) {
+          const engine::Vec3 at = tubes[i]->gameObject()->position();
+          const Glass glass = GlassOf(GlassBox(tubes[i]));
+          for (std::size_t t = 0; t < tubes.size(); ++t) {
+            if (t == i) continue;
+            const Tube::PourPose pose = tubes[i]->PourPoseInto(tubes[t]);
+            const Leaning leaning = Turned(glass, {at.x, at.y}, pose.angle, {pose.position.x, pose.position.y});
+            const Box out = Bounds(leaning);
+            ASSERT_TRUE(out.left >= -halfWidth && out.right <= halfWidth && out.bottom >= -s && out.top <= s)
+                << "tube " << i << " pouring into " << t << " leaves the screen: " << out.left << ".." << out.right
+                << " x " << out.bottom << ".." << out.top;
+            for (std::size_t j = 0; j < tubes.size(); ++j) {
+              if (j == i || j == t) continue;
+              // The phone rows stand closer than a leaning tube is long: a pour
+              // into a lower row leans over the row above it. Its own row stays clear.
+              const bool rowAbove = tubes[j]->HomePosition().y > tubes[t]->HomePosition().y + 1e-3f;
+              if (!shape.wideRows && rowAbove) continue;
+              ASSERT_FALSE(Crosses(leaning, GlassOf(GlassBox(tubes[j]))))
+                  << "tube " << i << " pouring into " << t << " crosses tube " << j;
+            }
           }
         }
       }
