@@ -18,7 +18,7 @@ struct WideLayoutTuning {
   float spacing = 1.9f;        // between neighbouring tube centres, world units
   float rowPitch = 5.25f;      // between row baselines, world units: a tube leaning to pour clears the row above
   float sideMargin = 0.6f;     // world units kept free left and right of the board
-  float topReserve = 0.14f;    // part of the screen height kept for the top bar
+  float topReserve = 0.26f;    // part of the screen height kept for the top bar and the stuck notice
   float bottomReserve = 0.1f;  // part of the screen height kept for the banner
   float headroom = 1.0f;       // world units above the top row for lifting and pouring
   float minCameraSize = 6.5f;  // a small board is not blown up beyond this

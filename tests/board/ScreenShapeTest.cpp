@@ -141,6 +141,7 @@ Box Bounds(const Leaning& l) {
 
 struct UiShape {
   float referenceWidth = 540.0f, referenceHeight = 960.0f, topBarHeight = 96.0f;
+  float stuckNoticeBottom = 244.0f;  // the stuck notice's lower edge, from the top
 };
 
 UiShape ReadUiShape() {
@@ -153,6 +154,7 @@ UiShape ReadUiShape() {
   ui.referenceWidth = doc.at("referenceResolution").at(0).get<float>();
   ui.referenceHeight = doc.at("referenceResolution").at(1).get<float>();
   ui.topBarHeight = doc.at("topBar").at("height").get<float>();
+  ui.stuckNoticeBottom = doc.at("stuck").at("top").get<float>() + doc.at("stuck").at("size").at(1).get<float>();
   return ui;
 }
 
@@ -188,6 +190,9 @@ TEST_F(ScreenShapeTest, TubesStayApartOnScreenAndLargeEnoughToTap) {
         const float uiScale = std::min(static_cast<float>(shape.width) / ui.referenceWidth,
                                        static_cast<float>(shape.height) / ui.referenceHeight);
         const float barBottom = s - ui.topBarHeight * uiScale / pxPerUnit;
+        // Wide screens keep the tubes under the stuck notice too; on a phone
+        // held upright the rows stand lower on their own.
+        const float noticeBottom = s - ui.stuckNoticeBottom * uiScale / pxPerUnit;
         const float pxPerPoint = std::max(1.0f, uiScale);
 
         const auto& tubes = board->Tubes();
@@ -199,6 +204,9 @@ TEST_F(ScreenShapeTest, TubesStayApartOnScreenAndLargeEnoughToTap) {
           EXPECT_LE(glass.right, halfWidth);
           EXPECT_GE(glass.bottom, -s);
           EXPECT_LE(glass.Raised(kLift).top, barBottom);
+          if (shape.wideRows) {
+            EXPECT_LE(glass.Raised(kLift).top, noticeBottom) << "under the stuck notice";
+          }
           EXPECT_GE((tap.right - tap.left) * pxPerUnit / pxPerPoint, kMinTapPoints);
           EXPECT_GE((tap.top - tap.bottom) * pxPerUnit / pxPerPoint, kMinTapPoints);
           for (std::size_t j = 0; j < tubes.size(); ++j) {
