@@ -8,6 +8,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardScene.h"
 #include "game/data/LevelStore.h"
+#include "game/services/ServicesScene.h"
 #include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "sdk/core/CallbackThread.h"
@@ -44,6 +45,9 @@ void OpenLevel(int no) {
     engine::SceneManager::Register("03game", [] { BuildBoard(); });
   }
   engine::SceneManager::LoadSceneNow("03game");
+  // The start-up scene, which sets up crash reporting, is skipped: the level's
+  // scene does it instead, so a crash in it is reported as in any other run.
+  AddCrashReportObject();
 }
 
 }  // namespace

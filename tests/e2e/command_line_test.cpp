@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +92,28 @@ TEST(CommandLine, SoundProbingStaysOffThePlayersTerminal) {
     }
   }
   std::filesystem::remove_all(data);
+}
+
+// A level opened from the command line skips the start-up scene; a crash in it
+// still leaves a fatal report naming the level.
+TEST(CommandLine, ACrashInALevelOpenedDirectlyIsReported) {
+  const auto data = std::filesystem::temp_directory_path() / ("decant-e2e-crash-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  Child game({DECANT_EXE, "--headless", "--level", "3", "--frames", "100000000", "--data-dir", data.string()});
+  game.Read(std::chrono::milliseconds(3000));  // the reporter's dependency check answers first
+  game.Signal(SIGSEGV);
+  const ChildResult crashed = game.Finish(std::chrono::seconds(30));
+  EXPECT_FALSE(crashed.exited);
+  std::string report;
+  if (std::filesystem::is_directory(data / "crash_reports")) {
+    for (const auto& e : std::filesystem::directory_iterator(data / "crash_reports")) {
+      std::ifstream in(e.path());
+      report.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  std::filesystem::remove_all(data);
+  EXPECT_NE(report.find("level: fatal"), std::string::npos) << "no crash report";
+  EXPECT_NE(report.find("level in play: 3"), std::string::npos) << report;
 }
 
 // SIGTERM ends a headless run as a closed window ends a windowed one: the game
