@@ -169,7 +169,10 @@ TEST_F(TubeTest, ApproachSideAndPouringLip) {
     bool rightSide;
   };
   const Case sides[] = {{2.5f, 0.0f, true},   {2.5f, 2.0f, false}, {-2.5f, -2.0f, true},
-                        {-1.0f, 0.5f, false}, {0.5f, 0.5f, false}, {-2.0f, -1.0f, false}};
+                        {-1.0f, 0.5f, false}, {0.5f, 0.5f, false}, {-2.0f, -1.0f, false},
+                        // Either side of the edge lean's threshold at 1.7.
+                        {2.5f, 1.8f, false},  {2.5f, 1.6f, true},  {-2.5f, -1.8f, true},
+                        {-2.5f, -1.6f, false}};
   for (const Case& c : sides) {
     EXPECT_EQ(Tube::ApproachesFromRight(c.sx, c.tx), c.rightSide) << c.sx << " " << c.tx;
     // Standing on the chosen side, the tube leans over the target with the lip
@@ -181,6 +184,8 @@ TEST_F(TubeTest, ApproachSideAndPouringLip) {
   // Level with the target counts as right of it, except far right.
   EXPECT_FALSE(Tube::PoursFromRightLip(0.5f, 0.5f));
   EXPECT_TRUE(Tube::PoursFromRightLip(2.0f, 2.0f));
+  EXPECT_TRUE(Tube::PoursFromRightLip(1.8f, 1.8f));
+  EXPECT_FALSE(Tube::PoursFromRightLip(1.6f, 1.6f));
 
   EXPECT_FLOAT_EQ(Tube::MoveRateFor(1.0f), 5.0f);
   EXPECT_FLOAT_EQ(Tube::MoveRateFor(2.0f), 2.5f);

@@ -51,6 +51,10 @@ TEST(SolverRules, CheckSolutionNamesTheFirstBadMove) {
   EXPECT_EQ(solver::CheckSolution(level, {{0, 2}, {0, 1}}), "move 2 (0 -> 1) is refused by the board");
   EXPECT_EQ(solver::CheckSolution(level, {{0, 5}}), "move 1 (0 -> 5) names a tube outside the board of 3 tubes");
   EXPECT_EQ(solver::CheckSolution(level, {{0, 2}}), "the board is not won after 1 moves");
+  // Onto another colour; and a run larger than the room pours only what fits.
+  EXPECT_EQ(solver::CheckSolution(level, {{0, 2}, {1, 2}}), "move 2 (1 -> 2) is refused by the board");
+  EXPECT_EQ(solver::CheckSolution(Board({{2, 1, 1, 1}, {2, 2, 1}, {2}}), {{0, 1}, {2, 0}}),
+            "move 2 (2 -> 0) is refused by the board");
 }
 
 TEST(SolverRules, ValidateRefusesBoardsOutsideTheSolver) {

@@ -362,6 +362,26 @@ TEST(Raster, AKeptStretchDrawsTheSamePixelsAsAFreshOne) {
   EXPECT_EQ(analysis.Stretched(img, src, 23, 31), nullptr);  // asked once: not kept yet
 }
 
+// The even middle holds only texels equal to it wherever one odd texel sits,
+// also on the last row or column a growing side takes in, and it stays as
+// large as the odd texel allows.
+TEST(Raster, TheEvenMiddleHoldsNoOddTexel) {
+  const Rgba8 inside{90, 160, 30, 255}, odd{91, 160, 30, 255};
+  const std::uint32_t even = Pack(raster::Target{}, SDL_Color{inside.r, inside.g, inside.b, inside.a});
+  for (int oy = 0; oy < 9; ++oy)
+    for (int ox = 0; ox < 9; ++ox) {
+      if (ox == 4 && oy == 4) continue;  // the middle texel is the even one by definition
+      Image img(9, 9);
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) img.Set(x, y, x == ox && y == oy ? odd : inside);
+      const raster::UniformArea u = raster::Analyse(img).uniform;
+      ASSERT_EQ(u.texel, even);
+      for (int y = u.y0; y < u.y1; ++y)
+        for (int x = u.x0; x < u.x1; ++x) ASSERT_FALSE(x == ox && y == oy) << "odd texel at " << ox << "," << oy;
+      EXPECT_GE((u.x1 - u.x0) * (u.y1 - u.y0), 9 * 4) << "odd texel at " << ox << "," << oy;
+    }
+}
+
 // A picture with an even middle (a glass: one translucent texel inside a
 // border of other texels, and a stripe of a third) is drawn with that middle
 // filled, not sampled: turned at many angles, stretched fresh and kept, it

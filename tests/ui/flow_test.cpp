@@ -261,12 +261,14 @@ TEST_F(FlowTest, FiveFreeUndosThenTheVideoRefill) {
     Pour(2, 1);
   }
   ASSERT_EQ(TheBoard()->MoveCount(), 7);
+  EXPECT_EQ(bar->parts.movesText->text, "Moves 7");  // the level has no par
   for (int i = 0; i < 5; ++i) {
     Press("UndoButton");
     ASSERT_TRUE(StepUntil([&] { return TheBoard()->IsAtRest(); }));
   }
   EXPECT_EQ(bar->UndoCount(), 0);
   EXPECT_EQ(TheBoard()->MoveCount(), 2);
+  EXPECT_EQ(bar->parts.movesText->text, "Moves 2") << "the label follows undo back";
   EXPECT_FALSE(Active("UndoCount"));
   EXPECT_TRUE(Active("UndoVideo"));
 

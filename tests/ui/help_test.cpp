@@ -207,12 +207,15 @@ class HelpTest : public test::UiTest {
     driver->Step(120);
     return list;
   }
-  void QuickTap(engine::GameObject* obj) {
+  // Down and up within one frame, or with `heldFrames` frames between them.
+  void QuickTap(engine::GameObject* obj, int heldFrames = 0) {
     const engine::UIRect r = obj->GetComponent<engine::RectTransform>()->ScreenRect();
     driver->PointerDown(r.center());
+    if (heldFrames > 0) driver->Step(heldFrames);
     driver->PointerUp(r.center());
     driver->Step(1);
   }
+  void TapACellAfterAFlick(int held);
   HintController* Hints() { return HintController::Current(); }
   // The solver answers on its own thread: frames run until it has, however
   // busy the machine (a real-time bound, not a frame count).
@@ -344,6 +347,35 @@ TEST_F(HelpTest, AHintAnsweredAfterThePlayerPouredShowsNothingAndCostsNothing) {
   EXPECT_EQ(Bar()->HintCount(), 0);
 }
 
+// The start's answer is in, then the player pours: on the new board at rest
+// the start's answer is gone, a press waits for the new board's own answer
+// and that one is a move the new board accepts.
+TEST_F(HelpTest, ANewRestingBoardWaitsForItsOwnAnswer) {
+  HintService& service = HintService::Session();
+  OpenLevel(3);
+  ASSERT_TRUE(StepUntilAnswered());
+  const BoardState start = Board::Instance->State();
+  service.HoldRepliesForTests(true);
+  const Move move = LegalMoves(start).front();
+  Pour(move.from, move.to);
+  ASSERT_TRUE(StepUntil([] { return Board::Instance->IsAtRest(); }, 600));
+  driver->Step(2);
+  const BoardState after = Board::Instance->State();
+  ASSERT_NE(after, start);
+  EXPECT_FALSE(Hints()->Answer().has_value()) << "the start's answer outlived its board";
+  Press("HintButton");
+  driver->Step(2);
+  EXPECT_FALSE(Hints()->HintShown());
+  EXPECT_EQ(Bar()->HintCount(), 1);
+  service.HoldRepliesForTests(false);
+  ASSERT_TRUE(StepUntilAnswered());
+  driver->Step(2);
+  EXPECT_TRUE(Hints()->HintShown());
+  const Move hinted = Hints()->Answer()->move;
+  EXPECT_GT(PourAmount(after, hinted.from, hinted.to), 0);
+  EXPECT_EQ(Bar()->HintCount(), 0);
+}
+
 // Level after level opened in quick succession: one solver thread at most, and
 // every search for a board that is gone is stopped.
 TEST_F(HelpTest, QuickLevelLoadsLeaveOneSolverThreadAtMost) {
@@ -471,8 +503,26 @@ TEST_F(HelpTest, SoundToggleInThePausePanel) {
 }
 
 // A tap after a flick that has come to rest always counts, however quick:
-// down and up within one frame, as a quick click or tap arrives.
+// down and up within one frame, as a quick click or tap arrives, or an
+// ordinary tap held over a frame.
 TEST_F(HelpTest, QuickTapAfterAFlickOfTheListCounts) {
+  for (int held : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "held for " << held << " frames");
+    TapACellAfterAFlick(held);
+  }
+}
+
+TEST_F(HelpTest, QuickTapOnHomeAfterAFlickCounts) {
+  for (int held : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "held for " << held << " frames");
+    FlickedList(1489);
+    QuickTap(FindGameObject("LevelsBackButton"), held);
+    auto* panel = LevelListController::Instance->ListPanel();
+    EXPECT_TRUE(StepUntil([panel] { return !panel->IsShown(); }, 60)) << "the first tap on Home was swallowed";
+  }
+}
+
+void HelpTest::TapACellAfterAFlick(int held) {
   engine::RecyclingScrollList* list = FlickedList(1489);  // the test assets hold levels 1489 and 1490
   const engine::UIRect view = list->GetComponent<engine::RectTransform>()->ScreenRect();
   engine::GameObject* cell = nullptr;  // a playable cell wholly in view
@@ -485,16 +535,9 @@ TEST_F(HelpTest, QuickTapAfterAFlickOfTheListCounts) {
   }
   ASSERT_NE(cell, nullptr);
   const int index = cell->GetComponent<LevelCell>()->LevelIndex();
-  QuickTap(cell);
+  QuickTap(cell, held);
   ASSERT_TRUE(StepUntil([this] { return InScene(SceneChanger::kGameScene); }, 300)) << "the first tap was swallowed";
   EXPECT_EQ(PlayerData::levelToPlay.level.no, index + 1);
-}
-
-TEST_F(HelpTest, QuickTapOnHomeAfterAFlickCounts) {
-  FlickedList(1489);
-  QuickTap(FindGameObject("LevelsBackButton"));
-  auto* panel = LevelListController::Instance->ListPanel();
-  EXPECT_TRUE(StepUntil([panel] { return !panel->IsShown(); }, 60)) << "the first tap on Home was swallowed";
 }
 
 }  // namespace

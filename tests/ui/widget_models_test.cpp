@@ -68,6 +68,12 @@ TEST(ScrollMotion, TapDragInertiaAndWheel) {
     EXPECT_FALSE(m.moving());
     EXPECT_GT(m.offset(), afterDrag);
     EXPECT_LE(m.offset(), 1000);
+    // Once at rest, a still press is a tap again: nothing of the flick stays.
+    m.BeginDrag(500);
+    EXPECT_FALSE(m.dragged());
+    EXPECT_FALSE(m.pressStoppedCoast());
+    m.EndDrag();
+    EXPECT_FALSE(m.moving());
     // Wheel up goes back, never past the start.
     m.Wheel(100);
     EXPECT_FLOAT_EQ(m.offset(), 0);
