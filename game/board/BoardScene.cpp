@@ -34,6 +34,7 @@ constexpr int kGlassOrder = 3;
 constexpr int kGlossOrder = 4;
 constexpr int kStreamOrder = 0;
 constexpr int kGlowOrder = -1;
+constexpr int kShadowOrder = -2;
 constexpr float kCameraDepth = -10.0f;
 constexpr float kRefusalVolume = 0.7f;
 
@@ -212,6 +213,13 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
               engine::Color::FromHex(tube.liftGlowColor), kGlowOrder);
     glow->SetActive(false);
 
+    if (!tube.shadowSprite.empty()) {
+      engine::GameObject* shadow = engine::CreateGameObject("Shadow", root);
+      shadow->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
+      AddSprite(shadow, SpriteOrSquare(tube.shadowSprite), {tube.shadowSize.x, tube.shadowSize.y}, {0.5f, 0.5f},
+                engine::Color::FromHex(tube.shadowColor), kShadowOrder);
+    }
+
     engine::GameObject* glass = engine::CreateGameObject("Glass", root);
     glass->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
     AddSprite(glass, SpriteOrSquare(tube.glassSprite), {tube.glassSize.x, tube.glassSize.y}, {0.5f, 0.0f},
@@ -239,7 +247,8 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
     levels->parts.lightInk = lightInk;
     levels->parts.symbolOrder = kSurfaceOrder;
 
-    if (tube.glossRect.size() == 4) {
+    // The glass picture has its own reflections; a clear gloss is not drawn at all.
+    if (tube.glossRect.size() == 4 && engine::Color::FromHex(tube.glossColor).a > 0.0f) {
       engine::GameObject* gloss = engine::CreateGameObject("Gloss", root);
       auto* shine = gloss->AddComponent<engine::PolygonRenderer>();
       const float l = tube.glossRect[0], b = tube.glossRect[1], r = tube.glossRect[2], t = tube.glossRect[3];

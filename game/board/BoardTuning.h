@@ -35,7 +35,10 @@ struct TubeTuning {
   TuningVec2 colliderOffset{0.0f, 2.07f};
   std::string glassColor = "#E8F4FFD0";
   std::string glassSprite = "tube";
-  std::string shadowColor = "#00000040";
+  // A soft shadow under the tube's foot; its size in tube units, empty sprite: none.
+  std::string shadowColor = "#000000C0";
+  std::string shadowSprite = "glow";
+  TuningVec2 shadowSize{2.1f, 0.55f};
   float streamWidth = 0.19f;
   std::string streamSprite = "square";
   // Soft light behind a lifted tube, as a share of the glass size.
@@ -45,7 +48,7 @@ struct TubeTuning {
   // The light line on the liquid's surface and the gloss down the glass.
   std::string surfaceLineColor = "#FFFFFF80";
   float surfaceLineWidth = 0.05f;
-  std::string glossColor = "#FFFFFF2E";
+  std::string glossColor = "#FFFFFF00";  // clear: no gloss
   std::vector<float> glossRect{-0.47f, 0.7f, -0.31f, 3.7f};  // left, bottom, right, top in tube units
   // The side-to-side shake of a tube that refuses a pour.
   float shakeTime = 0.32f;
@@ -83,9 +86,8 @@ struct BoardTuning {
   LayerTuning layer;
   BoardClips clips;
   // Used only when the game's colour table cannot be read.
-  std::vector<std::string> fallbackLiquidColors{"#E6837A", "#6134FB", "#F8F5B5", "#E60901", "#8AFF01",
-                                                "#0B8477", "#72C19E", "#91494F", "#F3B475", "#A889BF",
-                                                "#75773C", "#B3A900", "#2B81F6", "#F6339D"};
+  std::vector<std::string> fallbackLiquidColors{"#D20000", "#0087FF", "#FFFF00", "#5AD200", "#870FFF", "#FF1E69",
+                                                "#00FFC3", "#FFB487", "#00A587", "#B469B4", "#96960F", "#00782D"};
   bool operator==(const BoardTuning&) const = default;
 };
 

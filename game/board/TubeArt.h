@@ -1,9 +1,11 @@
 #pragma once
 // The board's own procedural pictures, added to the engine's shape kinds:
-// "tube" (the glass: outline, rim and a faint shine) and "liquid_floor" (the
-// round bottom of the liquid). Their settings come from the shape table
-// (sprites/shapes.json): tube "wall", "lipHeight", "lipOut" (pixels) and
-// "glassAlpha".
+// "tube" (the glass: a round body that shades the liquid behind it towards its
+// sides, two reflections, the wall and a rim) and "liquid_floor" (the round
+// bottom of the liquid). Their settings come from the shape table
+// (sprites/shapes.json): tube "wall", "lipHeight", "lipOut" (pixels),
+// "glassAlpha", "sideShade" (how dark the sides turn) and "shine" (the
+// reflections' strength).
 
 namespace decant {
 

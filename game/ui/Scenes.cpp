@@ -257,22 +257,21 @@ void BuildStartupScene() {
 
 namespace {
 
-// Decorative tubes on the menu: glass outlines with a few layers each.
+// Decorative tubes on the menu: the board's glass over a few layers of its liquid colours.
 void AddMenuTubes(GameObject* parent) {
-  static const char* kColours[4][3] = {{"#E5484D", "#4D7CFE", "#FFB627"},
-                                       {"#3BB273", "#E5484D", "#4D7CFE"},
-                                       {"#FFB627", "#3BB273", "#B455E0"},
-                                       {"#4D7CFE", "#B455E0", "#3BB273"}};
+  static constexpr std::size_t kColourIds[4][3] = {{0, 1, 2}, {3, 0, 1}, {2, 3, 4}, {1, 4, 3}};
+  const BoardTuning tuning = LoadBoardTuning();
+  const std::vector<Color> liquid = LoadLiquidColors(tuning);
   GameObject* row = MakeRect("MenuTubes", parent, Place::Centered({0.0f, 10.0f}, {360.0f, 240.0f}));
   AddTubeArt();
-  const engine::Sprite glass = engine::Sprites::Get("tube");
+  const engine::Sprite glass = engine::Sprites::Get(tuning.tube.glassSprite);
   for (int t = 0; t < 4; ++t) {
     const float x = -135.0f + 90.0f * static_cast<float>(t);
     const float lift = (t == 1) ? 36.0f : 0.0f;
     GameObject* tube = MakeRect("MenuTube" + std::to_string(t), row, Place::Centered({x, lift}, {64.0f, 220.0f}));
     // Liquid first, the glass drawn over it.
     for (int l = 0; l < 3; ++l) {
-      const Color colour = Color::FromHex(kColours[t][l]);
+      const Color colour = liquid[kColourIds[t][l] % liquid.size()];
       const float y = 10.0f + 46.0f * static_cast<float>(l);
       const Place layer{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, y}, {48.0f, 46.0f}};
       if (l == 0) {
@@ -285,7 +284,7 @@ void AddMenuTubes(GameObject* parent) {
         MakeImage("Layer" + std::to_string(l), tube, layer, colour);
       }
     }
-    auto* outline = MakeImage("Glass", tube, Place::Fill(), Color{1.0f, 1.0f, 1.0f, 0.9f});
+    auto* outline = MakeImage("Glass", tube, Place::Fill(), Color::FromHex(tuning.tube.glassColor));
     outline->sprite = glass;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,9 @@ namespace {
 constexpr double kMinPairNormal = 20.0;
 constexpr double kMinPairSimulated = 10.0;
 constexpr double kMinFromSurroundings = 15.0;
+// The colours the levels use are vivid: the mean CIELAB chroma of ids 0 to 11.
+// (The muted table of salmon, cream and khaki this replaced had 56.)
+constexpr double kMinMeanChroma = 65.0;
 
 TEST(ColourDifference, MatchesPublishedCiede2000Pairs) {
   struct Case {
@@ -99,6 +103,12 @@ TEST(ColourTable, ShippedColoursStayApartForEveryViewer) {
     const ClosestPair near = ClosestToReferences(colours, around, v);
     EXPECT_GE(near.distance, kMinFromSurroundings) << "colour " << near.first << " against surrounding " << near.second;
   }
+  double chroma = 0.0;
+  for (std::size_t id = 0; id < 12; ++id) {
+    const Lab lab = ToLab(colours[id]);
+    chroma += std::hypot(lab.a, lab.b);
+  }
+  EXPECT_GE(chroma / 12.0, kMinMeanChroma);
 }
 
 }  // namespace

@@ -32,8 +32,10 @@ struct Box {
 
 Box GlassBox(const Tube* t) {
   // The glass is the tube's widest, tallest sprite; the collider is the tap area.
+  // The soft shadow on the board under the tube may spread past it.
   Box b{1e9f, -1e9f, 1e9f, -1e9f};
   for (const auto* r : t->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false)) {
+    if (r->gameObject()->name == "Shadow") continue;
     const engine::Vec3 s = r->gameObject()->lossyScale();
     const engine::Vec2 size = r->drawSize();
     const engine::Vec3 p = r->gameObject()->position();

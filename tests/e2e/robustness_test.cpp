@@ -273,14 +273,14 @@ TEST_P(DamagedLevel, OpenedByNumberSaysWhatIsWrongWithTheFile) {
 // is refused as damaged before the board is built from it.
 TEST_F(DamagedAssets, LevelWithAnUnknownColourIsRefused) {
   Damage damage("levels/level_3", [](std::string) {
-    return LevelCipher::EncryptToBase64String(R"({"no":3,"map":[{"values":[0,14]},{"values":[14,0]},{}]})",
+    return LevelCipher::EncryptToBase64String(R"({"no":3,"map":[{"values":[0,12]},{"values":[12,0]},{}]})",
                                               build::kLevelKey);
   });
   TempFolder data("level-colour");
   const ChildResult r =
       RunChild(Game({"--level", "3", "--frames", "5", "--assets", Assets(), "--data-dir", data.str()}));
   EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_NE(r.err.find("levels/level_3: colour id 14 is not one of the 14 colours"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("levels/level_3: colour id 12 is not one of the 12 colours"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedLevel, ::testing::ValuesIn(kDamages),

@@ -86,6 +86,8 @@ std::string MakeTubeIcon(const TubeIconRequest& request) {
   }
   engine::GameObject* tube = tubes[static_cast<std::size_t>(request.tube)]->gameObject();
   SetLayer(tube, kIconLayer);
+  // The icon shows the tube alone, without the shadow it casts on the board.
+  if (engine::GameObject* shadow = tube->FindChild("Shadow")) shadow->SetActive(false);
   const Bounds bounds = SpriteBounds(tube);
   if (bounds.empty()) throw std::runtime_error("the tube draws nothing");
 

@@ -94,18 +94,25 @@ Samples MakeLift() {
   return s;
 }
 
-Samples MakeDrop() {
-  Samples s = Silence(0.14);
-  AddGlassTone(s, 0.0, 660.0, 440.0, 0.14, 0.035, 1.0);
-  Noise noise(7);
-  for (std::size_t i = 0; i < 220 && i < s.size(); ++i) s[i] += 0.3 * noise.Next() * (1.0 - static_cast<double>(i) / 220.0);
-  FadeEdges(s, 0.001, 0.02);
-  Normalise(s, 0.55);
+// A falling glass tone that starts with a click of noise fading out over `clickSamples`.
+Samples ClickedTone(double length, double f0, double f1, double decay, std::uint32_t seed, std::size_t clickSamples,
+                    double clickGain, double fadeIn, double fadeOut, double peak) {
+  Samples s = Silence(length);
+  AddGlassTone(s, 0.0, f0, f1, length, decay, 1.0);
+  Noise noise(seed);
+  for (std::size_t i = 0; i < clickSamples && i < s.size(); ++i) {
+    s[i] += clickGain * noise.Next() * (1.0 - static_cast<double>(i) / static_cast<double>(clickSamples));
+  }
+  FadeEdges(s, fadeIn, fadeOut);
+  Normalise(s, peak);
   return s;
 }
 
+Samples MakeDrop() { return ClickedTone(0.14, 660.0, 440.0, 0.035, 7, 220, 0.3, 0.001, 0.02, 0.55); }
+
+// As long as the liquid flows (0.4 s), fading out as the stream stops.
 Samples MakePour() {
-  const double length = 0.75;
+  const double length = 0.4;
   Samples s = Silence(length);
   Noise noise(2024);
   // A soft wash of low-passed noise under the bubbles.
@@ -117,8 +124,37 @@ Samples MakePour() {
   for (double t = 0.0; t < length - 0.05; t += noise.Uniform(0.018, 0.05)) {
     AddBubble(s, t, noise.Uniform(280.0, 720.0), noise.Uniform(0.025, 0.06), noise.Uniform(0.25, 0.6));
   }
-  FadeEdges(s, 0.04, 0.12);
+  FadeEdges(s, 0.03, 0.1);
   Normalise(s, 0.55);
+  return s;
+}
+
+// A soft, short tick for buttons: quiet enough to hear on every press.
+Samples MakeTap() { return ClickedTone(0.07, 1500.0, 1100.0, 0.014, 11, 60, 0.25, 0.0005, 0.015, 0.35); }
+
+// A tube holds one colour: a bright two-note chime with a quick shimmer above it.
+Samples MakeComplete() {
+  Samples s = Silence(0.8);
+  AddGlassTone(s, 0.0, 1046.50, 1046.50, 0.8, 0.16, 0.8);
+  AddGlassTone(s, 0.07, 1567.98, 1567.98, 0.73, 0.18, 0.7);
+  Noise noise(5);
+  for (double t = 0.1; t < 0.45; t += 0.045) {
+    AddGlassTone(s, t, noise.Uniform(2600.0, 3600.0), noise.Uniform(2600.0, 3600.0), 0.12, 0.03, 0.18);
+  }
+  FadeEdges(s, 0.001, 0.15);
+  Normalise(s, 0.55);
+  return s;
+}
+
+// One star on the level-complete card; the three stars climb a major triad.
+Samples MakeStar(int index) {
+  const double notes[] = {783.99, 987.77, 1174.66};
+  const double f = notes[std::clamp(index, 0, 2)];
+  Samples s = Silence(0.5);
+  AddGlassTone(s, 0.0, f * 0.985, f, 0.5, 0.12, 0.8);
+  AddGlassTone(s, 0.0, f * 2.0, f * 2.0, 0.5, 0.07, 0.3);
+  FadeEdges(s, 0.001, 0.1);
+  Normalise(s, 0.5 + 0.06 * index);
   return s;
 }
 
@@ -202,7 +238,8 @@ int main(int argc, char** argv) {
     const char* name;
     Samples samples;
   } clips[] = {{"lift", MakeLift()}, {"drop", MakeDrop()}, {"pour", MakePour()}, {"win", MakeWin()},
-               {"refuse", MakeRefuse()}};
+               {"refuse", MakeRefuse()}, {"tap", MakeTap()}, {"complete", MakeComplete()},
+               {"star1", MakeStar(0)}, {"star2", MakeStar(1)}, {"star3", MakeStar(2)}};
   for (const Clip& c : clips) {
     const auto path = dir / (std::string(c.name) + ".wav");
     if (!WriteWav(path, c.samples)) {
