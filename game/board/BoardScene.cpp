@@ -317,6 +317,8 @@ const ShippedBoard& Shipped() {
 }  // namespace
 
 std::size_t ShippedColorCount() { return Shipped().colors.size(); }
+const BoardTuning& ShippedBoardTuning() { return Shipped().tuning; }
+const std::vector<engine::Color>& ShippedLiquidColors() { return Shipped().colors; }
 
 void PlayRefusalSound() {
   static const engine::AudioClip clip = ClipOrNone(Shipped().tuning.clips.soundRefuse);

@@ -33,6 +33,11 @@ const SymbolTable& LoadSymbolTable();
 // tuning, as BuildBoard reads them).
 std::size_t ShippedColorCount();
 
+// The shipped board tuning and colour table, read once, as BuildBoard reads
+// them (the menu draws its tubes with the same glass and colours).
+const BoardTuning& ShippedBoardTuning();
+const std::vector<engine::Color>& ShippedLiquidColors();
+
 // Plays the refusal sound of the shipped board tuning (a tap the game will not
 // take), when sound is on.
 void PlayRefusalSound();

@@ -260,8 +260,8 @@ namespace {
 // Decorative tubes on the menu: the board's glass over a few layers of its liquid colours.
 void AddMenuTubes(GameObject* parent) {
   static constexpr std::size_t kColourIds[4][3] = {{0, 1, 2}, {3, 0, 1}, {2, 3, 4}, {1, 4, 3}};
-  const BoardTuning tuning = LoadBoardTuning();
-  const std::vector<Color> liquid = LoadLiquidColors(tuning);
+  const BoardTuning& tuning = ShippedBoardTuning();
+  const std::vector<Color>& liquid = ShippedLiquidColors();
   GameObject* row = MakeRect("MenuTubes", parent, Place::Centered({0.0f, 10.0f}, {360.0f, 240.0f}));
   AddTubeArt();
   const engine::Sprite glass = engine::Sprites::Get(tuning.tube.glassSprite);
