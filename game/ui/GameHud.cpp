@@ -174,6 +174,7 @@ TopBar* BuildGameHud(GameObject* canvas) {
   top->parts.titleFontSize = label->fontSize;
   top->parts.movesFontSize = moves->fontSize;
   top->parts.minTitleFontSize = FontSize("topBar/minLabelFontSize", 18);
+  top->parts.labelMargin = Number("topBar/labelMargin", 8.0f);
 
   engine::UIText* tutorial = MakeText("TutorialText", canvas, Place::Top(height + 60.0f, {480.0f, 90.0f}),
                                       Text("topBar/tutorialText",

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/media/Font.h"
+#include "engine/media/TextFit.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
 #include "game/data/PlayerData.h"
@@ -19,30 +19,6 @@
 #include "game/ui/UiRules.h"
 
 namespace decant {
-
-FittedLabel FitLabel(const std::vector<std::string>& candidates, float maxWidth, int maxFont, int minFont,
-                     const std::function<float(const std::string&, int)>& measure) {
-  FittedLabel out;
-  for (const std::string& text : candidates) {
-    for (int size = maxFont; size >= minFont; size -= 2) {
-      const float w = measure(text, size);
-      if (w <= maxWidth) return {text, size, w};
-    }
-  }
-  if (!candidates.empty()) out = {candidates.back(), minFont, measure(candidates.back(), minFont)};
-  return out;
-}
-
-float MeasureText(const std::string& text, int fontSize, bool bold) {
-  // The bar asks again only when its width changes; a few sizes per text.
-  static std::map<std::pair<std::string, int>, float> cache;
-  const auto key = std::make_pair(text + (bold ? "\x01" : ""), fontSize);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  const float w = static_cast<float>(
-      engine::fonts::RenderText(text, bold ? "DejaVuSans-Bold" : "DejaVuSans", fontSize).width());
-  cache.emplace(key, w);
-  return w;
-}
 
 std::string TopBar::LevelLabel(std::int32_t number) {
   std::string label = kLevelFormat;
@@ -129,9 +105,9 @@ void TopBar::FitCentre() {
   const float band = std::max(0.0f, width - parts.leftButtonsWidth - parts.rightButtonsWidth);
   const float centre = parts.leftButtonsWidth + band * 0.5f - width * 0.5f;
   const std::int32_t level = Board::Instance ? Board::Instance->Level().no : 0;
-  const FittedLabel title =
-      FitLabel({LevelLabel(level), std::to_string(level)}, band, parts.titleFontSize, parts.minTitleFontSize,
-               [this](const std::string& t, int s) { return MeasureText(t, s, parts.levelTitle->bold); });
+  const engine::FittedText title =
+      engine::FitText(*parts.levelTitle, {LevelLabel(level), std::to_string(level)}, band, parts.titleFontSize,
+                      parts.minTitleFontSize, scale, parts.labelMargin);
   parts.levelTitle->text = title.text;
   parts.levelTitle->fontSize = title.fontSize;
   if (auto* r = parts.levelTitle->GetComponent<engine::RectTransform>()) {
@@ -139,9 +115,9 @@ void TopBar::FitCentre() {
     r->sizeDelta.x = band;
   }
   if (parts.movesText != nullptr) {
-    const FittedLabel moves =
-        FitLabel(MovesLabels(std::max(0, _shownMoves), _par), band, parts.movesFontSize, parts.minTitleFontSize - 4,
-                 [this](const std::string& t, int s) { return MeasureText(t, s, parts.movesText->bold); });
+    const engine::FittedText moves =
+        engine::FitText(*parts.movesText, MovesLabels(std::max(0, _shownMoves), _par), band, parts.movesFontSize,
+                        parts.minTitleFontSize - 4, scale, parts.labelMargin);
     parts.movesText->text = moves.text;
     parts.movesText->fontSize = moves.fontSize;
     if (auto* r = parts.movesText->GetComponent<engine::RectTransform>()) {

@@ -21,20 +21,6 @@ namespace decant {
 
 class HintController;
 
-// A label's text and font size chosen to fit a width.
-struct FittedLabel {
-  std::string text;
-  int fontSize = 0;
-  float width = 0.0f;  // measured, in layout units
-};
-// The first of `candidates` that fits `maxWidth` at the largest size from
-// `maxFont` down to `minFont` (all of the first, then the next, ...); the last
-// candidate at `minFont` when none fits. `measure(text, size)` is the drawn width.
-FittedLabel FitLabel(const std::vector<std::string>& candidates, float maxWidth, int maxFont, int minFont,
-                     const std::function<float(const std::string&, int)>& measure);
-// Drawn width of `text` in layout units at `fontSize`.
-float MeasureText(const std::string& text, int fontSize, bool bold);
-
 // The controls and sizes of the top bar, filled by the scene builder.
 struct TopBarParts {
   engine::UIText* levelTitle = nullptr;
@@ -58,6 +44,8 @@ struct TopBarParts {
   // The pause button: faded once the win is on its way.
   engine::CanvasGroup* pauseButton = nullptr;
   float busyButtonAlpha = 0.4f;
+  // Layout units kept free at each end of the band the labels are fitted into.
+  float labelMargin = 8.0f;
   int titleFontSize = 34;
   int minTitleFontSize = 16;
   int movesFontSize = 20;

@@ -14,7 +14,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/media/Font.h"
+#include "engine/media/TextFit.h"
 #include "engine/media/UI.h"
 #include "engine/resources/Resources.h"
 #include "sdk/ads/Ads.h"
@@ -95,13 +95,10 @@ constexpr float kActionPadding = 18.0f;
 constexpr int kActionFontSize = 30;
 constexpr int kActionMinFontSize = 16;
 
-// The largest size up to `size` at which `text` fits `width` on one line.
-int FittedFontSize(const std::string& text, float width, int size) {
-    for (; size > kActionMinFontSize; size -= 2) {
-        if (static_cast<float>(engine::fonts::RenderText(text, "DejaVuSans-Bold", size).width()) <= width) break;
-    }
-    return size;
-}
+constexpr int kBannerTitleSize = 24;
+constexpr int kBannerBodySize = 18;
+constexpr int kBannerMinSize = 12;
+constexpr float kBannerMargin = 6.0f;
 
 // Draws what the ads stand-in has on screen and forwards the player's taps to it.
 class SdkHostBehaviour : public engine::Component {
@@ -115,8 +112,8 @@ public:
         _banner = engine::CreateGameObject(kBannerName, self);
         _bannerRect = Rect(_banner, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 84});
         _bannerImage = _banner->AddComponent<UIImage>();
-        _bannerTitle = Label(_banner, "AdBannerTitle", {0.5f, 0.62f}, {500, 34}, 24, true);
-        _bannerBody = Label(_banner, "AdBannerBody", {0.5f, 0.25f}, {500, 28}, 18, false);
+        _bannerTitle = Label(_banner, "AdBannerTitle", {0.5f, 0.62f}, {500, 34}, kBannerTitleSize, true);
+        _bannerBody = Label(_banner, "AdBannerBody", {0.5f, 0.25f}, {500, 28}, kBannerBodySize, false);
         _bannerBadge = Label(_banner, "AdBannerBadge", {0.04f, 0.78f}, {40, 20}, 14, true);
         _bannerBadge->text = "Ad";
         auto* bannerButton = _banner->AddComponent<UIButton>();
@@ -199,7 +196,7 @@ private:
             SetText(_fullBody, ad.body);
             const std::string action = ad.action.empty() ? std::string("Continue") : ad.action;
             SetText(_fullAction, action);
-            _fullAction->fontSize = FittedFontSize(action, kActionSize.x - 2 * kActionPadding, kActionFontSize);
+            engine::FitLabelToRect(*_fullAction, action, kActionFontSize, kActionMinFontSize, kActionPadding);
             // A rewarded video's line with nowhere to go is a caption, not a control.
             const bool acts = session->kind() != sdk::ads::FullScreenSession::Kind::Rewarded || !ad.link.empty();
             _actionButton->interactable = acts;
@@ -225,8 +222,9 @@ private:
         _bannerImage->color = HexOr(ad.background, Color{0.12f, 0.18f, 0.25f, 1});
         const Color fg = HexOr(ad.foreground, Color::White());
         for (UIText* t : {_bannerTitle, _bannerBody, _bannerBadge}) t->color = fg;
-        SetText(_bannerTitle, ad.title);
-        SetText(_bannerBody, ad.body);
+        // One line each, inside the banner: a long text is made smaller, then shortened.
+        engine::FitLabelToRect(*_bannerTitle, ad.title, kBannerTitleSize, kBannerMinSize, kBannerMargin);
+        engine::FitLabelToRect(*_bannerBody, ad.body, kBannerBodySize, kBannerMinSize, kBannerMargin);
         engine::Engine::MarkChanged();
     }
 

@@ -569,8 +569,10 @@ TEST_P(TitleFitTest, LongestTitleFitsBetweenTheButtons) {
     if (std::string(name) == "LevelLabel") {
       EXPECT_NE(label->text.find("1490"), std::string::npos) << label->text;
     }
-    // The drawn text, centred in its rect, in screen pixels.
-    const float drawn = MeasureText(label->text, label->fontSize, label->bold) * scale;
+    // The picture the label draws, centred in its rect, in screen pixels.
+    auto* drawnLabel = FindGameObject(name)->GetComponent<engine::UIText>();
+    const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(label->fontSize) * scale)));
+    const float drawn = static_cast<float>(drawnLabel->TextureFor(pixels, 0).width());
     const engine::UIRect box = rect(name);
     const float centre = box.x + box.width * 0.5f;
     EXPECT_GE(centre - drawn * 0.5f, left.x + left.width) << label->text << " at " << label->fontSize;
@@ -581,7 +583,8 @@ TEST_P(TitleFitTest, LongestTitleFitsBetweenTheButtons) {
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, TitleFitTest,
                          ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{390, 844},
-                                           std::pair{320, 960}, std::pair{960, 540}),
+                                           std::pair{320, 960}, std::pair{960, 540}, std::pair{333, 777},
+                                           std::pair{411, 891}, std::pair{360, 740}, std::pair{601, 1333}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
