@@ -299,7 +299,15 @@ TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
   Press("HintButton");
   driver->Step(2);
   EXPECT_EQ(Bar()->HintCount(), 0);
-  Pour(expected.move.from, expected.move.to);
+  // The marks go as the hinted pour starts: the arrow is not over the target
+  // while the source leans over it.
+  driver->PressAtWorld(Board::Instance->TapPoint(static_cast<std::size_t>(expected.move.from)));
+  driver->Step(15);
+  driver->PressAtWorld(Board::Instance->TapPoint(static_cast<std::size_t>(expected.move.to)));
+  ASSERT_TRUE(Board::Instance->AnyPourRunning());
+  EXPECT_EQ(FindGameObject("HintArrow"), nullptr);
+  EXPECT_EQ(FindGameObject("HintGlow"), nullptr);
+  ASSERT_TRUE(StepUntil([] { return Board::Instance->IsAtRest(); }));
   driver->Step(2);
   EXPECT_FALSE(Hints()->HintShown());
   EXPECT_EQ(FindGameObject("HintGlow"), nullptr);
