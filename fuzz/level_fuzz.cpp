@@ -37,10 +37,10 @@ void ParseLevel(std::string_view json) {
       const std::vector<std::int32_t>& layers = (*level.map)[t].entries();
       std::size_t at = 0;
       for (const decant::LiquidRun& run : runsByTube[t]) {
-        Check(run.value >= 1.0f && at + static_cast<std::size_t>(run.value) <= layers.size());
-        Check(at == 0 || layers[at - 1] != run.groupId);
-        for (std::size_t end = at + static_cast<std::size_t>(run.value); at < end; ++at) {
-          Check(layers[at] == run.groupId);
+        Check(run.amount >= 1.0f && at + static_cast<std::size_t>(run.amount) <= layers.size());
+        Check(at == 0 || layers[at - 1] != run.colorId);
+        for (std::size_t end = at + static_cast<std::size_t>(run.amount); at < end; ++at) {
+          Check(layers[at] == run.colorId);
         }
       }
       Check(at == layers.size());
