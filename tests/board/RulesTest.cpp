@@ -119,6 +119,7 @@ TEST(BoardTuning, ColourTableReads) {
             (std::vector<std::string>{"#FF0000", "#00FF00"}));
   EXPECT_THROW(ParseLiquidColors(R"({"colors": []})"), std::invalid_argument);
   EXPECT_THROW(ParseLiquidColors(R"({"liquidColors": [1]})"), std::invalid_argument);
+  EXPECT_THROW(ParseLiquidColors(R"({"liquidColors": "#FF0000"})"), std::invalid_argument);  // one colour, no list
 }
 
 }  // namespace
