@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/media/SpriteRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Physics2D.h"
 #include "engine/core/Tween.h"
@@ -17,6 +18,7 @@
 #include "game/board/BoardSound.h"
 #include "game/board/LiquidLayer.h"
 #include "game/board/Tube.h"
+#include "game/board/TubeCap.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 
@@ -258,12 +260,35 @@ void Board::EndFlow(std::uint64_t pour, Move move) {
   Tube* source = _tubes[static_cast<std::size_t>(move.from)];
   Tube* target = _tubes[static_cast<std::size_t>(move.to)];
   source->ShowContents(_state.tubes[static_cast<std::size_t>(move.from)]);
-  if (!target->IsReceiving()) target->ShowContents(_state.tubes[static_cast<std::size_t>(move.to)]);
+  ShowCap(move.from, false);
+  if (!target->IsReceiving()) {
+    target->ShowContents(_state.tubes[static_cast<std::size_t>(move.to)]);
+    ShowCap(move.to, true);
+  }
   CheckFinished();
 }
 
 void Board::ShowState() {
-  for (std::size_t i = 0; i < _tubes.size(); ++i) _tubes[i]->ShowContents(_state.tubes[i]);
+  for (std::size_t i = 0; i < _tubes.size(); ++i) {
+    _tubes[i]->ShowContents(_state.tubes[i]);
+    ShowCap(static_cast<int>(i), false);
+  }
+}
+
+// A tube wears its cap while it holds one colour to the brim; it is put on
+// (with its sparkle and chime) only by the pour that finished the tube.
+void Board::ShowCap(int index, bool pourFinished) {
+  Tube* tube = _tubes[static_cast<std::size_t>(index)];
+  TubeCap* cap = tube->GetComponent<TubeCap>();
+  if (cap == nullptr) return;
+  const TubeUnits& units = _state.tubes[static_cast<std::size_t>(index)];
+  const bool finished = IsFull(_state, index) && TopRun(units) == _state.capacity;
+  if (!finished) {
+    cap->TakeOff();
+  } else if (pourFinished && !cap->IsOn()) {
+    const LiquidLayer* top = tube->TopLayer();
+    cap->PutOn(top != nullptr && top->Body() != nullptr ? top->Body()->color : engine::Color::White());
+  }
 }
 
 void Board::Undo() {

@@ -120,6 +120,7 @@ class Board : public engine::Component {
   int BeginFlow(std::uint64_t pour, Move move);
   void EndFlow(std::uint64_t pour, Move move);
   void ShowState();
+  void ShowCap(int index, bool pourFinished);
   int IndexOf(const Tube* tube) const;
   void CheckFinished();
   void HandleWin();

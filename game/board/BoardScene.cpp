@@ -22,6 +22,7 @@
 #include "game/board/LiquidLayer.h"
 #include "game/board/Tube.h"
 #include "game/board/TubeArt.h"
+#include "game/board/TubeCap.h"
 #include "game/common/AssetLimits.h"
 
 namespace decant {
@@ -32,6 +33,7 @@ constexpr int kLiquidOrder = 1;
 constexpr int kSurfaceOrder = 2;
 constexpr int kGlassOrder = 3;
 constexpr int kGlossOrder = 4;
+constexpr int kCapOrder = 5;
 constexpr int kStreamOrder = 0;
 constexpr int kGlowOrder = -1;
 constexpr int kShadowOrder = -2;
@@ -182,10 +184,12 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const LayerTuning seg = tuning.layer;
   // Looked up once for the template, so a missing sound is reported once, not per tube.
   struct TubeClips {
-    engine::AudioClip up, down, pour, refuse;
+    engine::AudioClip up, down, pour, refuse, complete;
   };
   const TubeClips clips{ClipOrNone(tuning.clips.soundLift), ClipOrNone(tuning.clips.soundDrop),
-                        ClipOrNone(tuning.clips.soundPour), ClipOrNone(tuning.clips.soundRefuse)};
+                        ClipOrNone(tuning.clips.soundPour), ClipOrNone(tuning.clips.soundRefuse),
+                        ClipOrNone(tuning.clips.soundComplete)};
+  const CapTuning cap = tuning.cap;
   engine::Prefab layer = MakeLayerPrefab(tuning, std::move(colors));
   const SymbolTable& symbolTable = LoadSymbolTable();
   std::vector<std::vector<std::vector<engine::Vec2>>> symbols;
@@ -201,7 +205,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const float symbolSize = symbolTable.size;
   const engine::Color darkInk = engine::Color::FromHex(symbolTable.darkInk);
   const engine::Color lightInk = engine::Color::FromHex(symbolTable.lightInk);
-  return engine::Prefab{"Tube", [tube, seg, clips, layer, symbols, symbolSize, darkInk, lightInk]() {
+  return engine::Prefab{"Tube", [tube, seg, cap, clips, layer, symbols, symbolSize, darkInk, lightInk]() {
     engine::GameObject* root = engine::CreateGameObject("Tube");
     root->SetLocalScale({tube.scale, tube.scale, 1.0f});
 
@@ -256,6 +260,25 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
       shine->color = engine::Color::FromHex(tube.glossColor);
       shine->sortingOrder = kGlossOrder;
     }
+
+    // The cap of a finished tube over its sparkle, both off until a pour finishes it.
+    auto* capper = root->AddComponent<TubeCap>();
+    engine::GameObject* capObject = engine::CreateGameObject("Cap", root);
+    capObject->SetLocalPosition({0.0f, cap.restY, 0.0f});
+    capper->parts.cap = AddSprite(capObject, SpriteOrSquare(cap.capSprite), {cap.capSize.x, cap.capSize.y},
+                                  {0.5f, 0.5f}, engine::Color::White(), kCapOrder + 1);
+    capObject->SetActive(false);
+    engine::GameObject* sparkle = engine::CreateGameObject("Sparkle", root);
+    sparkle->SetLocalPosition({0.0f, cap.restY, 0.0f});
+    capper->parts.sparkle = AddSprite(sparkle, SpriteOrSquare(cap.sparkleSprite), {cap.sparkleSize, cap.sparkleSize},
+                                      {0.5f, 0.5f}, engine::Color::FromHex(cap.sparkleColor), kCapOrder);
+    sparkle->SetActive(false);
+    capper->parts.restY = cap.restY;
+    capper->parts.dropHeight = cap.dropHeight;
+    capper->parts.dropTime = cap.dropTime;
+    capper->parts.sparkleTime = cap.sparkleTime;
+    capper->parts.sparkleSize = cap.sparkleSize;
+    capper->parts.sound = clips.complete;
 
     engine::GameObject* left = engine::CreateGameObject("LeftLip", root);
     left->SetLocalPosition(Point(tube.leftLip));

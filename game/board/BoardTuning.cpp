@@ -228,6 +228,19 @@ BoardTuning ParseBoardTuning(std::string_view text, std::vector<std::string>* wa
     r.Text("bodySprite", s.bodySprite);
     r.Text("floorSprite", s.floorSprite);
   }
+  if (const json* cap = top.Section("cap")) {
+    CapTuning& c = t.cap;
+    Reader r(*cap, "cap", warnings);
+    r.Text("capSprite", c.capSprite);
+    r.Pair("capSize", c.capSize, 0.0f, 20.0f);
+    r.Number("restY", c.restY, -20.0f, 20.0f);
+    r.Number("dropHeight", c.dropHeight, 0.0f, 20.0f);
+    r.Number("dropTime", c.dropTime, 0.01f, 5.0f);
+    r.Text("sparkleSprite", c.sparkleSprite);
+    r.Text("sparkleColor", c.sparkleColor);
+    r.Number("sparkleSize", c.sparkleSize, 0.0f, 20.0f);
+    r.Number("sparkleTime", c.sparkleTime, 0.01f, 5.0f);
+  }
   if (const json* clips = top.Section("clips")) {
     Reader r(*clips, "clips", warnings);
     r.Text("soundLift", t.clips.soundLift);
@@ -235,6 +248,7 @@ BoardTuning ParseBoardTuning(std::string_view text, std::vector<std::string>* wa
     r.Text("soundPour", t.clips.soundPour);
     r.Text("soundRefuse", t.clips.soundRefuse);
     r.Text("winClip", t.clips.winClip);
+    r.Text("soundComplete", t.clips.soundComplete);
   }
   top.Texts("fallbackLiquidColors", t.fallbackLiquidColors);
   return t;
@@ -254,6 +268,7 @@ void CheckColours(BoardTuning& tuning, const std::function<bool(const std::strin
   check("tube/liftGlowColor", tuning.tube.liftGlowColor, builtIn.tube.liftGlowColor);
   check("tube/surfaceLineColor", tuning.tube.surfaceLineColor, builtIn.tube.surfaceLineColor);
   check("tube/glossColor", tuning.tube.glossColor, builtIn.tube.glossColor);
+  check("cap/sparkleColor", tuning.cap.sparkleColor, builtIn.cap.sparkleColor);
   if (!std::all_of(tuning.fallbackLiquidColors.begin(), tuning.fallbackLiquidColors.end(), isColour)) {
     warnings.push_back("fallbackLiquidColors holds an entry that is not a colour; using the built-in colours");
     tuning.fallbackLiquidColors = builtIn.fallbackLiquidColors;

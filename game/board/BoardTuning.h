@@ -66,12 +66,27 @@ struct LayerTuning {
   bool operator==(const LayerTuning&) const = default;
 };
 
+// The cap a tube gets when a pour fills it with one colour (tube units, seconds).
+struct CapTuning {
+  std::string capSprite = "rounded_rect";
+  TuningVec2 capSize{1.5f, 0.34f};
+  float restY = 4.42f;  // the cap's centre once it sits on the glass
+  float dropHeight = 0.8f;
+  float dropTime = 0.18f;
+  std::string sparkleSprite = "rays";
+  std::string sparkleColor = "#FFF1B8E0";
+  float sparkleSize = 2.6f;
+  float sparkleTime = 0.55f;
+  bool operator==(const CapTuning&) const = default;
+};
+
 struct BoardClips {
   std::string soundLift = "lift";
   std::string soundDrop = "drop";
   std::string soundPour = "pour";
   std::string soundRefuse = "refuse";
   std::string winClip = "win";
+  std::string soundComplete = "complete";
   bool operator==(const BoardClips&) const = default;
 };
 
@@ -84,6 +99,7 @@ struct BoardTuning {
   WideLayoutTuning wideLayout;
   TubeTuning tube;
   LayerTuning layer;
+  CapTuning cap;
   BoardClips clips;
   // Used only when the game's colour table cannot be read.
   std::vector<std::string> fallbackLiquidColors{"#D20000", "#0087FF", "#FFFF00", "#5AD200", "#870FFF", "#FF1E69",

@@ -9,6 +9,7 @@
 #include "engine/media/Audio.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/BoardLayout.h"
+#include "game/board/TubeCap.h"
 #include "game/data/LevelStore.h"
 #include "tests/board/BoardFixture.h"
 
@@ -202,6 +203,41 @@ TEST_F(BoardTest, UndoOfAPourIntoAnEmptyTubeSendsItHome) {
   EXPECT_EQ(Contents(TubeAt(0)), (Stack{{R, 2.0f}}));
   Settle();
   EXPECT_NEAR(Pos(TubeAt(1)).y, TubeAt(1)->HomePosition().y, 1e-5f);
+}
+
+// The pour that fills a tube with one colour caps it in that colour with one
+// chime as the liquid settles; a full tube of two colours gets no cap; undo
+// takes the cap off again.
+TEST_F(BoardTest, APourThatFinishesATubeCapsItAndUndoTakesTheCapOff) {
+  SoundSetting::SetSoundOn(true);
+  Build({{R, R}, {R, R}, {B, B, G}, {G}});
+  auto capOf = [&](std::size_t i) { return TubeAt(i)->GetComponent<TubeCap>(); };
+  Tap(3);
+  Tap(2);
+  Settle();
+  ASSERT_EQ(board->State().tubes[2], (TubeUnits{B, B, G, G}));
+  EXPECT_FALSE(capOf(2)->IsOn());
+
+  Tap(0);
+  Tap(1);
+  int frames = 0;
+  for (; frames < 200 && !capOf(1)->IsOn(); ++frames) {
+    const int sounds = engine::Audio::playCount();
+    Step();
+    if (capOf(1)->IsOn()) {
+      EXPECT_EQ(engine::Audio::playCount(), sounds + 1);  // the chime
+    }
+  }
+  ASSERT_TRUE(capOf(1)->IsOn());
+  EXPECT_TRUE(capOf(1)->parts.cap->gameObject()->activeSelf());
+  EXPECT_EQ(capOf(1)->parts.cap->color, TubeAt(1)->TopLayer()->Body()->color);
+  EXPECT_FALSE(capOf(0)->IsOn());
+  Settle();
+  EXPECT_TRUE(capOf(1)->IsOn());
+
+  board->Undo();
+  EXPECT_FALSE(capOf(1)->IsOn());
+  EXPECT_FALSE(capOf(1)->parts.cap->gameObject()->activeSelf());
 }
 
 // Two pours proposed into one empty tube before the first brings any liquid.

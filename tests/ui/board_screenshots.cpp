@@ -55,6 +55,19 @@ int main(int argc, char** argv) {
     d->SaveScreenshot((out / "board-pour.png").string());
   }
   {
+    // Level 1's second pour finishes a tube: the cap lands with its sparkle.
+    auto d = OpenLevel(1080, 1920, 1);
+    Tap(*d, 1);
+    d->Step(2);
+    Tap(*d, 2);
+    d->Step(150);
+    Tap(*d, 0);
+    d->Step(2);
+    Tap(*d, 1);
+    d->Step(92);
+    d->SaveScreenshot((out / "board-complete.png").string());
+  }
+  {
     auto d = OpenLevel(960, 540, 1000);
     d->SaveScreenshot((out / "board-landscape.png").string());
   }
