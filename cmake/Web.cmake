@@ -1,18 +1,15 @@
 # The browser build (configured with emcmake cmake, see scripts/web-build.sh):
-# WebAssembly with native wasm exceptions and threads, SDL2 with WebGL and Web
+# WebAssembly with native wasm exceptions and no threads, SDL2 with WebGL and Web
 # Audio, SDL2_mixer for WAV and SQLite, all linked in (no shared libraries in
 # a page). The libraries come from DECANT_WEB_PREFIX (CMAKE_FIND_ROOT_PATH);
 # header-only libraries come from the build machine's own include folder.
 set(DECANT_TESTS OFF CACHE BOOL "" FORCE)
 set(DECANT_BENCH OFF CACHE BOOL "" FORCE)
 
-# Threads: the ad and analytics stand-ins deliver their callbacks on threads of
-# their own, as on the desktop. Every library linked in is built with -pthread.
-option(DECANT_WEB_THREADS "Build the page with threads (needs the COOP/COEP headers)" ON)
+# No threads: a page with threads needs SharedArrayBuffer, which plain static
+# hosts and plain http from another machine do not give. The ad and analytics
+# stand-ins' callbacks come from the frame loop, the hint search runs in slices.
 set(DECANT_WEB_FLAGS -fwasm-exceptions)
-if(DECANT_WEB_THREADS)
-  list(APPEND DECANT_WEB_FLAGS -pthread)
-endif()
 # Tail calls: a routine resuming the one it awaits (symmetric transfer).
 list(APPEND DECANT_WEB_FLAGS -mtail-call)
 # JavaScript inside EM_ASM names its arguments $0, $1, ...
@@ -50,10 +47,7 @@ set(DECANT_AREAS engine sdk game/data game/model game/solver game/board game/hin
 function(decant_web_link target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-    # Growth with threads only slows JavaScript's own reads of the heap (the page's few).
-    -Wno-pthreads-mem-growth
-    $<$<BOOL:${DECANT_WEB_THREADS}>:-sPTHREAD_POOL_SIZE=4>
-    -sENVIRONMENT=web,worker
+    -sENVIRONMENT=web
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_decant_state,_decant_loop_stats,_decant_autoplay_hold
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency
     -lidbfs.js -sFORCE_FILESYSTEM=1

@@ -3,21 +3,22 @@
 #
 #   scripts/web-build.sh                 build into build-web/site
 #   scripts/web-build.sh --serve [PORT]  build, then serve it on 127.0.0.1 (default port 8080)
+#   scripts/web-build.sh --serve [PORT] --lan   the same, open to the network: a phone on the same
+#                                        network plays at http://<this machine>:PORT/
 #
 # The toolchain and the web libraries come from scripts/web-deps.sh (installed and built on the
 # first run, cached outside the checkout). The folder holds the page, its script, the program
-# (decant.js, decant.wasm, decant.worker.js), the packed assets (decant.data), the manifest with
-# its icons (made by the game's own icon tool) and the service worker. Any static host can serve
-# it, with two headers on every response (the game uses threads, which need an isolated page):
-#   Cross-Origin-Opener-Policy: same-origin
-#   Cross-Origin-Embedder-Policy: require-corp
+# (decant.js, decant.wasm), the packed assets (decant.data), the manifest with its icons (made by
+# the game's own icon tool) and the service worker. Any static host serves it as it is: it needs
+# no special headers and no secure context.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-serve=0 port=8080
+serve=0 port=8080 bind=127.0.0.1
 while [ $# -gt 0 ]; do
   case "$1" in
     --serve) serve=1; if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port="$2"; shift; fi ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    --lan) bind=0.0.0.0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) echo "web-build: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -56,11 +57,11 @@ fi
 site="$out/site"
 rm -rf "$site.tmp"
 mkdir -p "$site.tmp/icons"
-cp "$out/cmake/app/decant."{js,wasm,worker.js,data} "$site.tmp/"
+cp "$out/cmake/app/decant."{js,wasm,data} "$site.tmp/"
 cp "$root/web/"{index.html,page.css,page.js,manifest.webmanifest} "$site.tmp/"
 python3 "$root/scripts/web-icons.py" "$desktop/tools/decant-icon/decant-icon" "$root/assets" "$site.tmp/icons"
 # The service worker caches exactly these files, under a name that changes with any of them.
-files=(./ index.html page.css page.js manifest.webmanifest decant.js decant.wasm decant.worker.js decant.data
+files=(./ index.html page.css page.js manifest.webmanifest decant.js decant.wasm decant.data
        icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 build_id="$(cd "$site.tmp" && cat "${files[@]:1}" "$root/web/sw.js" | sha256sum | cut -c1-16)"
 list="$(printf "'%s', " "${files[@]}")"
@@ -70,5 +71,5 @@ mv "$site.tmp" "$site"
 say "built $site in $((SECONDS - start)) s ($(du -sh "$site" | cut -f1))"
 
 if [ "$serve" -eq 1 ]; then
-  exec python3 "$root/scripts/web-serve.py" --port "$port" "$site"
+  exec python3 "$root/scripts/web-serve.py" --port "$port" --bind "$bind" "$site"
 fi

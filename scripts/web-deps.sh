@@ -3,7 +3,7 @@
 # fetch the driver the browser test runs Debian's chromium with.
 #
 # Builds static SDL2, SDL2_mixer (WAV only) and SQLite from Debian's source packages with
-# Debian's emscripten, with threads and native wasm exceptions, into
+# Debian's emscripten, built for size, with native wasm exceptions and no threads, into
 # ${DECANT_WEB_CACHE:-~/.cache/decant-web}/<package>-<version>-<variant>/ (include/, lib/), and
 # puppeteer-core from npm (it downloads no browser) into ${cache}/node-puppeteer-core-<version>/.
 # Nothing goes into the checkout. Idempotent: a second run only checks and takes seconds.
@@ -13,10 +13,10 @@ set -euo pipefail
 cache="${DECANT_WEB_CACHE:-$HOME/.cache/decant-web}"
 jobs="${DECANT_WEB_JOBS:-$(nproc)}"
 # The game catches C++ exceptions: native wasm EH (-fexceptions would route every call that may throw
-# through JS). Threads: the ad and analytics stand-ins call back from threads of their own, and every
-# object linked into a threaded program must be compiled with -pthread. The game uses the same flags.
-exc_flag="-fwasm-exceptions -pthread"
-variant="wasmeh-threads"
+# through JS). No threads: a page that uses them needs SharedArrayBuffer, which a plain static host
+# or plain http from another machine does not give. The game uses the same flags.
+exc_flag="-fwasm-exceptions"
+variant="wasmeh-oz"
 puppeteer_version="24.43.1"
 sdl2_prefix="" mixer_prefix="" sqlite_prefix="" node_dir="" node_driver=""
 
@@ -120,7 +120,7 @@ fetch_source() { # package version dest
 cmake_web() { # source-dir build-dir prefix [cmake args...]
   local src="$1" build="$2" prefix="$3"
   shift 3
-  emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$exc_flag" -DCMAKE_CXX_FLAGS="$exc_flag" \
     "$@" >>"$log" 2>&1 || fail "configure"
   emmake cmake --build "$build" -j "$jobs" >>"$log" 2>&1 || fail "build"
@@ -128,9 +128,9 @@ cmake_web() { # source-dir build-dir prefix [cmake args...]
 }
 
 build_sdl2() { # src work prefix
-  # Threads on: SDL's own locks must hold when the stand-ins' threads call into it.
+  # No threads: the page runs everything on its one thread.
   cmake_web "$1" "$2/build" "$3" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=ON
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
   # SDL2's JS calls two emscripten helpers that only emcc's own SDL2 port links in, so the target
   # carries them; a response file, because CMake's Makefiles turn "$name" in a link option into "$$name".
   printf '%s\n' '-sUSE_SDL=0' '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall' \
@@ -171,7 +171,7 @@ build_sqlite() { # src work prefix
   (cd "$2/amalg" && "$1/configure" --disable-tcl && make -j "$jobs" sqlite3.c) >>"$log" 2>&1 ||
     fail "making sqlite3.c"
   # The preference store serialises its calls itself; no extension loading (no dlopen on the web).
-  emcc -O2 $exc_flag -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+  emcc -Oz $exc_flag -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
     -c "$2/amalg/sqlite3.c" -o "$2/sqlite3.o" >>"$log" 2>&1 || fail "compile"
   mkdir -p "$3/include" "$3/lib"
   emar rcs "$3/lib/libsqlite3.a" "$2/sqlite3.o"

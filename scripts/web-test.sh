@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# web-test.sh: builds the web game (scripts/web-build.sh), serves it on a free local port and runs
-# the browser test (tests/web/browser-test.js) in Debian's chromium in phone emulation.
+# web-test.sh: builds the web game (scripts/web-build.sh), serves it on free local ports, with
+# Python's plain static server (as any static host would) and with the project's own server, and
+# runs the browser test (tests/web/browser-test.js) in Debian's chromium in phone emulation.
 # Screenshots go to build-web/screenshots/. Exits non-zero when the test fails, and then its last
 # line says which step failed and why.
 set -euo pipefail
@@ -39,7 +40,10 @@ run_step "the web toolchain settings" bash "$root/scripts/web-deps.sh" --env >"$
 serve_site "$out/site" "$out/serve.log" 2>"$out/serve.err" ||
   failed "starting the local server" "$(cat "$out/serve.err")"
 trap 'kill "$served_pid" 2>/dev/null || true' EXIT
+serve_plain "$out/site" "$out/serve-plain.log" 2>"$out/serve.err" ||
+  failed "starting the static server" "$(cat "$out/serve.err")"
+trap 'kill "$served_pid" "$plain_pid" 2>/dev/null || true' EXIT
 
 NODE_PATH="$DECANT_WEB_NODE_MODULES" DECANT_WEB_CHROMIUM="$DECANT_WEB_CHROMIUM" \
-  run_step "the browser test" node "$root/tests/web/browser-test.js" "$served_url" "$out/screenshots"
+  run_step "the browser test" node "$root/tests/web/browser-test.js" "$plain_url" "$served_url" "$out/screenshots"
 echo "web-test: done in $((SECONDS - start)) s"

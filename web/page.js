@@ -25,10 +25,8 @@
     canvas: canvas,
     arguments: args,
     print: (text) => console.log(text),
-    // The game's error lines are console errors. The threads runtime says once
-    // that the main thread waited for a lock another thread held (the ad
-    // stand-in's, for a moment): a notice, not an error.
-    printErr: (text) => (text.startsWith('Blocking on the main thread') ? console.warn : console.error)(text),
+    // The game's error lines are console errors.
+    printErr: (text) => console.error(text),
     // Called by the game when the browser refuses its storage (once).
     decantNotice: (what) => {
       notice.textContent = notices[what] || what;

@@ -14,41 +14,50 @@ solver::Options HintSearchOptions() {
   return options;
 }
 
-namespace {
-
-// What the solver says about `level`, with the solution it found (if any) in `moves`.
-HintAnswer Analyse(const BoardState& level, const solver::Options& options, std::vector<Move>* moves) {
-  HintAnswer answer;
-  if (IsSolved(level)) {
-    answer.verdict = HintVerdict::Won;
-    return answer;
-  }
-  if (IsDeadEnd(level)) {
-    answer.verdict = HintVerdict::Lost;
-    return answer;
-  }
-  solver::Result result;
-  try {
-    result = solver::Solve(level, options);
-  } catch (const std::exception&) {
-    return answer;  // a board the solver does not take: no hint, no verdict
-  }
-  if (result.solved && !result.moves.empty()) {
-    answer.verdict = HintVerdict::Move;
-    answer.move = result.moves.front();
-    answer.optimal = result.optimal;
-    answer.movesLeft = static_cast<int>(result.moves.size());
-    if (moves != nullptr && result.optimal) *moves = std::move(result.moves);
-  } else if (result.unsolvable) {
-    answer.verdict = HintVerdict::Lost;
-  }
-  return answer;
-}
-
-}  // namespace
+std::chrono::microseconds HintSliceLength() { return std::chrono::microseconds(2000); }
 
 HintAnswer AnalysePosition(const BoardState& level, const solver::Options& options) {
-  return Analyse(level, options, nullptr);
+  PositionAnalysis analysis(level, options);
+  analysis.Step(std::nullopt);
+  return analysis.answer();
+}
+
+PositionAnalysis::PositionAnalysis(const BoardState& level, const solver::Options& options) {
+  if (IsSolved(level)) {
+    _answer.verdict = HintVerdict::Won;
+    return;
+  }
+  if (IsDeadEnd(level)) {
+    _answer.verdict = HintVerdict::Lost;
+    return;
+  }
+  try {
+    _run = std::make_unique<solver::SolveRun>(level, options);
+  } catch (const std::exception&) {
+    // a board the solver does not take: no hint, no verdict
+  }
+}
+
+bool PositionAnalysis::Step(std::optional<std::chrono::steady_clock::time_point> pauseAt) {
+  if (!_run) return true;
+  try {
+    if (!_run->Step(pauseAt)) return false;
+  } catch (const std::exception&) {
+    _run.reset();
+    return true;
+  }
+  solver::Result result = _run->result();
+  if (result.solved && !result.moves.empty()) {
+    _answer.verdict = HintVerdict::Move;
+    _answer.move = result.moves.front();
+    _answer.optimal = result.optimal;
+    _answer.movesLeft = static_cast<int>(result.moves.size());
+    if (result.optimal) _shortest = std::move(result.moves);
+  } else if (result.unsolvable) {
+    _answer.verdict = HintVerdict::Lost;
+  }
+  _run.reset();
+  return true;
 }
 
 void SolutionPath::Remember(const BoardState& start, const std::vector<Move>& moves) {
@@ -77,10 +86,10 @@ std::optional<HintAnswer> SolutionPath::Find(const BoardState& position) const {
 
 HintAnswer AnalyseAlong(SolutionPath& path, const BoardState& level, const solver::Options& options) {
   if (std::optional<HintAnswer> known = path.Find(level)) return *known;
-  std::vector<Move> moves;
-  const HintAnswer answer = Analyse(level, options, &moves);
-  if (!moves.empty()) path.Remember(level, moves);
-  return answer;
+  PositionAnalysis analysis(level, options);
+  analysis.Step(std::nullopt);
+  if (!analysis.shortest().empty()) path.Remember(level, analysis.shortest());
+  return analysis.answer();
 }
 
 }  // namespace decant

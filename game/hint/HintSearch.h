@@ -1,9 +1,11 @@
 #pragma once
 // What the solver says about a board: the first move of a shortest solution,
 // or that the position can no longer be won. HintService asks it off the main
-// thread.
+// thread, or a slice a frame where there is no thread to spare.
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,8 +31,27 @@ struct HintAnswer {
 // largest board is proved within a few hundred milliseconds.
 solver::Options HintSearchOptions();
 
+// Longest a hint search runs in one frame where it shares the frame's thread.
+std::chrono::microseconds HintSliceLength();
+
 // Synchronous: what the solver says about `level`.
 HintAnswer AnalysePosition(const BoardState& level, const solver::Options& options = HintSearchOptions());
+
+// The same question answered a slice at a time.
+class PositionAnalysis {
+ public:
+  explicit PositionAnalysis(const BoardState& level, const solver::Options& options = HintSearchOptions());
+  // Searches on until the answer is ready (true) or `pauseAt` passes (false).
+  bool Step(std::optional<std::chrono::steady_clock::time_point> pauseAt);
+  const HintAnswer& answer() const { return _answer; }
+  // The whole solution, when the answer is the first move of a shortest one.
+  const std::vector<Move>& shortest() const { return _shortest; }
+
+ private:
+  HintAnswer _answer;
+  std::vector<Move> _shortest;
+  std::unique_ptr<solver::SolveRun> _run;  // null once answered
+};
 
 // The positions along the last shortest solution found, each with the rest of
 // it: the rest of a shortest solution is a shortest solution of where it

@@ -1,5 +1,6 @@
 #include "game/hint/HintService.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -22,6 +23,27 @@ struct HintService::Worker {
   std::uint64_t searching = 0;  // number of the question under search, 0 for none
   std::thread thread;
   SolutionPath path;  // the worker's own: the last shortest solution it found
+  // Running in slices: the search under way, its board, and whether it ended.
+  bool slices = false;
+  std::unique_ptr<PositionAnalysis> analysis;
+  BoardState analysed;
+  bool analysisEnded = false;
+
+  // A slice of the search in hand; its answer once it ended and is not held.
+  void Slice() {
+    if (!analysis) return;
+    if (!analysisEnded) analysisEnded = analysis->Step(std::chrono::steady_clock::now() + HintSliceLength());
+    if (!analysisEnded || holdReplies) return;
+    if (!analysis->shortest().empty()) path.Remember(analysed, analysis->shortest());
+    reply = HintReply{std::move(analysed), analysis->answer()};
+    analysis.reset();
+  }
+
+  // Drops the search in hand (running in slices), counting it as stopped.
+  void DropAnalysis() {
+    if (analysis) ++stopped;
+    analysis.reset();
+  }
 
   void Run() {
     ++s_liveWorkers;
@@ -56,7 +78,9 @@ HintService& HintService::Session() {
   return service;
 }
 
-HintService::HintService() : _worker(std::make_unique<Worker>()) {}
+HintService::HintService(Running running) : _worker(std::make_unique<Worker>()) {
+  _worker->slices = running == Running::InSlices;
+}
 
 HintService::~HintService() {
   {
@@ -72,6 +96,20 @@ std::uint64_t HintService::Ask(const BoardState& position, const solver::Options
   std::uint64_t number = 0;
   {
     std::lock_guard lock(_worker->mutex);
+    if (_worker->slices) {
+      _worker->DropAnalysis();
+      ++_worker->asked;
+      ++_worker->started;
+      _worker->reply.reset();
+      if (std::optional<HintAnswer> known = _worker->path.Find(position)) {
+        _worker->reply = HintReply{position, *known};  // on the last shortest solution: no search
+        return _worker->asked;
+      }
+      _worker->analysis = std::make_unique<PositionAnalysis>(position, options);
+      _worker->analysed = position;
+      _worker->analysisEnded = false;
+      return _worker->asked;
+    }
     if (!_worker->thread.joinable()) _worker->thread = std::thread([w = _worker.get()] { w->Run(); });
     _worker->question.emplace(position, options);
     ++_worker->asked;
@@ -87,6 +125,7 @@ void HintService::Cancel(std::uint64_t question) {
   {
     std::lock_guard lock(_worker->mutex);
     if (question != _worker->asked) return;
+    _worker->DropAnalysis();
     _worker->question.reset();
     ++_worker->asked;
     _worker->reply.reset();
@@ -97,6 +136,7 @@ void HintService::Cancel(std::uint64_t question) {
 
 std::optional<HintReply> HintService::Poll() {
   std::lock_guard lock(_worker->mutex);
+  _worker->Slice();
   std::optional<HintReply> out = std::move(_worker->reply);
   _worker->reply.reset();
   return out;
@@ -104,6 +144,7 @@ std::optional<HintReply> HintService::Poll() {
 
 bool HintService::Busy() const {
   std::lock_guard lock(_worker->mutex);
+  if (_worker->analysis) return true;
   return _worker->question.has_value() || (_worker->searching != 0 && _worker->searching == _worker->asked);
 }
 

@@ -3,7 +3,9 @@
 // worker thread of its own, so that no frame waits for a search. There is one
 // worker whatever the player does; a new question stops the search for the
 // one before, and every answer carries the board it answers, so the caller
-// shows it only on that board.
+// shows it only on that board. Where the program has one thread (a browser
+// page), the search runs instead in slices of a couple of milliseconds, one
+// each time the caller polls (once a frame).
 
 #include <atomic>
 #include <cstdint>
@@ -26,7 +28,15 @@ class HintService {
   // The session's service, made on first use; its worker ends with the program.
   static HintService& Session();
 
-  HintService();
+  enum class Running { OnWorker, InSlices };
+  // A page has one thread: it searches in slices.
+#ifdef __EMSCRIPTEN__
+  static constexpr Running kDefaultRunning = Running::InSlices;
+#else
+  static constexpr Running kDefaultRunning = Running::OnWorker;
+#endif
+
+  explicit HintService(Running running = kDefaultRunning);
   HintService(const HintService&) = delete;
   HintService& operator=(const HintService&) = delete;
   // Stops the search under way and waits for the worker to end.
@@ -39,6 +49,7 @@ class HintService {
   // hand: the search stops, no answer comes. A later question is left alone.
   void Cancel(std::uint64_t question);
   // The answer to the latest question once it is ready (once), else nothing.
+  // Running in slices, it first searches on for one slice.
   std::optional<HintReply> Poll();
   // A question is asked and not yet answered.
   bool Busy() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace decant::solver::detail {
@@ -245,27 +246,20 @@ double MeanBranching(const std::vector<State>& path, const Board& board) {
   return sum / static_cast<double>(path.size() - 1);
 }
 
-Outcome Search(const State& start, const Board& board, Weights weights, std::uint64_t nodeLimit,
-               const Deadline& deadline) {
-  Outcome out;
+struct SearchRun::Impl {
+  const Board& board;
+  Weights weights;
+  std::uint64_t nodeLimit;
+  bool shortest;
   std::vector<Node> nodes;
-  nodes.reserve(1u << 12);
-  StateTable table(nodes);
+  StateTable table{nodes};
   OpenList open;
-  const bool shortest = weights.pathWeight == weights.boundWeight;
-  auto priority = [&](int g, int h) {
-    return static_cast<std::uint32_t>(g * weights.pathWeight + h * weights.boundWeight);
-  };
-  auto found = [&](std::uint32_t index, const State* last) {
-    out.kind = Outcome::Kind::Found;
-    if (last) out.path.push_back(*last);
-    for (std::uint32_t i = index; i != kNoParent; i = nodes[i].parent) out.path.push_back(nodes[i].s);
-    std::reverse(out.path.begin(), out.path.end());
-    out.stored = nodes.size();
-    return out;
-  };
+  Outcome out;
+  bool ended = false;
 
-  {
+  Impl(const State& start, const Board& b, Weights w, std::uint64_t limit)
+      : board(b), weights(w), nodeLimit(limit), shortest(w.pathWeight == w.boundWeight) {
+    nodes.reserve(1u << 12);
     Node root;
     root.s = start;
     root.parent = kNoParent;
@@ -275,70 +269,106 @@ Outcome Search(const State& start, const Board& board, Weights weights, std::uin
     table.Find(start, h, slot);
     nodes.push_back(root);
     table.Insert(slot, h, 0);
-    open.Push(priority(0, root.h), root.h, 0);
+    open.Push(Priority(0, root.h), root.h, 0);
   }
 
-  std::uint32_t index = 0;
-  std::size_t bucket = 0;
-  bool stopped = false;
-  while (open.Pop(index, bucket)) {
-    Node& node = nodes[index];
-    if (node.closed || bucket != OpenList::BucketOf(priority(node.g, node.h), node.h)) continue;  // stale entry
-    node.closed = 1;
-    if (IsGoal(node.s, board)) return found(index, nullptr);
-    if (((++out.expanded & 1023u) == 0 && deadline.Passed()) || nodes.size() >= nodeLimit) {
-      stopped = true;
-      break;
-    }
+  std::uint32_t Priority(int g, int h) const {
+    return static_cast<std::uint32_t>(g * weights.pathWeight + h * weights.boundWeight);
+  }
 
-    const State parentState = node.s;
-    const std::uint32_t previous = node.parent;
-    const int g = node.g + 1;
-    const int fNow = node.g + node.h;
-    bool done = false;
-    std::uint32_t goalParent = 0;
-    State goalState;
-    ForEachChild(parentState, board, [&](int, int, const State& child, int delta) {
-      if (done) return;
-      ++out.generated;
-      if (previous != kNoParent && child == nodes[previous].s) return;  // undoes the last pour
-      const int h = nodes[index].h + delta;
-      // A goal one pour away is taken at once by the fast search, and by the
-      // shortest-path search when nothing open can beat it.
-      if (h == 0 && IsGoal(child, board) && (!shortest || g <= fNow)) {
-        done = true;
-        goalParent = index;
-        goalState = child;
-        return;
+  bool End(Outcome::Kind kind) {
+    out.kind = kind;
+    out.stored = nodes.size();
+    ended = true;
+    return true;
+  }
+
+  bool Found(std::uint32_t index, const State* last) {
+    if (last) out.path.push_back(*last);
+    for (std::uint32_t i = index; i != kNoParent; i = nodes[i].parent) out.path.push_back(nodes[i].s);
+    std::reverse(out.path.begin(), out.path.end());
+    return End(Outcome::Kind::Found);
+  }
+
+  bool Run(const Deadline& deadline, const Deadline& pause) {
+    if (ended) return true;
+    std::uint32_t index = 0;
+    std::size_t bucket = 0;
+    while (open.Pop(index, bucket)) {
+      Node& node = nodes[index];
+      if (node.closed || bucket != OpenList::BucketOf(Priority(node.g, node.h), node.h)) continue;  // stale entry
+      node.closed = 1;
+      if (IsGoal(node.s, board)) return Found(index, nullptr);
+      ++out.expanded;
+      if (((out.expanded & 1023u) == 0 && deadline.Passed()) || nodes.size() >= nodeLimit) {
+        return End(Outcome::Kind::Limit);
       }
-      const std::uint64_t hash = Hash(child);
-      std::size_t slot = 0;
-      const std::uint32_t existing = table.Find(child, hash, slot);
-      if (existing != kNoParent) {
-        Node& other = nodes[existing];
-        if (!other.closed && g < other.g) {
-          other.g = static_cast<std::uint16_t>(g);
-          other.parent = index;
-          open.Push(priority(g, other.h), other.h, existing);
+
+      const State parentState = node.s;
+      const std::uint32_t previous = node.parent;
+      const int g = node.g + 1;
+      const int fNow = node.g + node.h;
+      bool done = false;
+      std::uint32_t goalParent = 0;
+      State goalState;
+      ForEachChild(parentState, board, [&](int, int, const State& child, int delta) {
+        if (done) return;
+        ++out.generated;
+        if (previous != kNoParent && child == nodes[previous].s) return;  // undoes the last pour
+        const int h = nodes[index].h + delta;
+        // A goal one pour away is taken at once by the fast search, and by the
+        // shortest-path search when nothing open can beat it.
+        if (h == 0 && IsGoal(child, board) && (!shortest || g <= fNow)) {
+          done = true;
+          goalParent = index;
+          goalState = child;
+          return;
         }
-        return;
-      }
-      Node fresh;
-      fresh.s = child;
-      fresh.parent = index;
-      fresh.g = static_cast<std::uint16_t>(g);
-      fresh.h = static_cast<std::uint8_t>(h);
-      const auto freshIndex = static_cast<std::uint32_t>(nodes.size());
-      nodes.push_back(fresh);
-      table.Insert(slot, hash, freshIndex);
-      open.Push(priority(g, h), h, freshIndex);
-    });
-    if (done) return found(goalParent, &goalState);
+        const std::uint64_t hash = Hash(child);
+        std::size_t slot = 0;
+        const std::uint32_t existing = table.Find(child, hash, slot);
+        if (existing != kNoParent) {
+          Node& other = nodes[existing];
+          if (!other.closed && g < other.g) {
+            other.g = static_cast<std::uint16_t>(g);
+            other.parent = index;
+            open.Push(Priority(g, other.h), other.h, existing);
+          }
+          return;
+        }
+        Node fresh;
+        fresh.s = child;
+        fresh.parent = index;
+        fresh.g = static_cast<std::uint16_t>(g);
+        fresh.h = static_cast<std::uint8_t>(h);
+        const auto freshIndex = static_cast<std::uint32_t>(nodes.size());
+        nodes.push_back(fresh);
+        table.Insert(slot, hash, freshIndex);
+        open.Push(Priority(g, h), h, freshIndex);
+      });
+      if (done) return Found(goalParent, &goalState);
+      // A pause keeps the open list as it is; the next call goes on from it.
+      if ((out.expanded & 63u) == 0 && pause.Passed()) return false;
+    }
+    // Running dry means every reachable state was expanded: there is no solution.
+    return End(Outcome::Kind::Exhausted);
   }
-  out.stored = nodes.size();
-  // Running dry means every reachable state was expanded: there is no solution.
-  if (!stopped) out.kind = Outcome::Kind::Exhausted;
-  return out;
+};
+
+SearchRun::SearchRun(const State& start, const Board& board, Weights weights, std::uint64_t nodeLimit)
+    : impl_(std::make_unique<Impl>(start, board, weights, nodeLimit)) {}
+
+SearchRun::~SearchRun() = default;
+
+bool SearchRun::Run(const Deadline& deadline, const Deadline& pause) { return impl_->Run(deadline, pause); }
+
+const Outcome& SearchRun::outcome() const { return impl_->out; }
+
+Outcome Search(const State& start, const Board& board, Weights weights, std::uint64_t nodeLimit,
+               const Deadline& deadline) {
+  SearchRun run(start, board, weights, nodeLimit);
+  run.Run(deadline, Deadline());
+  return run.outcome();
 }
 
 std::vector<Move> ToBoardMoves(const Board& board, const std::vector<State>& path) {

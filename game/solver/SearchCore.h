@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -91,6 +92,24 @@ double MeanBranching(const std::vector<State>& path, const Board& board);
 // exists; Limit means `nodeLimit` states were stored or the deadline passed.
 Outcome Search(const State& start, const Board& board, Weights weights, std::uint64_t nodeLimit,
                const Deadline& deadline);
+
+// The same search run a slice at a time: Run goes on from where the last call
+// paused, and ends as Search does.
+class SearchRun {
+ public:
+  SearchRun(const State& start, const Board& board, Weights weights, std::uint64_t nodeLimit);
+  ~SearchRun();
+  SearchRun(const SearchRun&) = delete;
+  SearchRun& operator=(const SearchRun&) = delete;
+  // Searches until the search ends (true: outcome() is final), or until `pause`
+  // passes (false: call again to go on). `deadline` ends it at its limit.
+  bool Run(const Deadline& deadline, const Deadline& pause);
+  const Outcome& outcome() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Turns a path of canonical states into pours on the board in its own tube order.
 std::vector<Move> ToBoardMoves(const Board& board, const std::vector<State>& path);

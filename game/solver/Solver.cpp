@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -78,22 +80,48 @@ std::string CheckSolution(BoardState level, const std::vector<Move>& moves) {
   return {};
 }
 
-Result Solve(const BoardState& level, const Options& options) {
-  Validate(level);
-  const auto started = std::chrono::steady_clock::now();
-  // With a time limit the shortest-path search gets the first half, so the fast
-  // search always has time left to answer.
-  detail::Deadline deadline({}, options.stop);
-  detail::Deadline shortestDeadline({}, options.stop);
-  if (options.timeBudget.count() > 0) {
-    deadline = detail::Deadline(started + options.timeBudget, options.stop);
-    shortestDeadline = detail::Deadline(
-        started + (options.tryOptimal ? options.timeBudget / 2 : options.timeBudget), options.stop);
+struct SolveRun::Impl {
+  Options options;
+  detail::Board board;
+  detail::State canonicalStart;
+  Result result;
+  bool ended = false;
+  bool shortestPhase = false;  // the shortest-path search is the one under way
+  std::unique_ptr<detail::SearchRun> search;
+  // Time spent searching so far: the time limit counts it, not the time between slices.
+  std::chrono::steady_clock::duration spent{};
+
+  void Absorb(const detail::Outcome& out) {
+    result.stats.expanded += out.expanded;
+    result.stats.generated += out.generated;
+    result.stats.stored = std::max(result.stats.stored, out.stored);
+    if (out.kind == detail::Outcome::Kind::Exhausted) result.unsolvable = true;
+    if (out.kind != detail::Outcome::Kind::Found) return;
+    result.solved = true;
+    result.moves = detail::ToBoardMoves(board, out.path);
+    result.stats.meanBranching = detail::MeanBranching(out.path, board);
   }
+
+  bool Stopped() const { return options.stop && options.stop->load(); }
+
+  // When the search under way must end, from `now`: with a time limit the
+  // shortest-path search gets its first half, so the fast search always has
+  // time left to answer.
+  detail::Deadline DeadlineFrom(std::chrono::steady_clock::time_point now) const {
+    if (options.timeBudget.count() <= 0) return detail::Deadline({}, options.stop);
+    const auto budget = shortestPhase && options.tryOptimal ? options.timeBudget / 2 : options.timeBudget;
+    return detail::Deadline(now + (budget - spent), options.stop);
+  }
+};
+
+SolveRun::SolveRun(const BoardState& level, const Options& options) : impl_(std::make_unique<Impl>()) {
+  Validate(level);
+  Impl& run = *impl_;
+  run.options = options;
 
   // Colour ids become nibbles 1..15 in order of first appearance.
   std::map<std::int32_t, int> nibbleOf;
-  detail::Board board;
+  detail::Board& board = run.board;
   board.tubes = static_cast<int>(level.tubes.size());
   for (std::size_t i = 0; i < level.tubes.size(); ++i) {
     detail::Tube code = 0;
@@ -106,47 +134,65 @@ Result Solve(const BoardState& level, const Options& options) {
   }
   board.colours = static_cast<int>(nibbleOf.size());
 
-  Result result;
-  const detail::State canonicalStart = detail::Canonical(board.start, board.tubes);
-  result.stats.lowerBound = detail::Heuristic(canonicalStart, board);
-  auto finish = [&](Result& r) -> Result& {
-    r.stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return r;
-  };
-
-  if (detail::IsGoal(canonicalStart, board)) {
+  Result& result = run.result;
+  run.canonicalStart = detail::Canonical(board.start, board.tubes);
+  result.stats.lowerBound = detail::Heuristic(run.canonicalStart, board);
+  run.ended = true;
+  if (detail::IsGoal(run.canonicalStart, board)) {
     result.solved = result.optimal = true;
-    return finish(result);
+    return;
   }
-  result.stats.startBranching = detail::CountChildren(canonicalStart, board);
+  result.stats.startBranching = detail::CountChildren(run.canonicalStart, board);
   for (int c = 1; c <= board.colours; ++c) {
     if (board.totals[static_cast<std::size_t>(c)] > kCapacity) {
       result.unsolvable = true;  // that colour can never sit in one tube
-      return finish(result);
+      return;
     }
   }
+  run.ended = false;
+  run.shortestPhase = options.tryOptimal;
+  run.search = std::make_unique<detail::SearchRun>(
+      run.canonicalStart, board, run.shortestPhase ? detail::Weights::Shortest() : detail::Weights::Fast(),
+      run.shortestPhase ? options.nodeLimit : options.fallbackNodeLimit);
+}
 
-  auto absorb = [&](const detail::Outcome& out) {
-    result.stats.expanded += out.expanded;
-    result.stats.generated += out.generated;
-    result.stats.stored = std::max(result.stats.stored, out.stored);
-    if (out.kind == detail::Outcome::Kind::Exhausted) result.unsolvable = true;
-    if (out.kind != detail::Outcome::Kind::Found) return;
-    result.solved = true;
-    result.moves = detail::ToBoardMoves(board, out.path);
-    result.stats.meanBranching = detail::MeanBranching(out.path, board);
-  };
+SolveRun::~SolveRun() = default;
 
-  if (options.tryOptimal) {
-    const detail::Outcome out =
-        detail::Search(canonicalStart, board, detail::Weights::Shortest(), options.nodeLimit, shortestDeadline);
-    absorb(out);
-    result.optimal = result.solved;
+bool SolveRun::Step(std::optional<std::chrono::steady_clock::time_point> pauseAt) {
+  Impl& run = *impl_;
+  const auto began = std::chrono::steady_clock::now();
+  const detail::Deadline pause(pauseAt, nullptr);
+  while (!run.ended) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool finished = run.search->Run(run.DeadlineFrom(now), pause);
+    run.spent += std::chrono::steady_clock::now() - now;
+    if (!finished) break;
+    run.Absorb(run.search->outcome());
+    run.search.reset();
+    if (run.shortestPhase) {
+      run.result.optimal = run.result.solved;
+      run.shortestPhase = false;
+      if (!run.result.solved && !run.result.unsolvable && !run.Stopped()) {
+        run.search = std::make_unique<detail::SearchRun>(run.canonicalStart, run.board, detail::Weights::Fast(),
+                                                          run.options.fallbackNodeLimit);
+        continue;
+      }
+    }
+    run.ended = true;
   }
-  if (!result.solved && !result.unsolvable && !(options.stop && options.stop->load())) {
-    absorb(detail::Search(canonicalStart, board, detail::Weights::Fast(), options.fallbackNodeLimit, deadline));
-  }
-  return finish(result);
+  run.result.stats.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  return run.ended;
+}
+
+const Result& SolveRun::result() const { return impl_->result; }
+
+Result Solve(const BoardState& level, const Options& options) {
+  const auto started = std::chrono::steady_clock::now();
+  SolveRun run(level, options);
+  run.Step(std::nullopt);
+  Result result = run.result();
+  result.stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return result;
 }
 
 }  // namespace decant::solver

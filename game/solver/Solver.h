@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,5 +86,25 @@ struct Result {
 // Solves `level` from its current contents. Throws what Validate throws.
 // A board that is already won gives solved, optimal and no moves.
 Result Solve(const BoardState& level, const Options& options = {});
+
+// The same solve a slice at a time, for a program with no thread to spare: each
+// Step searches on from where the last one paused. The time limit counts the
+// time spent in steps, not the time between them.
+class SolveRun {
+ public:
+  // Throws what Validate throws.
+  SolveRun(const BoardState& level, const Options& options = {});
+  ~SolveRun();
+  SolveRun(const SolveRun&) = delete;
+  SolveRun& operator=(const SolveRun&) = delete;
+  // Searches until the solve ends (true: result() is final) or until `pauseAt`
+  // passes (false: call again to go on); no pause with nullopt.
+  bool Step(std::optional<std::chrono::steady_clock::time_point> pauseAt);
+  const Result& result() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace decant::solver

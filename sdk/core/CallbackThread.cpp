@@ -27,8 +27,8 @@ std::vector<CallbackThread*>& Registry() {
 
 }  // namespace
 
-CallbackThread::CallbackThread(std::string name) : _name(std::move(name)) {
-    _thread = std::thread([this] { Run(); });
+CallbackThread::CallbackThread(std::string name, Delivery delivery) : _name(std::move(name)), _delivery(delivery) {
+    if (_delivery == Delivery::OwnThread) _thread = std::thread([this] { Run(); });
     std::lock_guard lock(RegistryMutex());
     Registry().push_back(this);
 }
@@ -71,12 +71,25 @@ void CallbackThread::Post(std::function<void()> task, double delaySeconds) {
     _wake.notify_all();
 }
 
+bool CallbackThread::IsCurrent() const {
+    if (_delivery == Delivery::FrameLoop) return _running;
+    return std::this_thread::get_id() == _thread.get_id();
+}
+
 void CallbackThread::WaitIdle() {
+    if (_delivery == Delivery::FrameLoop) {
+        RunQueued(Clock::time_point::max());
+        return;
+    }
     std::unique_lock lock(_mutex);
     _idle.wait(lock, [this] { return _stop || (_tasks.empty() && !_running); });
 }
 
 void CallbackThread::WaitDue() {
+    if (_delivery == Delivery::FrameLoop) {
+        RunQueued(Clock::now());
+        return;
+    }
     std::unique_lock lock(_mutex);
     const auto now = Clock::now();
     _idle.wait(lock, [this, now] {
@@ -118,6 +131,43 @@ void CallbackThread::AdvanceGameClock(double now) {
     }
 }
 
+void CallbackThread::DeliverDue() {
+    std::vector<CallbackThread*> threads;
+    {
+        std::lock_guard lock(RegistryMutex());
+        threads = Registry();
+    }
+    const auto now = Clock::now();
+    for (CallbackThread* t : threads) {
+        if (t->_delivery == Delivery::FrameLoop && !t->_running) t->RunQueued(now);
+    }
+}
+
+void CallbackThread::RunQueued(Clock::time_point until) {
+    std::unique_lock lock(_mutex);
+    // A task that waits for its own queue would run itself again.
+    if (_running) return;
+    while (!_stop && !_tasks.empty() && _tasks.begin()->first.first <= until) RunFirst(lock);
+}
+
+void CallbackThread::RunFirst(std::unique_lock<std::mutex>& lock) {
+    auto task = std::move(_tasks.begin()->second);
+    _tasks.erase(_tasks.begin());
+    _running = true;
+    lock.unlock();
+    try {
+        task();
+    } catch (const std::exception& e) {
+        // A subscriber that throws must not take the thread down with it.
+        std::cerr << _name << ": a callback threw: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << _name << ": a callback threw" << std::endl;
+    }
+    task = nullptr;
+    lock.lock();
+    _running = false;
+}
+
 void CallbackThread::DropPending() {
     {
         std::lock_guard lock(_mutex);
@@ -141,21 +191,7 @@ void CallbackThread::Run() {
             _wake.wait_until(lock, due);
             continue;
         }
-        auto task = std::move(_tasks.begin()->second);
-        _tasks.erase(_tasks.begin());
-        _running = true;
-        lock.unlock();
-        try {
-            task();
-        } catch (const std::exception& e) {
-            // A subscriber that throws must not take the thread down with it.
-            std::cerr << _name << ": a callback threw: " << e.what() << std::endl;
-        } catch (...) {
-            std::cerr << _name << ": a callback threw" << std::endl;
-        }
-        task = nullptr;
-        lock.lock();
-        _running = false;
+        RunFirst(lock);
         _idle.notify_all();
     }
     _idle.notify_all();

@@ -1,7 +1,9 @@
 #pragma once
 // One background thread that runs posted tasks in order of their due time (tasks
 // due at the same moment run in the order they were posted). The SDK stand-ins
-// raise their events from such threads, the way device SDKs do.
+// raise their events from such threads, the way device SDKs do. Where the
+// program has one thread (a browser page), the same queue is delivered from
+// the frame loop instead: DeliverDue runs what is due, once a frame.
 
 #include <chrono>
 #include <condition_variable>
@@ -19,7 +21,14 @@ class CallbackThread {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit CallbackThread(std::string name);
+    enum class Delivery { OwnThread, FrameLoop };
+#ifdef __EMSCRIPTEN__
+    static constexpr Delivery kDefaultDelivery = Delivery::FrameLoop;
+#else
+    static constexpr Delivery kDefaultDelivery = Delivery::OwnThread;
+#endif
+
+    explicit CallbackThread(std::string name, Delivery delivery = kDefaultDelivery);
     ~CallbackThread();
     CallbackThread(const CallbackThread&) = delete;
     CallbackThread& operator=(const CallbackThread&) = delete;
@@ -41,23 +50,33 @@ public:
 
     /// Blocks until no task is waiting or running, delayed ones included (except those
     /// waiting for the game's clock).
-    /// Tasks posted by running tasks are waited for too.
+    /// Tasks posted by running tasks are waited for too. Delivered from the frame
+    /// loop, it runs them all at once, in order, without waiting for their time.
     void WaitIdle();
 
     /// Blocks until every task due by the time of the call has run (later ones are not
-    /// waited for).
+    /// waited for). Delivered from the frame loop, it runs them on the caller.
     void WaitDue();
+
+    /// Runs, on the caller, the tasks due by now of every callback thread delivered
+    /// from the frame loop (the frame loop calls it once a frame).
+    static void DeliverDue();
 
     /// Drops every task that has not started yet.
     void DropPending();
 
-    /// True when called from this thread.
-    bool IsCurrent() const { return std::this_thread::get_id() == _thread.get_id(); }
+    /// True when called from this thread (or, delivered from the frame loop, from one of its tasks).
+    bool IsCurrent() const;
 
     const std::string& name() const { return _name; }
 
 private:
     void Run();
+    /// Runs the first task of the queue (the lock held on entry and on return),
+    /// keeping what it throws from its caller.
+    void RunFirst(std::unique_lock<std::mutex>& lock);
+    /// Frame-loop delivery: runs the tasks due by `until`, in order, on the caller.
+    void RunQueued(Clock::time_point until);
     /// Moves the game-clock tasks due by `now` to the real-time queue; true when any moved.
     bool ReleaseDue(double now);
 
@@ -70,6 +89,7 @@ private:
     std::uint64_t _nextSeq = 0;
     bool _running = false;
     bool _stop = false;
+    Delivery _delivery;
     std::thread _thread;
 };
 

@@ -160,6 +160,8 @@ public:
     void Update() override {
         RefreshCrashContext();
         if (sdk::CallbackThread::UsesGameClock()) sdk::CallbackThread::AdvanceGameClock(engine::Time::timeAsDouble());
+        // A program with one thread gets the stand-ins' callbacks here, once a frame.
+        sdk::CallbackThread::DeliverDue();
 
         auto session = sdk::ads::CurrentFullScreen();
         if (session) {

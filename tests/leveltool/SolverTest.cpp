@@ -170,4 +170,37 @@ TEST(Solver, LargestBoardWithTheExtraTubeSolvesInBoardOrder) {
   EXPECT_GT(result.stats.meanBranching, 0.0);
 }
 
+// A solve a slice at a time goes on where each slice paused: it ends with the
+// very result of one whole solve, in both searches and on a proof of no solution.
+TEST(Solver, ASolveInSlicesEndsAsOneWholeSolve) {
+  decant::levels::Rng rng(7);
+  solver::Options fallback;
+  fallback.nodeLimit = 3000;  // the shortest-path search gives up: the fast one finishes
+  struct Case {
+    const char* name;
+    BoardState level;
+    solver::Options options;
+  };
+  const std::vector<Case> cases = {
+      {"shortest path", decant::levels::ShuffledBoard(rng, 8, 2, 8), {}},
+      {"fast after the shortest gives up", decant::levels::ShuffledBoard(rng, 12, 2, 12), fallback},
+      {"no solution", Board({{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 1, 2, 2}, {}}), {}},
+  };
+  for (const Case& c : cases) {
+    const solver::Result whole = solver::Solve(c.level, c.options);
+    solver::SolveRun run(c.level, c.options);
+    int steps = 1;
+    // Each step pauses at its first look at the clock.
+    while (!run.Step(std::chrono::steady_clock::now())) ++steps;
+    const solver::Result& sliced = run.result();
+    EXPECT_EQ(sliced.solved, whole.solved) << c.name;
+    EXPECT_EQ(sliced.optimal, whole.optimal) << c.name;
+    EXPECT_EQ(sliced.unsolvable, whole.unsolvable) << c.name;
+    EXPECT_EQ(sliced.moves, whole.moves) << c.name;
+    EXPECT_EQ(sliced.stats.expanded, whole.stats.expanded) << c.name;
+    // A pause comes every 64 states looked at.
+    EXPECT_GE(steps, static_cast<int>(whole.stats.expanded / 64)) << c.name;
+  }
+}
+
 }  // namespace

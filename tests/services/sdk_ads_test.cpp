@@ -110,6 +110,35 @@ TEST(CallbackThread, DelaysBeyondTheLongestWaitTheLongest) {
     t.DropPending();
 }
 
+// With no thread of its own the queue runs on the frame loop's thread, only
+// when the loop delivers, each task once its time has come, in the same order.
+TEST(CallbackThread, DeliveredFromTheFrameLoopRunsDueTasksOnTheCaller) {
+    sdk::CallbackThread t("test-frames", sdk::CallbackThread::Delivery::FrameLoop);
+    std::vector<int> order;
+    std::vector<std::thread::id> ranOn;
+    bool currentInTask = false;
+    t.Post([&] { order.push_back(3); }, 0.05);
+    t.Post([&] { order.push_back(1); });
+    t.Post([&] {
+        order.push_back(2);
+        ranOn.push_back(std::this_thread::get_id());
+        currentInTask = t.IsCurrent();
+        t.Post([&] { order.push_back(4); }, 30.0);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(order.empty());  // nothing runs by itself
+    sdk::CallbackThread::DeliverDue();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(ranOn, (std::vector<std::thread::id>{std::this_thread::get_id()}));
+    EXPECT_TRUE(currentInTask);
+    EXPECT_FALSE(t.IsCurrent());
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    sdk::CallbackThread::DeliverDue();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    t.WaitIdle();  // the rest at once, without waiting for its time
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST(AdsBehaviour, ParsesEachModeAndRejectsTheRest) {
     struct Case {
         const char* text;

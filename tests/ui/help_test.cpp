@@ -144,6 +144,43 @@ TEST(HintServiceWorker, AnswersTheLatestQuestionOnlyAndOnce) {
   EXPECT_FALSE(search.Poll().has_value());
 }
 
+// With no thread to spare the same service searches a slice per poll, on the
+// caller: no worker starts, a long search takes many polls, the answer is the
+// whole search's, a newer question replaces the old one and a cancel leaves nothing.
+TEST(HintServiceInSlices, SearchesOnEachPollAndAnswersTheLatestQuestion) {
+  const int workers = HintService::LiveWorkers();
+  HintService search(HintService::Running::InSlices);
+  const BoardState lost{{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 1, 2, 2}, {}}};
+  const BoardState hard = WithExtraTube(Contents(ShippedLevel(1490)));
+  solver::Options noClock = HintSearchOptions();  // the same search however the slices fall
+  noClock.timeBudget = {};
+  search.Ask(lost);
+  search.Ask(hard, noClock);
+  EXPECT_EQ(search.SearchesStopped(), 1u);
+  std::optional<HintReply> reply;
+  int polls = 0;
+  while (!reply && polls < 100'000) {
+    reply = search.Poll();
+    ++polls;
+    EXPECT_EQ(HintService::LiveWorkers(), workers);
+  }
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_GT(polls, 2);
+  EXPECT_EQ(reply->position, hard);
+  const HintAnswer whole = AnalysePosition(hard, noClock);
+  EXPECT_EQ(reply->answer.verdict, whole.verdict);
+  EXPECT_EQ(reply->answer.move, whole.move);
+  EXPECT_FALSE(search.Busy());
+  EXPECT_FALSE(search.Poll().has_value());
+
+  const std::uint64_t question = search.Ask(lost);
+  EXPECT_TRUE(search.Busy());
+  search.Cancel(question);
+  EXPECT_FALSE(search.Busy());
+  EXPECT_FALSE(search.Poll().has_value());
+  EXPECT_EQ(search.SearchesStopped(), 2u);
+}
+
 // A raised stop flag ends a search that would take long, and a cancel leaves
 // nothing to answer; the worker then ends with its service.
 TEST(HintServiceWorker, ACancelStopsTheSearchAndNoAnswerComes) {

@@ -1,21 +1,22 @@
 // The game in a phone's browser: Debian's chromium, driven by puppeteer-core,
 // in phone emulation (390 x 844 CSS pixels, pixel ratio 3, touch), against the
-// built page on a local server. It plays levels 1-3 through the autoplay,
+// built page on Python's plain static server (no headers of ours, as a static
+// host serves it), then on the project's server. It plays levels 1-3 through the autoplay,
 // taps a tube with a real touch, reloads and finds the progress kept, goes
 // offline and starts again from the service worker's cache, and saves
 // screenshots of the menu, a board, a pour and the level-complete card.
 // Any page error, failed request or console error fails it.
 //
-// usage: node browser-test.js URL OUT_DIR      (NODE_PATH must hold puppeteer-core)
+// usage: node browser-test.js STATIC_URL PROJECT_URL OUT_DIR   (NODE_PATH must hold puppeteer-core)
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const [url, outDir] = process.argv.slice(2);
-if (!url || !outDir) {
-  console.error('usage: node browser-test.js URL OUT_DIR');
+const [url, projectUrl, outDir] = process.argv.slice(2);
+if (!url || !projectUrl || !outDir) {
+  console.error('usage: node browser-test.js STATIC_URL PROJECT_URL OUT_DIR');
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
@@ -72,8 +73,9 @@ async function main() {
     // A fresh profile: the menu, drawn at the phone's own pixels.
     await page.goto(url, { waitUntil: 'load' });
     await firstFrame(page);
+    // A plain static host gives no isolated page, hence no shared memory: the game needs neither.
     const isolated = await page.evaluate(() => self.crossOriginIsolated);
-    if (!isolated) throw new Error('the page is not cross-origin isolated (COOP/COEP headers missing)');
+    if (isolated) throw new Error('the plain static server gave an isolated page: the test proves nothing');
     await waitFor(page, 'the menu', (s) => s.scene === '02menu' && s.progress === 0, 20000);
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     if (size[0] !== 1170 || size[1] !== 2532) throw new Error(`canvas is ${size[0]} x ${size[1]}, not 1170 x 2532`);
@@ -172,6 +174,19 @@ async function main() {
     await shot(denied, 'no-storage.png');
     await context.close();
     step('without storage: plays, and says progress will not be kept');
+
+    // The project's own server serves the same folder: a level opens and takes a tap.
+    const project = await (await browser.createBrowserContext()).newPage();
+    await project.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
+    project.on('pageerror', (e) => problems.push(`page error (project server): ${e.message}`));
+    await project.goto(projectUrl + '?level=5', { waitUntil: 'load' });
+    await firstFrame(project);
+    state = await waitFor(project, 'level 5 on the project server',
+      (s) => s.board && s.board.level === 5 && s.board.playing && s.board.tubes[0], 30000);
+    await project.touchscreen.tap(state.board.tubes[0][0] / ratio, state.board.tubes[0][1] / ratio);
+    await waitFor(project, 'a lifted tube on the project server', (s) => s.board && s.board.lifted === 0, 5000);
+    step('the project server: level 5 plays');
   } finally {
     await browser.close();
   }
