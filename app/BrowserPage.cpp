@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/Player.h"
 #include "engine/core/Scene.h"
@@ -17,6 +18,8 @@
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
 #include "game/ui/LevelComplete.h"
+#include "sdk/ads/Ads.h"
+#include "sdk/services/Dependencies.h"
 
 namespace decant {
 
@@ -29,6 +32,9 @@ struct PageState {
   bool levelReady = false;
   bool held = false;  // the page's test holds the autoplay's finger to look at a screen
 };
+
+// The autoplay's data folder: in memory, outside the folder the page keeps.
+constexpr const char* kAutoplayFolder = "/autoplay";
 
 PageState& Page() {
   static PageState state;
@@ -60,8 +66,14 @@ void PreparePlatform(engine::App& app) {
 }
 
 void PrepareAutoplay(autoplay::Options& options) {
-  const std::string key = LevelStore::ProgressKey(GameDifficulty::Easy);
-  if (PlayerData::GetInt(key, 0) < options.from - 1) PlayerData::SetInt(key, options.from - 1);
+  // A store of its own, in the page's memory: the player's progress is neither
+  // read nor written, and nothing of the run is kept.
+  engine::BrowserStorage::Leave();
+  const std::string folder = options.dataDir.empty() ? std::string(kAutoplayFolder) : options.dataDir;
+  engine::DataDir::Set(folder);
+  sdk::SetDataFolder(folder);
+  engine::Prefs::Open(folder);
+  PlayerData::SetInt(LevelStore::ProgressKey(GameDifficulty::Easy), options.from - 1);
 }
 
 void StartAutoplay(engine::App& app, autoplay::Options options) {
@@ -83,9 +95,10 @@ void StartAutoplay(engine::App& app, autoplay::Options options) {
 
 }  // namespace decant
 
-// What the page's tests read: scene, progress, the board (tube points in
-// canvas pixels, which tube is lifted, whether a pour runs), the win card and
-// the autoplay's result.
+// What the page's tests read: scene, progress (and whether the browser has
+// every copy of it on disk), the board (tube points in canvas pixels, its
+// contents, which tube is lifted, whether a pour runs), the win card and the
+// autoplay's result.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   using decant::Board;
   static std::string text;
@@ -93,6 +106,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   state["scene"] = engine::SceneManager::activeSceneName();
   state["progress"] = decant::LevelStore::HighestFinished(decant::GameDifficulty::Easy);
   state["storage"] = !engine::BrowserStorage::unavailable();
+  state["saved"] = engine::BrowserStorage::saved();
   state["winCard"] = decant::WinCardShown();
   if (const Board* board = Board::Instance) {
     nlohmann::json b;
@@ -114,6 +128,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
     b["pouring"] = pouring;
     b["lifted"] = lifted;
     b["tubes"] = points;
+    b["contents"] = board->State().tubes;
+    b["capacity"] = board->State().capacity;
     state["board"] = b;
   }
   if (const auto& player = decant::Page().player) {
@@ -123,6 +139,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   }
   text = state.dump();
   return text.c_str();
+}
+
+// Checks one address parameter with the game's own parsers before the game
+// starts: an empty text when the game takes `value` for `name`, else what is
+// wrong with it (the page then leaves it out and says so on one line).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_check_argument(const char* name, const char* value) {
+  static std::string problem;
+  problem.clear();
+  const std::string option = std::string("--") + name;
+  const std::string text = value;
+  try {
+    if (option == "--level") {
+      engine::App::ParseWholeNumber(option, text, 1, decant::LevelStore::kLevelCount);
+    } else if (option == "--autoplay") {
+      std::vector<std::string> args{option, text};
+      decant::autoplay::TakeOptions(args, engine::AppOptions{});
+    } else if (option == "--ads") {
+      sdk::ads::ParseBehaviour(text);
+    } else if (option == "--services") {
+      sdk::ParseDependencyCheck(text);
+    } else if (option == "--seed") {
+      std::vector<std::string> args{option, text};
+      engine::App::ParseOptions(args);
+    } else {
+      problem = "the game takes no parameter \"" + std::string(name) + "\"";
+    }
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  return problem.c_str();
 }
 
 // Holds (1) or lets go (0) the autoplay's finger: the game runs on, untouched.

@@ -13,10 +13,10 @@ namespace decant {
 /// browser's storage and copied there after every write; the app saves on hide.
 void PreparePlatform(engine::App& app);
 
-/// Before the first scene: the autoplay's data. On the desktop its own data
-/// folder; in a page the page's store, holding at least progress FROM-1 so that
-/// the start-up scene opens level FROM (or a later one) and a reload finds the
-/// progress.
+/// Before the first scene: the autoplay's data, a folder of its own holding
+/// progress FROM-1 so that the start-up scene opens level FROM. On the desktop
+/// a temporary folder (or --data-dir); in a page a folder in the page's memory:
+/// the player's stored progress is never touched.
 void PrepareAutoplay(autoplay::Options& options);
 
 /// Plays the autoplay's levels from the start-up scene. On the desktop: to the

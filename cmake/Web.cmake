@@ -10,6 +10,11 @@ set(DECANT_BENCH OFF CACHE BOOL "" FORCE)
 # hosts and plain http from another machine do not give. The ad and analytics
 # stand-ins' callbacks come from the frame loop, the hint search runs in slices.
 set(DECANT_WEB_FLAGS -fwasm-exceptions)
+# Built for size: a phone downloads the program on its first visit. The link's
+# -Oz also runs binaryen's wasm-opt over the program.
+foreach(_lang C CXX)
+  string(REPLACE "-O3" "-Oz" CMAKE_${_lang}_FLAGS_RELEASE "${CMAKE_${_lang}_FLAGS_RELEASE}")
+endforeach()
 # Tail calls: a routine resuming the one it awaits (symmetric transfer).
 list(APPEND DECANT_WEB_FLAGS -mtail-call)
 # JavaScript inside EM_ASM names its arguments $0, $1, ...
@@ -48,8 +53,8 @@ function(decant_web_link target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_decant_state,_decant_loop_stats,_decant_autoplay_hold
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_decant_state,_decant_loop_stats,_decant_autoplay_hold,_decant_check_argument
+    -sEXPORTED_RUNTIME_METHODS=ccall,callMain,UTF8ToString,FS,addRunDependency,removeRunDependency
     -lidbfs.js -sFORCE_FILESYSTEM=1
     -sMIN_WEBGL_VERSION=1
     --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)

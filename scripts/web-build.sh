@@ -58,10 +58,14 @@ site="$out/site"
 rm -rf "$site.tmp"
 mkdir -p "$site.tmp/icons"
 cp "$out/cmake/app/decant."{js,wasm,data} "$site.tmp/"
-cp "$root/web/"{index.html,page.css,page.js,manifest.webmanifest} "$site.tmp/"
+cp "$root/web/"{index.html,page.css,store.js,manifest.webmanifest} "$site.tmp/"
+# The page's progress bar counts the bytes of the two big files.
+sizes="{ 'decant.wasm': $(stat -c %s "$site.tmp/decant.wasm"), 'decant.data': $(stat -c %s "$site.tmp/decant.data") }"
+sed -e "s|const SIZES = {};|const SIZES = $sizes;|" "$root/web/page.js" >"$site.tmp/page.js"
+grep -q "const SIZES = { 'decant.wasm'" "$site.tmp/page.js" || { say "page.js has no SIZES line to fill in"; exit 1; }
 python3 "$root/scripts/web-icons.py" "$desktop/tools/decant-icon/decant-icon" "$root/assets" "$site.tmp/icons"
 # The service worker caches exactly these files, under a name that changes with any of them.
-files=(./ index.html page.css page.js manifest.webmanifest decant.js decant.wasm decant.data
+files=(./ index.html page.css page.js store.js manifest.webmanifest decant.js decant.wasm decant.data
        icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 build_id="$(cd "$site.tmp" && cat "${files[@]:1}" "$root/web/sw.js" | sha256sum | cut -c1-16)"
 list="$(printf "'%s', " "${files[@]}")"

@@ -1,43 +1,120 @@
-// The page around the game: its arguments from the address, touch rules,
-// sound started by the first tap, the one-time storage notice, and the
-// service worker that keeps the game for offline starts.
+// The page around the game: what the browser must have, the download with
+// its progress bar, the address parameters (each checked by the game; a bad
+// one is left out with one line on screen), touch rules, sound started by the
+// first tap, the storage notices, plain words when the game cannot start, and
+// the service worker that keeps the game for offline starts.
 'use strict';
 
 (function () {
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
   const notice = document.getElementById('notice');
+  const problem = document.getElementById('problem');
+  const bar = document.getElementById('bar');
+  // Bytes of the two big files (filled in by scripts/web-build.sh).
+  const SIZES = {};
 
   // Address parameters the game takes: ?level=7, ?autoplay=1-3, ?ads=offline,
   // ?services=missing, ?seed=5.
   const args = ['--assets', '/assets'];
   const params = new URLSearchParams(location.search);
-  for (const name of ['level', 'autoplay', 'ads', 'services', 'seed']) {
-    if (params.has(name)) args.push('--' + name, params.get(name));
+  const known = ['level', 'autoplay', 'ads', 'services', 'seed'];
+  const wanted = [];
+  for (const [name, value] of params) {
+    if (known.includes(name)) wanted.push([name, value]);
+  }
+
+  let started = false;
+  // The game cannot run or did not start: plain words instead of a blank page.
+  const showProblem = (text) => {
+    if (started) return;
+    status.hidden = true;
+    problem.textContent = text;
+    problem.hidden = false;
+  };
+  const failedToStart = (what) => showProblem(`The game could not start: ${what}. Reload the page to try again; if it keeps happening, try another browser.`);
+
+  // What the program needs of the browser: WebAssembly with exceptions and
+  // tail calls (checked on two tiny modules), and WebGL to draw with.
+  const lacking = (() => {
+    if (typeof WebAssembly !== 'object' || !WebAssembly.validate) return 'WebAssembly';
+    const head = [0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0];
+    const valid = (code) => { try { return WebAssembly.validate(new Uint8Array(head.concat(code))); } catch (e) { return false; } };
+    if (!valid([10, 8, 1, 6, 0, 6, 0x40, 0x19, 0x0b, 0x0b])) return 'WebAssembly exceptions';
+    if (!valid([10, 6, 1, 4, 0, 0x12, 0, 0x0b])) return 'WebAssembly tail calls';
+    return null;
+  })();
+  if (lacking) {
+    showProblem(`This browser cannot run the game: it lacks ${lacking}. Update the browser, or open the page in a recent Chrome, Edge, Firefox or Safari.`);
+    return;
+  }
+  const gl = document.createElement('canvas').getContext('webgl');
+  if (!gl) {
+    showProblem('This browser cannot draw the game: WebGL is switched off or not available. Turn on hardware acceleration in the browser\'s settings, or try another browser.');
+    return;
   }
 
   let syncing = false;
   const notices = {
     storage: 'This browser does not let the game store anything: you can play, but your progress will not be kept.',
+    unavailable: 'The browser refused to save your progress: it is kept while the game is open, and saved as soon as the browser lets it.',
+    full: 'The browser\'s storage for this site is full: your progress is kept while the game is open, and saved as soon as there is room.',
+    saved: 'Your progress is saved.',
   };
+  const tellNotice = (what) => {
+    notice.textContent = notices[what] || what;
+    notice.hidden = false;
+    clearTimeout(tellNotice.timer);
+    tellNotice.timer = setTimeout(() => { notice.hidden = true; }, what === 'saved' ? 3000 : 8000);
+  };
+  DecantStore.onChange(tellNotice);
 
   window.Module = {
     canvas: canvas,
-    arguments: args,
+    // The game starts once its parameters are checked (onRuntimeInitialized).
+    noInitialRun: true,
     print: (text) => console.log(text),
-    // The game's error lines are console errors.
-    printErr: (text) => console.error(text),
-    // Called by the game when the browser refuses its storage (once).
-    decantNotice: (what) => {
-      notice.textContent = notices[what] || what;
-      notice.hidden = false;
-      setTimeout(() => { notice.hidden = true; }, 6000);
+    // The game's error lines are console errors; before the first frame, an
+    // error line of the game's is why it did not start.
+    printErr: (text) => {
+      console.error(text);
+      if (text.startsWith('decant: ')) failedToStart(text.slice(8));
     },
+    onAbort: (what) => failedToStart(String(what || 'it stopped')),
+    onRuntimeInitialized: () => {
+      const ignored = [];
+      for (const [name, value] of wanted) {
+        const wrong = Module.ccall('decant_check_argument', 'string', ['string', 'string'], [name, value]);
+        if (wrong) ignored.push(`${name}=${value} (${wrong})`); else args.push('--' + name, value);
+      }
+      if (ignored.length) tellNotice(`Ignored ${ignored.join(', ')}.`);
+      try {
+        Module.callMain(args);
+      } catch (e) {
+        if (e && e.name !== 'ExitStatus') failedToStart(e.message || String(e));
+      }
+    },
+    // The two big files, fetched with the page's own progress bar.
+    wasmBinary: null,
+    getPreloadedPackage: () => files['decant.data'],
+    // Called by the game when the browser gives it no storage at all (once).
+    decantNotice: tellNotice,
     // The game's data folder (analytics log, crash reports; the preference
     // store is kept apart, see engine/platform/web/BrowserStorage) lives in the
     // browser's IndexedDB: read before the game starts, written when the page
     // is hidden.
     preRun: [() => {
+      // The player's progress (web/store.js), read before the game starts.
+      Module.addRunDependency('decant-progress');
+      DecantStore.open('decant/prefs.sqlite', 'decant/prefs.sqlite').then((bytes) => {
+        Module.decantStoredProgress = bytes;
+      }, (e) => {
+        console.warn('no storage for progress:', e && (e.message || e.name));
+        Module.decantNoStorage = true;
+      }).then(() => Module.removeRunDependency('decant-progress'));
+      // Asks the browser not to clear the site's storage when it runs short.
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    }, () => {
       const FS = Module.FS;
       try {
         FS.mkdir('/libsdl');
@@ -59,15 +136,53 @@
         if (e) console.warn('saved data cannot be written:', e.message || e);
       });
     },
-    monitorRunDependencies: (left) => {
-      status.textContent = left ? 'Loading…' : '';
-    },
   };
 
-  // The first frame hides the loading text.
+  // The first frame hides the loading text; an error before it is why the game did not start.
   new PerformanceObserver((list) => {
-    if (list.getEntries().some((e) => e.name === 'decant-first-frame')) status.hidden = true;
+    if (list.getEntries().some((e) => e.name === 'decant-first-frame')) {
+      started = true;
+      status.hidden = true;
+    }
   }).observe({ entryTypes: ['mark'] });
+  window.addEventListener('error', (e) => failedToStart(e.message || 'an error'));
+  window.addEventListener('unhandledrejection', (e) => failedToStart((e.reason && e.reason.message) || String(e.reason)));
+
+  // decant.wasm and decant.data with a bar of the bytes loaded, then the program.
+  const files = {};
+  const total = (SIZES['decant.wasm'] || 0) + (SIZES['decant.data'] || 0);
+  let loaded = 0;
+  const fetchCounted = async (name) => {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(`${name} did not load (HTTP ${response.status})`);
+    if (!response.body || !total) return response.arrayBuffer();
+    const reader = response.body.getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      size += value.length;
+      loaded += value.length;
+      bar.style.width = `${Math.min(100, (100 * loaded) / total).toFixed(1)}%`;
+    }
+    const whole = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      whole.set(part, at);
+      at += part.length;
+    }
+    return whole.buffer;
+  };
+  Promise.all(['decant.wasm', 'decant.data'].map((name) => fetchCounted(name).then((b) => { files[name] = b; })))
+    .then(() => {
+      Module.wasmBinary = files['decant.wasm'];
+      const program = document.createElement('script');
+      program.src = 'decant.js';
+      program.onerror = () => failedToStart('decant.js did not load');
+      document.body.appendChild(program);
+    }, (e) => failedToStart(e.message || String(e)));
 
   // No scrolling, zooming, long-press menu or double-tap zoom while playing.
   const stop = (e) => e.preventDefault();

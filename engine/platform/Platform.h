@@ -38,7 +38,7 @@ bool WindowNeedsDisplay();
 /// The preference store's SQLite journal mode. "WAL" where the store's file is
 /// itself the durable copy (a write-ahead log synced on every commit); "DELETE"
 /// where files live in memory and each commit must be whole in the one file,
-/// which the platform copies out before the write returns
+/// which the platform hands to durable storage after each commit
 /// (web/BrowserStorage.h).
 const char* StoreJournalMode();
 

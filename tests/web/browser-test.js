@@ -49,26 +49,217 @@ async function shot(page, name) {
   step(`screenshot ${file}`);
 }
 
-async function main() {
-  const browser = await puppeteer.launch({
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const RATIO = PHONE.deviceScaleFactor;
+
+// The shortest pours that win a board (breadth first over whole boards, under
+// the game's rules: the top run flows into an empty tube or onto its colour,
+// as much as fits).
+function solveBoard(contents, capacity) {
+  const key = (b) => b.map((t) => t.join(',')).join('|');
+  const won = (b) => {
+    const seen = new Set();
+    for (const t of b) {
+      if (!t.length) continue;
+      if (t.some((c) => c !== t[0]) || seen.has(t[0])) return false;
+      seen.add(t[0]);
+    }
+    return true;
+  };
+  const start = contents.map((t) => t.slice());
+  const from = new Map([[key(start), null]]);
+  const queue = [start];
+  while (queue.length) {
+    const b = queue.shift();
+    if (won(b)) {
+      const moves = [];
+      for (let k = key(b); from.get(k); k = from.get(k).prev) moves.unshift(from.get(k).move);
+      return moves;
+    }
+    for (let i = 0; i < b.length; ++i) {
+      const src = b[i];
+      if (!src.length) continue;
+      const top = src[src.length - 1];
+      let run = 0;
+      while (run < src.length && src[src.length - 1 - run] === top) ++run;
+      for (let j = 0; j < b.length; ++j) {
+        const dst = b[j];
+        if (j === i || dst.length >= capacity || (dst.length && dst[dst.length - 1] !== top)) continue;
+        const amount = Math.min(run, capacity - dst.length);
+        const next = b.map((t) => t.slice());
+        next[j].push(...next[i].splice(next[i].length - amount, amount));
+        const k = key(next);
+        if (!from.has(k)) {
+          from.set(k, { prev: key(b), move: [i, j] });
+          queue.push(next);
+        }
+      }
+    }
+  }
+  throw new Error(`no way to win the board ${JSON.stringify(contents)}`);
+}
+
+// Wins the level on screen with real touches, one pour at a time; returns
+// once the win card shows.
+async function winByTouch(page) {
+  const atRest = (s) => s.board && s.board.playing && !s.board.pouring && s.board.lifted === -1 && s.board.tubes[0];
+  let state = await waitFor(page, 'a board ready for a tap', atRest, 30000);
+  for (const [from, to] of solveBoard(state.board.contents, state.board.capacity)) {
+    const tap = (i) => page.touchscreen.tap(state.board.tubes[i][0] / RATIO, state.board.tubes[i][1] / RATIO);
+    await tap(from);
+    await waitFor(page, `tube ${from} lifted`, (s) => s.board && s.board.lifted === from, 5000);
+    await tap(to);
+    state = await waitFor(page, 'the pour done', (s) => s.winCard || atRest(s), 10000);
+  }
+  return waitFor(page, 'the level-complete card', (s) => s.winCard, 20000);
+}
+
+function launch(userDataDir) {
+  return puppeteer.launch({
     executablePath: process.env.DECANT_WEB_CHROMIUM || '/usr/bin/chromium',
     headless: true,
+    userDataDir,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-gl=angle', '--use-angle=swiftshader',
            '--enable-unsafe-swiftshader'],
   });
+}
+
+// A page in phone emulation whose errors, failed requests and console errors fail the test.
+async function phonePage(browser, what = '') {
+  const page = await browser.newPage();
+  await page.emulate({
+    viewport: PHONE,
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36',
+  });
+  const tag = what ? ` (${what})` : '';
+  page.on('pageerror', (e) => problems.push(`page error${tag}: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error${tag}: ${m.text()}`);
+    if (process.env.DECANT_WEB_TEST_VERBOSE) console.log(`  [page] ${m.text()}`);
+  });
+  page.on('requestfailed', (r) => problems.push(`failed request${tag}: ${r.url()} (${r.failure() && r.failure().errorText})`));
+  page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}${tag}: ${r.url()}`); });
+  return page;
+}
+
+// The browser killed outright (SIGKILL of its process) some milliseconds after
+// a win, then started again on the same profile: the win is there every time.
+async function killAfterWins(delays) {
+  const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'decant-kill-'));
   try {
-    const page = await browser.newPage();
-    await page.emulate({
-      viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36',
-    });
-    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-    page.on('console', (m) => {
-      if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
-      if (process.env.DECANT_WEB_TEST_VERBOSE) console.log(`  [page] ${m.text()}`);
-    });
-    page.on('requestfailed', (r) => problems.push(`failed request: ${r.url()} (${r.failure() && r.failure().errorText})`));
-    page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+    for (let k = 0; k < delays.length; ++k) {
+      const level = k + 1;
+      let browser = await launch(profile);
+      let page = await phonePage(browser, 'kill test');
+      await page.goto(url + `?level=${level}`, { waitUntil: 'load' });
+      await firstFrame(page);
+      await winByTouch(page);
+      await sleep(delays[k]);
+      const proc = browser.process();
+      const gone = new Promise((r) => proc.once('exit', r));
+      proc.kill('SIGKILL');
+      await gone;
+      browser = await launch(profile);
+      page = await phonePage(browser, 'after the kill');
+      await page.goto(url, { waitUntil: 'load' });
+      await firstFrame(page);
+      const state = await waitFor(page, 'the game after the kill', (s) => s.scene !== '' && s.scene !== '01startup', 30000);
+      await browser.close();
+      if (state.progress !== level) {
+        throw new Error(`killed ${delays[k]} ms after winning level ${level}: progress ${state.progress}, not ${level}`);
+      }
+      step(`killed ${delays[k]} ms after winning level ${level}: the win was kept`);
+    }
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Full storage: the win stays in memory, the page says the storage is full,
+// and once there is room again the win is saved without another move.
+async function fullStorage(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await phonePage(context, 'full storage');
+  // The browser's answer to a write that does not fit, while `full` is set.
+  await page.evaluateOnNewDocument(() => {
+    window.full = false;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.full) throw new DOMException('the quota is used up', 'QuotaExceededError');
+      return put.apply(this, args);
+    };
+  });
+  await page.goto(url + '?level=1', { waitUntil: 'load' });
+  await firstFrame(page);
+  await page.evaluate(() => { window.full = true; });
+  await winByTouch(page);
+  let state = await waitFor(page, 'storage refusing the win', (s) => !s.storage, 10000);
+  if (state.progress !== 1 || state.saved) throw new Error(`with full storage: ${JSON.stringify(state)}`);
+  const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+  if (!/storage for this site is full/.test(notice)) throw new Error(`no full-storage notice (got "${notice}")`);
+  await page.evaluate(() => { window.full = false; });
+  state = await waitFor(page, 'the win saved once there is room', (s) => s.saved && s.storage, 20000);
+  await page.goto(url, { waitUntil: 'load' });
+  await firstFrame(page);
+  state = await waitFor(page, 'the game after full storage', (s) => s.scene !== '' && s.scene !== '01startup', 30000);
+  if (state.progress !== 1) throw new Error(`after full storage the progress is ${state.progress}, not 1`);
+  await context.close();
+  step('full storage: said so, kept the win in memory and saved it once there was room');
+}
+
+// A page never hangs silently: a bad address parameter is left out with one
+// line on screen and the game plays; a browser that cannot run or draw the
+// game, or a start that fails, gets plain words instead of a blank page.
+async function neverSilent(browser) {
+  const context = await browser.createBrowserContext();
+  for (const [query, line] of [['?level=1491', /Ignored level=1491 \(--level needs a whole number from 1 to 1490/],
+                               ['?level=0&seed=5', /Ignored level=0 /],
+                               ['?level=abc', /Ignored level=abc /],
+                               ['?ads=nonsense&level=3', /Ignored ads=nonsense /]]) {
+    const page = await phonePage(context, query);
+    await page.goto(url + query, { waitUntil: 'load' });
+    await firstFrame(page);
+    await waitFor(page, `the game with ${query}`, (s) => s.scene === '02menu' || (s.board && s.board.playing), 30000);
+    const text = await page.evaluate(() => document.getElementById('notice').textContent);
+    if (!line.test(text)) throw new Error(`${query}: the page says "${text}"`);
+    await page.close();
+  }
+  step('bad address parameters: left out, one line on screen, the game plays');
+
+  const broken = [
+    ['no WebGL', () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+      };
+    }, /cannot draw the game: WebGL/],
+    ['no wasm exceptions', () => {
+      const validate = WebAssembly.validate;
+      WebAssembly.validate = (bytes) => (bytes.length < 40 && bytes.includes(0x19) ? false : validate(bytes));
+    }, /cannot run the game: it lacks WebAssembly exceptions/],
+    ['a program that throws at start', () => {
+      window.addEventListener('load', () => { Module.preRun.push(() => { throw new Error('planted at start'); }); });
+    }, /could not start: .*planted at start/],
+  ];
+  for (const [what, plant, words] of broken) {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(plant);
+    await page.goto(url, { waitUntil: 'load' });
+    const text = await page.waitForFunction(() => {
+      const p = document.getElementById('problem');
+      return !p.hidden && p.textContent;
+    }, { timeout: 30000, polling: 100 }).then((h) => h.jsonValue()).catch(() => '');
+    if (!words.test(text)) throw new Error(`${what}: the page says "${text}"`);
+    await page.close();
+  }
+  await context.close();
+  step('no WebGL, no wasm exceptions, a throw at start: each said in plain words');
+}
+
+async function main() {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
 
     // A fresh profile: the menu, drawn at the phone's own pixels.
     await page.goto(url, { waitUntil: 'load' });
@@ -105,12 +296,22 @@ async function main() {
       throw new Error(`autoplay did not win levels 1-3: ${JSON.stringify(done)}`);
     }
 
-    // Reloaded, the game opens at level 4: the progress was kept.
+    // The autoplay played on a store of its own: the player's progress is untouched.
     step('reloading');
     await page.goto(url, { waitUntil: 'load' });
     await firstFrame(page);
-    let state = await waitFor(page, 'level 4', (s) => s.board && s.board.level === 4 && s.board.playing && s.board.tubes[0], 30000);
-    if (state.progress !== 3) throw new Error(`progress after reload is ${state.progress}, not 3`);
+    let state = await waitFor(page, 'the menu after the autoplay', (s) => s.scene === '02menu', 30000);
+    if (state.progress !== 0) throw new Error(`the autoplay changed the player's progress to ${state.progress}`);
+
+    // Level 1 won by real touches: the reload opens level 2.
+    await page.goto(url + '?level=1', { waitUntil: 'load' });
+    await firstFrame(page);
+    await winByTouch(page);
+    await waitFor(page, 'the win saved', (s) => s.progress === 1 && s.saved, 10000);
+    await page.goto(url, { waitUntil: 'load' });
+    await firstFrame(page);
+    state = await waitFor(page, 'level 2', (s) => s.board && s.board.level === 2 && s.board.playing && s.board.tubes[0], 30000);
+    if (state.progress !== 1) throw new Error(`progress after reload is ${state.progress}, not 1`);
 
     // A real touch on a tube lifts it (touch at the page's pixels, game at the screen's).
     const ratio = 3;
@@ -143,7 +344,7 @@ async function main() {
       back = await loop();
     }
     if (back.hidden || back.run <= later.run) throw new Error(`no frames after coming back: ${JSON.stringify(back)}`);
-    state = await waitFor(page, 'the game where it was', (s) => s.board && s.board.level === 4, 5000);
+    state = await waitFor(page, 'the game where it was', (s) => s.board && s.board.level === 2, 5000);
     if (state.board.lifted !== 0) throw new Error('the lifted tube came down while the page was hidden');
     step('hidden: no frames; shown: the game goes on where it was');
 
@@ -152,7 +353,7 @@ async function main() {
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
     await firstFrame(page);
-    state = await waitFor(page, 'level 4 offline', (s) => s.board && s.board.level === 4, 30000);
+    state = await waitFor(page, 'level 2 offline', (s) => s.board && s.board.level === 2, 30000);
     await page.setOfflineMode(false);
     step(`offline start ok (progress ${state.progress})`);
 
@@ -163,7 +364,9 @@ async function main() {
       userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
     denied.on('pageerror', (e) => problems.push(`page error (no storage): ${e.message}`));
     await denied.evaluateOnNewDocument(() => {
-      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } });
+      const deny = { get() { throw new DOMException('denied', 'SecurityError'); } };
+      Object.defineProperty(window, 'localStorage', deny);
+      Object.defineProperty(window, 'indexedDB', deny);
     });
     await denied.goto(url + '?level=2', { waitUntil: 'load' });
     await firstFrame(denied);
@@ -187,13 +390,22 @@ async function main() {
     await project.touchscreen.tap(state.board.tubes[0][0] / ratio, state.board.tubes[0][1] / ratio);
     await waitFor(project, 'a lifted tube on the project server', (s) => s.board && s.board.lifted === 0, 5000);
     step('the project server: level 5 plays');
+
+    await fullStorage(browser);
+    await neverSilent(browser);
   } finally {
     await browser.close();
   }
   if (problems.length) throw new Error(problems.join('\n'));
 }
 
-main().then(() => step('passed'), (e) => {
+async function all() {
+  await main();
+  await killAfterWins([0, 50, 200, 1000]);
+  if (problems.length) throw new Error(problems.join('\n'));
+}
+
+all().then(() => step('passed'), (e) => {
   console.error(`web-test: FAILED: ${e.message}`);
   for (const p of problems) console.error(`web-test:   ${p}`);
   process.exit(1);

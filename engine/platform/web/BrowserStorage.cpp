@@ -16,9 +16,7 @@ namespace {
 
 struct State {
   std::filesystem::path file;
-  bool unavailable = false;
-  bool told = false;
-  bool lastCopyFailed = false;
+  bool noStorage = false;
 };
 
 State& Current() {
@@ -26,78 +24,39 @@ State& Current() {
   return state;
 }
 
-// Stores `size` bytes at `data` under the key, as Base64 text. 0 on success.
-// Local storage belongs to the page's main thread: a call from another thread
-// waits for the main thread to run it.
-int StoreCopy(const unsigned char* data, int size) {
-  return MAIN_THREAD_EM_ASM_INT(
-      {
-        try {
-          var bytes = HEAPU8.subarray($0, $0 + $1);
-          var text = "";
-          for (var i = 0; i < bytes.length; i += 8192) {
-            text += String.fromCharCode.apply(null, Array.from(bytes.subarray(i, i + 8192)));
-          }
-          localStorage.setItem(UTF8ToString($2), btoa(text));
-          return 0;
-        } catch (e) {
-          return 1;
-        }
-      },
-      data, size, kStorageKey);
+// Hands `size` bytes at `data` to the page's store, which saves a copy of them.
+void StoreCopy(const unsigned char* data, int size) {
+  EM_ASM({ DecantStore.save(UTF8ToString($2), HEAPU8.subarray($0, $0 + $1)); }, data, size, kStorageKey);
 }
 
-// The stored copy (malloc'd, its size in *size), null when there is none, or
-// -1 in *size when the browser refuses its storage altogether.
+// The copy the page read before the game started (malloc'd, its size in
+// *size), null when there is none, or -1 in *size when the browser gives the
+// page no storage.
 unsigned char* LoadCopy(int* size) {
-  return static_cast<unsigned char*>(reinterpret_cast<void*>(MAIN_THREAD_EM_ASM_INT(
+  return static_cast<unsigned char*>(reinterpret_cast<void*>(EM_ASM_INT(
       {
-        var text;
-        try {
-          var probe = UTF8ToString($1) + "/probe";
-          localStorage.setItem(probe, "1");
-          localStorage.removeItem(probe);
-          text = localStorage.getItem(UTF8ToString($1));
-        } catch (e) {
+        if (Module.decantNoStorage) {
           HEAP32[$0 >> 2] = -1;
           return 0;
         }
-        if (text === null) {
+        var bytes = Module.decantStoredProgress;
+        Module.decantStoredProgress = null;
+        if (!bytes) {
           HEAP32[$0 >> 2] = 0;
           return 0;
         }
-        var bytes = atob(text);
         var p = _malloc(bytes.length);
-        for (var i = 0; i < bytes.length; ++i) HEAPU8[p + i] = bytes.charCodeAt(i);
+        HEAPU8.set(bytes, p);
         HEAP32[$0 >> 2] = bytes.length;
         return p;
       },
-      size, kStorageKey)));
+      size)));
 }
 
-void TellOnce() {
-  State& s = Current();
-  s.unavailable = true;
-  if (s.told) return;
-  s.told = true;
-  Log::Info("storage: the browser keeps no data for this page; progress will not be kept");
-  MAIN_THREAD_EM_ASM({
-    if (Module.decantNotice) Module.decantNotice("storage");
-  });
-}
-
-bool CopyOut(const std::filesystem::path& file) {
+void CopyOut(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const bool ok = in.good() || in.eof();
-  if (ok && StoreCopy(bytes.data(), static_cast<int>(bytes.size())) == 0) {
-    Current().lastCopyFailed = false;
-    Current().unavailable = false;
-    return true;
-  }
-  Current().lastCopyFailed = true;
-  TellOnce();
-  return false;
+  if (in.good() || in.eof()) StoreCopy(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 }  // namespace
@@ -110,7 +69,11 @@ void Use(const std::filesystem::path& dataDir) {
   int size = 0;
   unsigned char* copy = LoadCopy(&size);
   if (size < 0) {
-    TellOnce();
+    s.noStorage = true;
+    Log::Info("storage: the browser keeps no data for this page; progress will not be kept");
+    EM_ASM({
+      if (Module.decantNotice) Module.decantNotice("storage");
+    });
   } else if (copy) {
     std::ofstream out(s.file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(copy), size);
@@ -121,15 +84,27 @@ void Use(const std::filesystem::path& dataDir) {
   });
 }
 
+void Leave() {
+  PrefsStore::SetCommitHook({});
+  Current().file.clear();
+}
+
 void Save() {
-  State& s = Current();
-  if (s.lastCopyFailed && std::filesystem::exists(s.file)) CopyOut(s.file);
   // The rest of the data folder goes to the page's IndexedDB copy.
-  MAIN_THREAD_EM_ASM({
+  EM_ASM({
     if (Module.decantSyncData) Module.decantSyncData();
   });
 }
 
-bool unavailable() { return Current().unavailable; }
+bool unavailable() {
+  return Current().noStorage || EM_ASM_INT({ return DecantStore.state().problem !== null ? 1 : 0; }) != 0;
+}
+
+bool saved() {
+  return EM_ASM_INT({
+           var s = DecantStore.state();
+           return s.saved === s.wanted ? 1 : 0;
+         }) != 0;
+}
 
 }  // namespace engine::BrowserStorage

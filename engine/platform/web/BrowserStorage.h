@@ -1,10 +1,10 @@
 #pragma once
 // The preference store in a browser page. The page's files live in memory, so
-// the store's file is copied whole into the browser's local storage after
-// every write (before the write returns) and put back from there when the
-// page opens. When the browser refuses storage (a private window, a full
-// quota) the game plays on with what it has in memory and the page says once
-// that progress will not be kept.
+// after every write the store's file is handed whole to the page's IndexedDB
+// copy (web/store.js), which the page reads back before the game starts. A
+// copy counts as saved once its transaction completes; until then, and when
+// the browser refuses it (full storage, storage switched off), the page keeps
+// the newest copy in memory, says why on screen and tries again.
 #include <filesystem>
 #include <string>
 
@@ -14,16 +14,22 @@ namespace engine::BrowserStorage {
 /// store opens) and copies the file out after every write from now on.
 void Use(const std::filesystem::path& dataDir);
 
-/// The app goes to the background: copies the store's file again if the last
-/// copy failed (the browser may have freed room meanwhile), and asks the page
-/// to write the rest of the data folder (analytics log, crash reports) to its
-/// IndexedDB copy.
+/// The page plays on a store of its own from now on (an autoplay): the
+/// player's copy is no longer written.
+void Leave();
+
+/// The app goes to the background: asks the page to write the rest of the
+/// data folder (analytics log, crash reports) to its IndexedDB copy (the
+/// store's copy is tried again by the page itself).
 void Save();
 
-/// The browser's storage answered the last copy (or test) with an error.
+/// The browser's storage refuses copies, or gives the page none.
 bool unavailable();
 
-/// The key the copy is kept under in the browser's local storage.
+/// Every copy handed to the page is on disk.
+bool saved();
+
+/// The key the copy is kept under (also the key of the older local-storage copy).
 inline constexpr const char* kStorageKey = "decant/prefs.sqlite";
 
 }  // namespace engine::BrowserStorage
