@@ -46,6 +46,11 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${_headers})
 set(PNG_INCLUDE_DIRS ${_headers})
 include_directories(SYSTEM ${_headers})
 
+# The assets the page packs: scripts/web-assets.sh makes them from assets/
+# (fonts cut to the glyphs drawn, the later levels left for levels.pack).
+set(DECANT_WEB_ASSETS ${PROJECT_SOURCE_DIR}/assets CACHE PATH "The assets folder packed into decant.data")
+set(DECANT_WEB_ASSETS_STAMP "" CACHE FILEPATH "A file that changes whenever those assets change")
+
 set(DECANT_AREAS engine sdk game/data game/model game/solver game/board game/hint game/ui game/services app)
 
 # decant_web_page(target): the game's page files beside the built program.
@@ -57,6 +62,10 @@ function(decant_web_link target)
     -sEXPORTED_RUNTIME_METHODS=ccall,callMain,UTF8ToString,FS,addRunDependency,removeRunDependency
     -lidbfs.js -sFORCE_FILESYSTEM=1
     -sMIN_WEBGL_VERSION=1
-    --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)
+    --preload-file ${DECANT_WEB_ASSETS}@/assets)
+  # Packed again whenever scripts/web-assets.sh made different assets.
+  if(EXISTS ${DECANT_WEB_ASSETS_STAMP})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${DECANT_WEB_ASSETS_STAMP})
+  endif()
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
 endfunction()

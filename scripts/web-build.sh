@@ -8,7 +8,8 @@
 #
 # The toolchain and the web libraries come from scripts/web-deps.sh (installed and built on the
 # first run, cached outside the checkout). The folder holds the page, its script, the program
-# (decant.js, decant.wasm), the packed assets (decant.data), the manifest with its icons (made by
+# (decant.js, decant.wasm), the packed assets (decant.data: scripts/web-assets.sh), the rest of the
+# level pack (levels.pack, fetched once the game runs), the manifest with its icons (made by
 # the game's own icon tool) and the service worker. Any static host serves it as it is: it needs
 # no special headers and no secure context.
 set -euo pipefail
@@ -44,8 +45,12 @@ fi
 say "building the game for the web ..."
 mkdir -p "$out"
 start=$SECONDS
+# Levels packed into decant.data, playable before the rest of the level pack arrives.
+first_levels="${DECANT_WEB_FIRST_LEVELS:-30}"
+bash "$root/scripts/web-assets.sh" "$root/assets" "$out/web-assets" "$first_levels"
 emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DDECANT_WERROR=ON \
-  -DCMAKE_FIND_ROOT_PATH="$DECANT_WEB_PREFIX" >"$out/configure.log" 2>&1 ||
+  -DCMAKE_FIND_ROOT_PATH="$DECANT_WEB_PREFIX" -DDECANT_WEB_ASSETS="$out/web-assets/assets" \
+  -DDECANT_WEB_ASSETS_STAMP="$out/web-assets/assets.stamp" >"$out/configure.log" 2>&1 ||
   { tail -n 30 "$out/configure.log" >&2; say "configure failed, see $out/configure.log"; exit 1; }
 if ! emmake cmake --build "$out/cmake" -j"$jobs" --target decant >"$out/build.log" 2>&1; then
   grep -m 40 -E 'error|Error' "$out/build.log" >&2 || true
@@ -57,15 +62,17 @@ fi
 site="$out/site"
 rm -rf "$site.tmp"
 mkdir -p "$site.tmp/icons"
-cp "$out/cmake/app/decant."{js,wasm,data} "$site.tmp/"
+cp "$out/cmake/app/decant."{js,wasm,data} "$out/web-assets/levels.pack" "$site.tmp/"
 cp "$root/web/"{index.html,page.css,store.js,manifest.webmanifest} "$site.tmp/"
 # The page's progress bar counts the bytes of the two big files.
 sizes="{ 'decant.wasm': $(stat -c %s "$site.tmp/decant.wasm"), 'decant.data': $(stat -c %s "$site.tmp/decant.data") }"
-sed -e "s|const SIZES = {};|const SIZES = $sizes;|" "$root/web/page.js" >"$site.tmp/page.js"
-grep -q "const SIZES = { 'decant.wasm'" "$site.tmp/page.js" || { say "page.js has no SIZES line to fill in"; exit 1; }
+sed -e "s|const SIZES = {};|const SIZES = $sizes;|" -e "s|const FIRST_LEVELS = 0;|const FIRST_LEVELS = $first_levels;|" \
+  "$root/web/page.js" >"$site.tmp/page.js"
+grep -q "const SIZES = { 'decant.wasm'" "$site.tmp/page.js" && grep -q "const FIRST_LEVELS = $first_levels;" "$site.tmp/page.js" ||
+  { say "page.js lacks the SIZES or FIRST_LEVELS line to fill in"; exit 1; }
 python3 "$root/scripts/web-icons.py" "$desktop/tools/decant-icon/decant-icon" "$root/assets" "$site.tmp/icons"
 # The service worker caches exactly these files, under a name that changes with any of them.
-files=(./ index.html page.css page.js store.js manifest.webmanifest decant.js decant.wasm decant.data
+files=(./ index.html page.css page.js store.js manifest.webmanifest decant.js decant.wasm decant.data levels.pack
        icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 build_id="$(cd "$site.tmp" && cat "${files[@]:1}" "$root/web/sw.js" | sha256sum | cut -c1-16)"
 list="$(printf "'%s', " "${files[@]}")"

@@ -34,9 +34,10 @@ apt_get() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Time
 # --- 1. packages -------------------------------------------------------------------------
 # emscripten: emcc 3.1.6; node-acorn: its JS optimiser; chromium: runs the web tests;
 # dpkg-dev: apt-get source; tcl + gcc: SQLite's source tree needs them to make sqlite3.c;
-# libpng-dev, nlohmann-json3-dev, libstb-dev: headers the game's sources include.
+# libpng-dev, nlohmann-json3-dev, libstb-dev: headers the game's sources include;
+# python3-fonttools: cuts the page's fonts to the glyphs drawn; brotli: measures the download.
 packages=(emscripten node-acorn chromium dpkg-dev cmake make python3 tcl gcc libc6-dev xz-utils
-          libpng-dev nlohmann-json3-dev libstb-dev)
+          libpng-dev nlohmann-json3-dev libstb-dev python3-fonttools brotli)
 
 install_packages() {
   local missing=() p

@@ -11,8 +11,10 @@
   const notice = document.getElementById('notice');
   const problem = document.getElementById('problem');
   const bar = document.getElementById('bar');
-  // Bytes of the two big files (filled in by scripts/web-build.sh).
+  // Bytes of the two big files, and the levels packed with the program; both
+  // filled in by scripts/web-build.sh.
   const SIZES = {};
+  const FIRST_LEVELS = 0;
 
   // Address parameters the game takes: ?level=7, ?autoplay=1-3, ?ads=offline,
   // ?services=missing, ?seed=5.
@@ -69,6 +71,37 @@
   };
   DecantStore.onChange(tellNotice);
 
+  // Each address parameter checked by the game, then the game started.
+  const startGame = () => {
+    const ignored = [];
+    for (const [name, value] of wanted) {
+      const wrong = Module.ccall('decant_check_argument', 'string', ['string', 'string'], [name, value]);
+      if (wrong) ignored.push(`${name}=${value} (${wrong})`); else args.push('--' + name, value);
+    }
+    if (ignored.length) tellNotice(`Ignored ${ignored.join(', ')}.`);
+    try {
+      Module.callMain(args);
+    } catch (e) {
+      if (e && e.name !== 'ExitStatus') failedToStart(e.message || String(e));
+    }
+  };
+
+  // The rest of the level pack (levels.pack: "NUMBER<TAB>FILE TEXT" lines),
+  // fetched once and written among the packed levels.
+  let later = null;
+  const laterLevels = () => {
+    later = later || fetch('levels.pack').then((response) => {
+      if (!response.ok) throw new Error(`HTTP ${response.status}`);
+      return response.text();
+    }).then((text) => {
+      for (const line of text.split('\n')) {
+        const tab = line.indexOf('\t');
+        if (tab > 0) Module.FS.writeFile(`/assets/levels/level_${line.slice(0, tab)}`, line.slice(tab + 1));
+      }
+    }).catch((e) => console.warn('the later levels did not load:', e.message || e));
+    return later;
+  };
+
   window.Module = {
     canvas: canvas,
     // The game starts once its parameters are checked (onRuntimeInitialized).
@@ -82,17 +115,12 @@
     },
     onAbort: (what) => failedToStart(String(what || 'it stopped')),
     onRuntimeInitialized: () => {
-      const ignored = [];
-      for (const [name, value] of wanted) {
-        const wrong = Module.ccall('decant_check_argument', 'string', ['string', 'string'], [name, value]);
-        if (wrong) ignored.push(`${name}=${value} (${wrong})`); else args.push('--' + name, value);
-      }
-      if (ignored.length) tellNotice(`Ignored ${ignored.join(', ')}.`);
-      try {
-        Module.callMain(args);
-      } catch (e) {
-        if (e && e.name !== 'ExitStatus') failedToStart(e.message || String(e));
-      }
+      // A returning player, or a parameter naming a later level, waits for the
+      // rest of the level pack; a first visit plays at once.
+      const beyond = (v) => Math.max(0, ...(v.match(/\d+/g) || []).map(Number)) > FIRST_LEVELS;
+      const waits = Module.decantStoredProgress ||
+        wanted.some(([name, value]) => (name === 'level' || name === 'autoplay') && beyond(value));
+      if (waits) laterLevels().finally(startGame); else startGame();
     },
     // The two big files, fetched with the page's own progress bar.
     wasmBinary: null,
@@ -143,6 +171,7 @@
     if (list.getEntries().some((e) => e.name === 'decant-first-frame')) {
       started = true;
       status.hidden = true;
+      laterLevels().then(keepForOffline);
     }
   }).observe({ entryTypes: ['mark'] });
   window.addEventListener('error', (e) => failedToStart(e.message || 'an error'));
@@ -208,7 +237,12 @@
     if (document.hidden) ctx.suspend(); else resume();
   });
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('service worker:', e.message));
-  }
+  // The service worker (secure pages only: https or this machine) keeps every
+  // file for offline starts; it fetches them once the first level is playable
+  // and the rest of the level pack is in, so it takes nothing from the first download.
+  const keepForOffline = () => {
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('service worker:', e.message));
+    }
+  };
 })();

@@ -14,21 +14,23 @@ eval "$settings"
 # The empty page: the same compiler and link flags, SDL2 build and page shell as the game.
 empty="$out/empty-site"
 rm -rf "$empty" && mkdir -p "$empty"
-flags=(-O3 -fwasm-exceptions -pthread -mtail-call -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1
-       -sINITIAL_MEMORY=67108864 -Wno-pthreads-mem-growth -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=1)
+flags=(-Oz -fwasm-exceptions -mtail-call -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+       -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1)
 em++ "${flags[@]}" -I"$DECANT_WEB_SDL2/include" "$root/bench/web/empty.cpp" -o "$empty/decant.js" \
   "$DECANT_WEB_SDL2/lib/libSDL2.a" "@$DECANT_WEB_SDL2/lib/cmake/SDL2/emscripten-link.rsp"
-sed -e 's|<script src="page.js"></script>|<script>var Module = { canvas: document.getElementById("canvas") };</script>|' \
-  -e '/rel="manifest"\|rel="icon"\|apple-touch-icon/d' "$root/web/index.html" >"$empty/index.html"
+sed -e 's|<script src="page.js"></script>|<script>var Module = { canvas: document.getElementById("canvas") };</script>\n<script async src="decant.js"></script>|' \
+  -e '/rel="manifest"\|rel="icon"\|apple-touch-icon\|store.js/d' "$root/web/index.html" >"$empty/index.html"
 cp "$root/web/page.css" "$empty/"
 
-size() { # compressed bytes of a site's files (gzip -9, as a static host would send them)
+size() { # compressed bytes of a site's first visit (gzip -9, as a static host would send them):
+  # every file but the rest of the level pack, which arrives once the first level plays
   python3 - "$1" <<'PY'
 import gzip, os, sys
 total = 0
 for base, _, files in os.walk(sys.argv[1]):
     for f in files:
-        total += len(gzip.compress(open(os.path.join(base, f), "rb").read(), 9))
+        if f != "levels.pack":
+            total += len(gzip.compress(open(os.path.join(base, f), "rb").read(), 9))
 print(total)
 PY
 }

@@ -378,18 +378,19 @@ async function main() {
     await context.close();
     step('without storage: plays, and says progress will not be kept');
 
-    // The project's own server serves the same folder: a level opens and takes a tap.
+    // The project's own server serves the same folder: a level from the later
+    // part of the level pack (fetched after the program) opens and takes a tap.
     const project = await (await browser.createBrowserContext()).newPage();
     await project.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
       userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
     project.on('pageerror', (e) => problems.push(`page error (project server): ${e.message}`));
-    await project.goto(projectUrl + '?level=5', { waitUntil: 'load' });
+    await project.goto(projectUrl + '?level=1400', { waitUntil: 'load' });
     await firstFrame(project);
-    state = await waitFor(project, 'level 5 on the project server',
-      (s) => s.board && s.board.level === 5 && s.board.playing && s.board.tubes[0], 30000);
+    state = await waitFor(project, 'level 1400 on the project server',
+      (s) => s.board && s.board.level === 1400 && s.board.playing && s.board.tubes[0], 30000);
     await project.touchscreen.tap(state.board.tubes[0][0] / ratio, state.board.tubes[0][1] / ratio);
     await waitFor(project, 'a lifted tube on the project server', (s) => s.board && s.board.lifted === 0, 5000);
-    step('the project server: level 5 plays');
+    step('the project server: level 1400 plays');
 
     await fullStorage(browser);
     await neverSilent(browser);
