@@ -153,6 +153,7 @@ TopBar* BuildGameHud(GameObject* canvas) {
   for (GameObject* busy : {add, undo, hint}) top->parts.pourBusyButtons.push_back(busy->AddComponent<engine::CanvasGroup>());
   top->parts.pauseButton = pause->AddComponent<engine::CanvasGroup>();
   top->parts.busyButtonAlpha = Number("topBar/busyButtonAlpha", 0.4f);
+  top->parts.tutorialFadeSeconds = Number("topBar/tutorialFadeSeconds", 0.15f);
   top->parts.leftButtonsWidth = slot(2);
   top->parts.rightButtonsWidth = slot(3);
 

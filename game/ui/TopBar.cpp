@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/media/TextFit.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
@@ -78,7 +79,21 @@ void TopBar::Update() {
 
 // After the frame's pours have moved on, so the look matches what the next
 // press finds.
-void TopBar::LateUpdate() { ShowBusyButtons(); }
+void TopBar::LateUpdate() {
+  ShowBusyButtons();
+  FadeTutorialLine();
+}
+
+void TopBar::FadeTutorialLine() {
+  if (parts.tutorialText == nullptr || !parts.tutorialText->gameObject()->activeInHierarchy()) return;
+  auto* group = parts.tutorialText->GetComponent<engine::CanvasGroup>();
+  if (group == nullptr) return;
+  const float target = _shownBusy > 0 ? 0.0f : 1.0f;
+  if (group->alpha == target) return;
+  const float step = parts.tutorialFadeSeconds > 0.0f ? engine::Time::deltaTime() / parts.tutorialFadeSeconds : 1.0f;
+  group->alpha = group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+  engine::Engine::MarkChanged();
+}
 
 void TopBar::ShowBusyButtons() {
   const Board* board = Board::Instance;

@@ -44,6 +44,9 @@ struct TopBarParts {
   // The pause button: faded once the win is on its way.
   engine::CanvasGroup* pauseButton = nullptr;
   float busyButtonAlpha = 0.4f;
+  // Level 1's tutorial line fades out while a pour runs (the pouring tube
+  // passes over it) and back in when the board is at rest.
+  float tutorialFadeSeconds = 0.15f;
   // Layout units kept free at each end of the band the labels are fitted into.
   float labelMargin = 8.0f;
   int titleFontSize = 34;
@@ -92,6 +95,7 @@ class TopBar : public Panel {
   void RefreshHintButton();
   void FitCentre();
   void ShowBusyButtons();
+  void FadeTutorialLine();
 
   static inline TopBar* s_current = nullptr;
   std::int32_t _undoCount = 5;

@@ -14,6 +14,7 @@ constexpr std::pair<std::string_view, ValueRange> kRanges[] = {
     {"topBar/buttonSize", {16.0f, 200.0f}},
     {"topBar/margin", {0.0f, 100.0f}},
     {"topBar/busyButtonAlpha", {0.0f, 1.0f}},
+    {"topBar/tutorialFadeSeconds", {0.0f, 2.0f}},
     {"topBar/labelMargin", {0.0f, 60.0f}},
     {"levelList/cellCount", {1.0f, 1490.0f}},
     {"levelList/columns", {1.0f, 12.0f}},

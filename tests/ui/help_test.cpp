@@ -504,6 +504,24 @@ TEST_F(HelpTest, WinCardDimsTheTopBarAndTheTutorialLine) {
   EXPECT_FALSE(bar->interactable) << "the bar's buttons must not take taps behind the card";
 }
 
+// The pouring tube rises over level 1's tutorial line: the line fades out
+// while any pour runs and comes back when the board is at rest.
+TEST_F(HelpTest, TheTutorialLineMakesWayForAPour) {
+  OpenLevel(1);
+  auto* tutorial = FindGameObject("TutorialText")->GetComponent<engine::CanvasGroup>();
+  const Move move = LegalMoves(Board::Instance->State()).front();
+  driver->PressAtWorld(Board::Instance->TapPoint(static_cast<std::size_t>(move.from)));
+  driver->Step(15);
+  EXPECT_EQ(tutorial->alpha, 1.0f) << "a lifted tube does not reach the line";
+  driver->PressAtWorld(Board::Instance->TapPoint(static_cast<std::size_t>(move.to)));
+  driver->Step(20);
+  ASSERT_TRUE(Board::Instance->AnyPourRunning());
+  EXPECT_EQ(tutorial->alpha, 0.0f);
+  ASSERT_TRUE(StepUntil([] { return Board::Instance->IsAtRest(); }, 600));
+  driver->Step(20);
+  EXPECT_EQ(tutorial->alpha, 1.0f);
+}
+
 TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
   SetFinished(20);
   OpenLevel(21);
