@@ -20,7 +20,10 @@ struct Loaded {
   std::vector<std::int32_t> pars;  // index: level number; 0 where unknown
 };
 
-Loaded* g_loaded = new Loaded;  // replaced by Reset; never freed while in use
+// Replaced by Reset. A replaced one is kept, not freed (a caller may still hold
+// its pars), in a list that is itself never destroyed.
+Loaded* g_loaded = new Loaded;
+auto* const g_replaced = new std::vector<Loaded*>;
 
 const std::vector<std::int32_t>& Pars() {
   Loaded& l = *g_loaded;
@@ -53,7 +56,10 @@ std::optional<std::int32_t> LevelPars::Par(std::int32_t no) {
   return pars[static_cast<std::size_t>(no)];
 }
 
-void LevelPars::Reset() { g_loaded = new Loaded; }
+void LevelPars::Reset() {
+  g_replaced->push_back(g_loaded);
+  g_loaded = new Loaded;
+}
 
 std::string LevelResults::BestMovesKey(GameDifficulty difficulty, std::int32_t no) {
   return std::string(GameDifficultyName(difficulty)) + "_Level_" + std::to_string(no) + "_BestMoves";

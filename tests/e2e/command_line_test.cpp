@@ -97,6 +97,9 @@ TEST(CommandLine, SoundProbingStaysOffThePlayersTerminal) {
 // A level opened from the command line skips the start-up scene; a crash in it
 // still leaves a fatal report naming the level.
 TEST(CommandLine, ACrashInALevelOpenedDirectlyIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own SIGSEGV handler answers before the game's crash reporter";
+#endif
   const auto data = std::filesystem::temp_directory_path() / ("decant-e2e-crash-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   Child game({DECANT_EXE, "--headless", "--level", "3", "--frames", "100000000", "--data-dir", data.string()});
