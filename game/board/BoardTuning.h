@@ -37,7 +37,7 @@ struct TubeTuning {
   std::string glassSprite = "tube";
   // A soft shadow under the tube's foot; its size in tube units, empty sprite: none.
   std::string shadowColor = "#000000C0";
-  std::string shadowSprite = "glow";
+  std::string shadowSprite = "";  // "glow" draws one; off while it costs too much of a busy frame
   TuningVec2 shadowSize{2.1f, 0.55f};
   float streamWidth = 0.19f;
   std::string streamSprite = "square";
