@@ -109,7 +109,7 @@ int WonLines(const std::string& out) {
 // must never come back damaged.
 TEST(KilledGame, KeepsEveryFinishedLevel) {
   using Clock = std::chrono::steady_clock;
-  constexpr int kLast = 40;  // room for a kill that lands a few levels late
+  constexpr int kLast = 60;  // room for a kill that lands a few levels late
   constexpr int kKilledRounds = 12;
   TempFolder data("kill");
   std::mt19937 random(20261222);
@@ -125,8 +125,11 @@ TEST(KilledGame, KeepsEveryFinishedLevel) {
       const ChildResult r = child.Finish();
       EXPECT_TRUE(r.exited && r.code == 0) << r.out << r.err;
     } else if (round % 2 == 1) {  // start-up or the first level
+      // No further than the first win: on a loaded machine the first run's start-up
+      // can take longer than several levels of a later run.
       const auto at = std::uniform_int_distribution<Clock::rep>(0, toFirstWin.count())(random);
-      child.Read(std::chrono::ceil<std::chrono::milliseconds>(Clock::duration(at)));
+      child.Read(std::chrono::ceil<std::chrono::milliseconds>(Clock::duration(at)),
+                 [](const std::string& out) { return WonLines(out) > 0; });
       child.Kill();
     } else {  // in play, after one or two wins of this run
       const int wins = round == 0 ? 2 : 1 + static_cast<int>(random() % 2);
