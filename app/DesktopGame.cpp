@@ -8,8 +8,12 @@ namespace decant {
 
 void PreparePlatform(engine::App&) {}
 
-void PrepareAutoplay(autoplay::Options& options) { autoplay::PrepareData(options); }
+void PrepareAutoplay(autoplay::Options& options) {
+  autoplay::PrepareData(options);
+}
 
-void StartAutoplay(engine::App&, autoplay::Options options) { autoplay::RunAndExit(std::move(options)); }
+void StartAutoplay(engine::App&, autoplay::Options options) {
+  autoplay::RunAndExit(std::move(options));
+}
 
 }  // namespace decant

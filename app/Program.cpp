@@ -18,7 +18,9 @@ std::vector<std::filesystem::path> GameAssetFolders() {
   return folders;
 }
 
-std::string GameTitle() { return build::kAppName; }
+std::string GameTitle() {
+  return build::kAppName;
+}
 
 namespace {
 

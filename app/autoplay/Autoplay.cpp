@@ -205,7 +205,6 @@ void PrepareData(Options& options) {
                              " needs progress " + std::to_string(wanted) + " (use another --data-dir)");
   }
   if (stored < wanted) PlayerData::SetInt(key, wanted);
-
 }
 
 int Run(const Options& options) {
@@ -239,9 +238,8 @@ int Run(const Options& options) {
   const int progress = StoredProgress(options.dataDir);
   std::cout << std::fixed << std::setprecision(1) << "autoplay: " << won << " of " << levels << " levels won ("
             << options.from << "-" << options.to << "), " << player.winsAtPar() << " of them at par, "
-            << player.totalMoves() << " moves, " << game
-            << " s game time in " << real << " s; " << player.adsClosed() << " ads closed, "
-            << player.ratePromptsAnswered() << " rate prompts answered, " << engineErrors
+            << player.totalMoves() << " moves, " << game << " s game time in " << real << " s; " << player.adsClosed()
+            << " ads closed, " << player.ratePromptsAnswered() << " rate prompts answered, " << engineErrors
             << " errors reported; progress " << progress << " stored" << std::endl;
   const bool ok = player.succeeded() && progress >= options.to;
   if (won == levels && progress < options.to) {

@@ -35,8 +35,12 @@ constexpr std::int64_t kSettleFrames = 6;
 // Game seconds a board may sit at rest, all moves made, without being won.
 constexpr double kWinPatienceSeconds = 3.0;
 
-double Now() { return engine::Time::timeAsDouble(); }
-std::int64_t Frame() { return engine::Time::frameCount(); }
+double Now() {
+  return engine::Time::timeAsDouble();
+}
+std::int64_t Frame() {
+  return engine::Time::frameCount();
+}
 
 bool LoadingCovers() {
   if (engine::SceneManager::isLoadPending()) return true;
@@ -165,8 +169,7 @@ std::optional<engine::Vec2> Player::NextTap() {
   std::optional<engine::Vec2> overlayTap;
   if (Overlays(overlayTap)) return Tap(overlayTap);
   switch (stage_) {
-    case Stage::ToLevel:
-      return Tap(TowardsLevel());
+    case Stage::ToLevel: return Tap(TowardsLevel());
     case Stage::Playing: {
       Board* board = Board::Instance;
       if (!board || board != board_.get()) {
@@ -175,8 +178,7 @@ std::optional<engine::Vec2> Player::NextTap() {
       }
       return Tap(Play(*board));
     }
-    case Stage::Won:
-      return Tap(AfterWin());
+    case Stage::Won: return Tap(AfterWin());
     case Stage::Leaving:
       if (!LoadingCovers() && engine::SceneManager::activeSceneName() != leavingFrom_) stage_ = Stage::Done;
       if (!LoadingCovers() && Board::Instance && Board::Instance != board_.get() &&
@@ -184,8 +186,7 @@ std::optional<engine::Vec2> Player::NextTap() {
         stage_ = Stage::Done;
       }
       return std::nullopt;
-    case Stage::Done:
-      break;
+    case Stage::Done: break;
   }
   return std::nullopt;
 }
@@ -200,17 +201,14 @@ void Player::TimeUp() {
       where = "the board was not solved (" + std::to_string(next_) + " of " + std::to_string(moves_.size()) +
               " moves made)";
       break;
-    case Stage::Won:
-      where = "the level-complete popup never offered the next level";
-      break;
+    case Stage::Won: where = "the level-complete popup never offered the next level"; break;
     case Stage::Leaving:
       // Every level is won, but the next-level control of the last one led nowhere.
       out_ << "autoplay: after level " << to_ << " the next scene never came up" << std::endl;
       stalled_ = true;
       stage_ = Stage::Done;
       return;
-    case Stage::Done:
-      return;
+    case Stage::Done: return;
   }
   Finish(false, "time limit: " + where);
 }

@@ -87,16 +87,16 @@ class Player {
   std::ostream& out_;
 
   Stage stage_ = Stage::ToLevel;
-  int level_ = 0;                 // the level being reached or played
-  double askedAt_ = 0.0;          // game time the level was asked for
-  double boardAt_ = 0.0;          // game time its board started
+  int level_ = 0;         // the level being reached or played
+  double askedAt_ = 0.0;  // game time the level was asked for
+  double boardAt_ = 0.0;  // game time its board started
   engine::ObjectRef<Board> board_;
   std::vector<Move> moves_;
-  std::size_t next_ = 0;          // next move to make
+  std::size_t next_ = 0;  // next move to make
   Step step_ = Step::Lift;
-  std::int64_t tappedAt_ = 0;     // frame of the last tap
-  std::int64_t shownAt_ = -1;     // frame the level-complete popup was first seen shown
-  std::string leavingFrom_;       // scene left by the last next-level press
+  std::int64_t tappedAt_ = 0;  // frame of the last tap
+  std::int64_t shownAt_ = -1;  // frame the level-complete popup was first seen shown
+  std::string leavingFrom_;    // scene left by the last next-level press
 
   std::vector<LevelResult> results_;
   bool stalled_ = false;

@@ -29,8 +29,8 @@ using decant::Tube;
 // Two mixed tubes keep the board from ever being won; six pairs of one colour
 // each pour between themselves.
 decant::Level BusyLevel() {
-  const std::vector<std::vector<int>> columns = {{0, 1}, {1, 0}, {2, 2}, {2}, {3, 3}, {3}, {4, 4}, {4},
-                                                 {5, 5}, {5},    {6, 6}, {6}, {7, 7}, {7}};
+  const std::vector<std::vector<int>> columns = {{0, 1}, {1, 0}, {2, 2}, {2},    {3, 3}, {3},    {4, 4},
+                                                 {4},    {5, 5}, {5},    {6, 6}, {6},    {7, 7}, {7}};
   auto map = std::make_shared<std::vector<decant::LevelColumn>>();
   for (const auto& c : columns)
     map->push_back(decant::LevelColumn{std::make_shared<const std::vector<std::int32_t>>(c)});

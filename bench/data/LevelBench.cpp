@@ -139,7 +139,8 @@ BENCHMARK(BM_Decrypt)->Arg(64)->Arg(512)->Arg(4096);
 
 // One durable preference write (its own transaction, synced) to a store file.
 void BM_PrefsSetIntDurable(benchmark::State& state) {
-  const auto file = std::filesystem::temp_directory_path() / ("decant-bench-prefs-" + std::to_string(std::random_device{}()));
+  const auto file =
+      std::filesystem::temp_directory_path() / ("decant-bench-prefs-" + std::to_string(std::random_device{}()));
   {
     auto store = engine::PrefsStore::OpenFile(file);
     int i = 0;

@@ -35,15 +35,11 @@ enum class Mode { LoadLevel, Bare, Decipher, Parse };
       case Mode::LoadLevel:
         sink += decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, level).map->size();
         break;
-      case Mode::Bare:
-        sink += nlohmann::json::parse(json).size();
-        break;
+      case Mode::Bare: sink += nlohmann::json::parse(json).size(); break;
       case Mode::Decipher:
         sink += decant::LevelCipher::DecryptBase64StringToString(asset, decant::build::kLevelKey).size();
         break;
-      case Mode::Parse:
-        sink += decant::ParseLevelJson(json).map->size();
-        break;
+      case Mode::Parse: sink += decant::ParseLevelJson(json).map->size(); break;
     }
   }
   return sink;
@@ -80,7 +76,7 @@ int main(int argc, char** argv) {
   }
   const std::string json = decant::LevelCipher::DecryptBase64StringToString(*asset, decant::build::kLevelKey);
   const std::size_t sink = RunLoop(mode, count, level, *asset, json);
-  std::printf("%s x%ld of %s (%zu B asset, %zu B JSON): %zu\n", name.c_str(), count, assetName.c_str(),
-              asset->size(), json.size(), sink);
+  std::printf("%s x%ld of %s (%zu B asset, %zu B JSON): %zu\n", name.c_str(), count, assetName.c_str(), asset->size(),
+              json.size(), sink);
   return 0;
 }

@@ -44,7 +44,8 @@ decant::BoardState HardestShipped(int& number) {
   }
   const decant::Level level = decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, number);
   decant::BoardState out;
-  for (const auto& column : *level.map) out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
+  for (const auto& column : *level.map)
+    out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
   return out;
 }
 
@@ -79,8 +80,8 @@ void Report(benchmark::State& state, const decant::BoardState& level, decant::Hi
   }
   // Answer time over the time of one frame.
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  state.counters["frames"] = seconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) /
-                             kFrameSeconds;
+  state.counters["frames"] =
+      seconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) / kFrameSeconds;
 }
 
 void BM_HintHardestShipped(benchmark::State& state) {

@@ -51,7 +51,9 @@ void Run(benchmark::State& state, const solver::Options& options) {
   state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
 }
 
-void BM_SolveShortest(benchmark::State& state) { Run(state, solver::Options{}); }
+void BM_SolveShortest(benchmark::State& state) {
+  Run(state, solver::Options{});
+}
 BENCHMARK(BM_SolveShortest)->Arg(8)->Arg(10)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void BM_SolveFast(benchmark::State& state) {

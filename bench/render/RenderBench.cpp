@@ -119,8 +119,8 @@ void RunPopupFrames(benchmark::State& state, StepFrame step) {
   for (auto _ : state) {
     if (++frames % 120 == 0 && popup->parts.winEffect.valid()) {
       state.PauseTiming();
-      engine::GameObject* burst = engine::Instantiate(popup->parts.winEffect, engine::Vec3{0.0f, 2.0f, 0.0f},
-                                                      engine::Quat::Identity());
+      engine::GameObject* burst =
+          engine::Instantiate(popup->parts.winEffect, engine::Vec3{0.0f, 2.0f, 0.0f}, engine::Quat::Identity());
       burst->AddComponent<TimedDestroy>()->Arm(2.5f);
       state.ResumeTiming();
     }
@@ -208,7 +208,8 @@ void BM_TiltedTubes(benchmark::State& state) {
   } else {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     const engine::Image& img = tube.image();
-    SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    SDL_Texture* tex =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
     SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     for (auto _ : state) {

@@ -13,8 +13,8 @@ namespace engine {
 /// Raised when an operation is not allowed in the object's current state
 /// (showing a panel that is already showing, lifting a lifted tube, ...).
 class InvalidOperationError : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
+ public:
+  using std::logic_error::logic_error;
 };
 
 /// Called for every exception the engine catches from a callback: `where` names the
@@ -36,15 +36,15 @@ void ReportUnknownException(std::string_view where);
 /// calls, per-frame waits, button handlers) goes through this.
 template <class F>
 bool InvokeGuarded(std::string_view where, F&& fn) {
-    try {
-        std::forward<F>(fn)();
-        return true;
-    } catch (const std::exception& e) {
-        ReportException(where, e);
-    } catch (...) {
-        ReportUnknownException(where);
-    }
-    return false;
+  try {
+    std::forward<F>(fn)();
+    return true;
+  } catch (const std::exception& e) {
+    ReportException(where, e);
+  } catch (...) {
+    ReportUnknownException(where);
+  }
+  return false;
 }
 
 }  // namespace engine

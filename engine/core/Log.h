@@ -10,16 +10,16 @@ namespace engine {
 enum class LogLevel { Info, Error };
 
 class Log {
-public:
-    /// One information line.
-    static void Info(std::string_view msg);
-    /// One line on the error log.
-    static void Error(std::string_view msg);
+ public:
+  /// One information line.
+  static void Info(std::string_view msg);
+  /// One line on the error log.
+  static void Error(std::string_view msg);
 
-    /// Redirects every line to `sink` (tests capture lines this way); an empty function
-    /// restores the default stdout/stderr output.
-    using Sink = std::function<void(LogLevel, const std::string&)>;
-    static void SetSink(Sink sink);
+  /// Redirects every line to `sink` (tests capture lines this way); an empty function
+  /// restores the default stdout/stderr output.
+  using Sink = std::function<void(LogLevel, const std::string&)>;
+  static void SetSink(Sink sink);
 };
 
 }  // namespace engine

@@ -16,9 +16,9 @@ namespace engine {
 class GameObject;
 
 struct Prefab {
-    std::string name;
-    std::function<GameObject*()> factory;
-    bool valid() const { return static_cast<bool>(factory); }
+  std::string name;
+  std::function<GameObject*()> factory;
+  bool valid() const { return static_cast<bool>(factory); }
 };
 
 /// Builds a copy with the factory, puts it under `parent` (nullptr: root) and places it at the
@@ -29,12 +29,12 @@ GameObject* Instantiate(const Prefab& prefab, const Vec3& pos, const Quat& rot, 
 GameObject* Instantiate(const Prefab& prefab, GameObject* parent = nullptr);
 
 class Prefabs {
-public:
-    /// Adds or replaces the template `name`.
-    static void Register(std::string name, std::function<GameObject*()> factory);
-    static bool Has(const std::string& name);
-    /// Throws std::out_of_range for an unknown name.
-    static const Prefab& Get(const std::string& name);
+ public:
+  /// Adds or replaces the template `name`.
+  static void Register(std::string name, std::function<GameObject*()> factory);
+  static bool Has(const std::string& name);
+  /// Throws std::out_of_range for an unknown name.
+  static const Prefab& Get(const std::string& name);
 };
 
 }  // namespace engine

@@ -28,9 +28,9 @@ Routine WithCompletion(Routine routine, std::function<void()> onDone);
 
 /// Identifies a per-frame wait; default-constructed names none.
 struct WaitHandle {
-    std::uint64_t id = 0;
-    constexpr explicit operator bool() const { return id != 0; }
-    constexpr bool operator==(const WaitHandle&) const = default;
+  std::uint64_t id = 0;
+  constexpr explicit operator bool() const { return id != 0; }
+  constexpr bool operator==(const WaitHandle&) const = default;
 };
 
 /// Per-frame wait attached to `obj`:

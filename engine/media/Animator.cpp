@@ -88,9 +88,13 @@ AnimationClip Get(const std::string& name) {
 }
 }  // namespace AnimationClips
 
-bool AnimatorStateInfo::IsName(std::string_view name) const { return Animator::StringToHash(name) == shortNameHash; }
+bool AnimatorStateInfo::IsName(std::string_view name) const {
+  return Animator::StringToHash(name) == shortNameHash;
+}
 
-Animator::Animator() { Registry().push_back(this); }
+Animator::Animator() {
+  Registry().push_back(this);
+}
 
 Animator::~Animator() {
   auto& r = Registry();
@@ -125,7 +129,9 @@ const Animator::State* Animator::Find(int hash) const {
   return nullptr;
 }
 
-bool Animator::HasState(int hash) const { return Find(hash) != nullptr; }
+bool Animator::HasState(int hash) const {
+  return Find(hash) != nullptr;
+}
 
 void Animator::Play(int stateHash) {
   const State* s = Find(stateHash);

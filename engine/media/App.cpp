@@ -32,7 +32,9 @@ App* g_current = nullptr;
 // Set by SIGTERM, SIGINT or SIGHUP: the loop ends as if the window were closed.
 volatile std::sig_atomic_t g_terminate = 0;
 
-void OnTerminate(int) { g_terminate = 1; }
+void OnTerminate(int) {
+  g_terminate = 1;
+}
 
 }  // namespace
 
@@ -46,11 +48,15 @@ void App::CatchTerminationSignals() {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
-bool App::TerminationRequested() { return g_terminate != 0; }
+bool App::TerminationRequested() {
+  return g_terminate != 0;
+}
 
 namespace {
 
-bool LoopShouldEnd() { return g_terminate != 0 || Application::isQuitRequested(); }
+bool LoopShouldEnd() {
+  return g_terminate != 0 || Application::isQuitRequested();
+}
 
 // Frames a quit may run for the game's exit work: ten seconds of game time.
 constexpr int kMostExitFrames = 600;
@@ -164,11 +170,17 @@ App::App(AppOptions options, std::string title) : options_(std::move(options)), 
   }
 }
 
-App::~App() { g_current = nullptr; }
+App::~App() {
+  g_current = nullptr;
+}
 
-App* App::current() { return g_current; }
+App* App::current() {
+  return g_current;
+}
 
-std::string App::dataDir() { return DataDir::Get().string(); }
+std::string App::dataDir() {
+  return DataDir::Get().string();
+}
 
 int App::WriteScreenshot(const Image& image) {
   try {

@@ -51,7 +51,7 @@ const MixerApi* Mixer() {
 
 struct AudioClip::Data {
   std::string name;
-  Mix_Chunk* chunk = nullptr;  // null while sound is silent
+  Mix_Chunk* chunk = nullptr;                    // null while sound is silent
   decltype(&Mix_FreeChunk) freeChunk = nullptr;  // from the mixer that made the chunk
   float length = 0.0f;
   ~Data() {
@@ -97,9 +97,13 @@ std::unordered_map<std::string, AudioClip>& Cache() {
   return *cache;
 }
 
-void EnsureOpen() { Audio::OpenPreferred(); }
+void EnsureOpen() {
+  Audio::OpenPreferred();
+}
 
-int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int ToMixVolume(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 // Length of a WAV without the mixer (used when sound is silent).
 float WavLength(const std::string& path) {
@@ -117,13 +121,14 @@ float WavLength(const std::string& path) {
 
 }  // namespace
 
-
 const std::string& AudioClip::name() const {
   static const std::string empty;
   return data_ ? data_->name : empty;
 }
 
-float AudioClip::length() const { return data_ ? data_->length : 0.0f; }
+float AudioClip::length() const {
+  return data_ ? data_->length : 0.0f;
+}
 
 bool Audio::Open(const std::vector<std::string>& drivers) {
   AudioState& s = State();
@@ -185,7 +190,9 @@ bool Audio::OpenPreferred() {
   return Open(State().preferred);
 }
 
-void Audio::SetPreferredDrivers(std::vector<std::string> drivers) { State().preferred = std::move(drivers); }
+void Audio::SetPreferredDrivers(std::vector<std::string> drivers) {
+  State().preferred = std::move(drivers);
+}
 
 void Audio::SetMixerLibrary(const std::string& name) {
   Close();
@@ -196,12 +203,22 @@ void Audio::SetMixerLibrary(const std::string& name) {
   MixerLibraryName() = name;
 }
 
-bool Audio::mixerLoaded() { return Loaded().handle != nullptr; }
+bool Audio::mixerLoaded() {
+  return Loaded().handle != nullptr;
+}
 
-bool Audio::isOpen() { return State().open; }
-bool Audio::isSilent() { return State().tried && !State().open; }
-std::string Audio::driverName() { return State().driver; }
-int Audio::playCount() { return State().playCount; }
+bool Audio::isOpen() {
+  return State().open;
+}
+bool Audio::isSilent() {
+  return State().tried && !State().open;
+}
+std::string Audio::driverName() {
+  return State().driver;
+}
+int Audio::playCount() {
+  return State().playCount;
+}
 
 void Audio::SetPaused(bool paused) {
   AudioState& s = State();
@@ -215,7 +232,9 @@ void Audio::SetPaused(bool paused) {
   }
 }
 
-bool Audio::isPaused() { return State().paused; }
+bool Audio::isPaused() {
+  return State().paused;
+}
 
 void Audio::PlayClipAtPoint(const AudioClip& clip, const Vec3& /*position*/, float volume) {
   if (!clip) return;
@@ -260,11 +279,15 @@ AudioClip Get(const std::string& name) {
   return c;
 }
 
-void ClearCache() { Cache().clear(); }
+void ClearCache() {
+  Cache().clear();
+}
 
 }  // namespace AudioClips
 
-AudioSource::~AudioSource() { Stop(); }
+AudioSource::~AudioSource() {
+  Stop();
+}
 
 void AudioSource::Play() {
   Stop();
@@ -306,6 +329,8 @@ void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 }  // namespace engine

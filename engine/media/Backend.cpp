@@ -59,8 +59,12 @@ OffscreenBackend::~OffscreenBackend() {
   SDL_FreeSurface(surface_);
 }
 
-int OffscreenBackend::width() const { return surface_->w; }
-int OffscreenBackend::height() const { return surface_->h; }
+int OffscreenBackend::width() const {
+  return surface_->w;
+}
+int OffscreenBackend::height() const {
+  return surface_->h;
+}
 
 // ---- WindowBackend ----
 
@@ -84,7 +88,7 @@ WindowBackend::WindowBackend(int width, int height, const std::string& title) {
   if (invisible && !(asked && SDL_strcasecmp(asked, chosen) == 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw NoDisplayError(std::string("cannot reach a display (only the invisible \"") + chosen +
-                             "\" video driver started)");
+                         "\" video driver started)");
   }
   // High-DPI: the picture has the display's own pixels (a phone's three per
   // page pixel), and pointer positions are scaled to them.
@@ -184,11 +188,11 @@ Vec2 WindowBackend::ToPixels(int x, int y) const {
 }
 
 bool WindowBackend::Handle(const SDL_Event& e) {
-  auto toButton = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; };
+  auto toButton = [](Uint8 b) {
+    return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
+  };
   switch (e.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      return false;
+    case SDL_QUIT: quit_ = true; return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         if (!ctx_->sdl()) FetchSurface();  // the old surface is gone with the old size
@@ -216,9 +220,7 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       Input::FeedButton(b, e.type == SDL_MOUSEBUTTONDOWN);
       return false;
     }
-    case SDL_MOUSEWHEEL:
-      Input::FeedWheel(e.wheel.preciseY);
-      return false;
+    case SDL_MOUSEWHEEL: Input::FeedWheel(e.wheel.preciseY); return false;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
@@ -229,7 +231,8 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       } else if (!fingerDown_ || e.tfinger.fingerId != finger_) {
         return false;
       }
-      const Vec2 p{e.tfinger.x * static_cast<float>(Screen::width()), e.tfinger.y * static_cast<float>(Screen::height())};
+      const Vec2 p{e.tfinger.x * static_cast<float>(Screen::width()),
+                   e.tfinger.y * static_cast<float>(Screen::height())};
       if (e.type == SDL_FINGERMOTION) {
         Input::FeedPointerPosition(p);
       } else {
@@ -238,8 +241,7 @@ bool WindowBackend::Handle(const SDL_Event& e) {
       }
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -44,7 +44,7 @@ void Changes(const std::vector<Piece>& before, const std::vector<Piece>& now, st
       ++j;
       continue;
     }
-    const std::size_t again = Next(nowIndex, before[j].digest, i);     // before[j] later in this frame
+    const std::size_t again = Next(nowIndex, before[j].digest, i);    // before[j] later in this frame
     const std::size_t earlier = Next(beforeIndex, now[i].digest, j);  // now[i] later in the last frame
     if (again == kNone && earlier == kNone) {
       out.push_back(now[i++].bounds);

@@ -10,11 +10,15 @@
 
 namespace engine::field {
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 /// Coverage of a pixel by a shape whose signed distance (pixels, negative
 /// inside) at the pixel centre is d: an anti-aliased edge one pixel wide.
-inline float Coverage(float d) { return Clamp01(0.5f - d); }
+inline float Coverage(float d) {
+  return Clamp01(0.5f - d);
+}
 
 /// Distance to the box of centre (cx, cy) and half sizes (hx, hy).
 inline float Box(float px, float py, float cx, float cy, float hx, float hy) {
@@ -30,9 +34,13 @@ inline float RoundBox(float px, float py, float cx, float cy, float hx, float hy
   return Box(px, py, cx, cy, hx - r, hy - r) - r;
 }
 
-inline float Circle(float px, float py, float cx, float cy, float r) { return std::hypot(px - cx, py - cy) - r; }
+inline float Circle(float px, float py, float cx, float cy, float r) {
+  return std::hypot(px - cx, py - cy) - r;
+}
 
-inline std::uint8_t ToByte(float a) { return static_cast<std::uint8_t>(std::lround(Clamp01(a) * 255.0f)); }
+inline std::uint8_t ToByte(float a) {
+  return static_cast<std::uint8_t>(std::lround(Clamp01(a) * 255.0f));
+}
 
 /// A w x h white picture whose alpha at each pixel is alphaAt(centre x, centre y).
 template <class F>

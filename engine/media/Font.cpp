@@ -46,7 +46,9 @@ constexpr char32_t kReplacement = 0xFFFD;
 std::uint32_t ReadU32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
-std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+std::uint16_t ReadU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
 
 // The rasterizer trusts the tables it is pointed at, so the table directory is
 // checked against the file size first: a truncated or foreign file is refused
@@ -133,8 +135,8 @@ struct Face {
   }
 
   const GlyphPicture& Picture(int glyph, int step) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(glyph)) << 8) |
-                              static_cast<std::uint32_t>(step);
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(glyph)) << 8) | static_cast<std::uint32_t>(step);
     auto [it, added] = pictures.try_emplace(key);
     if (added) {
       GlyphPicture& g = it->second;
@@ -145,8 +147,7 @@ struct Face {
       g.h = std::max(0, y1 - g.y0);
       if (g.w > 0 && g.h > 0) {
         g.coverage.assign(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h), 0);
-        stbtt_MakeGlyphBitmapSubpixel(&file->info, g.coverage.data(), g.w, g.h, g.w, scale, scale, shift, 0.0f,
-                                      glyph);
+        stbtt_MakeGlyphBitmapSubpixel(&file->info, g.coverage.data(), g.w, g.h, g.w, scale, scale, shift, 0.0f, glyph);
       }
     }
     return it->second;
@@ -220,7 +221,9 @@ std::u32string DecodeUtf8(const std::string& text) {
   return out;
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsSpace(char32_t c) {
+  return c == U' ' || c == U'\t';
+}
 
 struct PlacedGlyph {
   int glyph = 0;
@@ -332,8 +335,7 @@ void WrapLine(Layout& layout, const std::u32string& cps, std::size_t from, std::
 
 }  // namespace
 
-Texture RenderText(const std::string& text, const std::string& fontName, int pixelSize, int wrapWidth,
-                   int lineAlign) {
+Texture RenderText(const std::string& text, const std::string& fontName, int pixelSize, int wrapWidth, int lineAlign) {
   if (text.empty()) return {};
   Face& face = FaceFor(fontName, pixelSize);
   const std::u32string cps = DecodeUtf8(text);

@@ -27,14 +27,20 @@ void HeadlessDriver::BuildScene(std::function<void()> build, const std::string& 
   SceneManager::LoadSceneNow(name);
 }
 
-void HeadlessDriver::LoadScene(const std::string& name) { SceneManager::LoadSceneNow(name); }
+void HeadlessDriver::LoadScene(const std::string& name) {
+  SceneManager::LoadSceneNow(name);
+}
 
 void HeadlessDriver::Step(int frames) {
   for (int i = 0; i < frames; ++i) stepper_.Step(backend_->context(), 1.0f / 60.0f);
 }
 
-void HeadlessDriver::PointerDown(Vec2 p) { Input::FeedPrimary(p, true); }
-void HeadlessDriver::PointerUp(Vec2 p) { Input::FeedPrimary(p, false); }
+void HeadlessDriver::PointerDown(Vec2 p) {
+  Input::FeedPrimary(p, true);
+}
+void HeadlessDriver::PointerUp(Vec2 p) {
+  Input::FeedPrimary(p, false);
+}
 
 void HeadlessDriver::PressAtScreen(Vec2 p) {
   PointerDown(p);
@@ -50,8 +56,12 @@ void HeadlessDriver::PressAtWorld(Vec2 world) {
   PressAtScreen(Vec2{s.x, s.y});
 }
 
-Image HeadlessDriver::ReadPixels() const { return backend_->ReadPixels(); }
+Image HeadlessDriver::ReadPixels() const {
+  return backend_->ReadPixels();
+}
 
-void HeadlessDriver::SaveScreenshot(const std::string& path) const { SavePng(ReadPixels(), path); }
+void HeadlessDriver::SaveScreenshot(const std::string& path) const {
+  SavePng(ReadPixels(), path);
+}
 
 }  // namespace engine

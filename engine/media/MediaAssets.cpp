@@ -23,7 +23,9 @@ bool IsSafeName(const std::string& name) {
 
 }  // namespace
 
-void SetRoot(std::string dir) { ExplicitRoot() = std::move(dir); }
+void SetRoot(std::string dir) {
+  ExplicitRoot() = std::move(dir);
+}
 
 std::string Root() {
   if (!ExplicitRoot().empty()) return ExplicitRoot();

@@ -43,8 +43,8 @@ class PlatformFrames {
  private:
   std::function<void()> save_;
   FrameStepper stepper_;
-  double last_ = 0.0;       // clock of the last frame run
-  bool started_ = false;    // a frame ran since start or since coming back
+  double last_ = 0.0;     // clock of the last frame run
+  bool started_ = false;  // a frame ran since start or since coming back
   bool woken_ = false;
   bool hidden_ = false;
   int framesRun_ = 0;

@@ -42,13 +42,12 @@ extern "C" int png_sig_cmp(png_const_bytep sig, size_t start, size_t count) {
 }
 
 extern "C" int png_image_begin_read_from_memory(png_imagep image, png_const_voidp memory, size_t size) {
-  static auto* const fn =
-      Png().Find<decltype(png_image_begin_read_from_memory)>("png_image_begin_read_from_memory");
+  static auto* const fn = Png().Find<decltype(png_image_begin_read_from_memory)>("png_image_begin_read_from_memory");
   return fn ? fn(image, memory, size) : Unavailable(image);
 }
 
-extern "C" int png_image_finish_read(png_imagep image, png_const_colorp background, void* buffer,
-                                     png_int_32 rowStride, void* colormap) {
+extern "C" int png_image_finish_read(png_imagep image, png_const_colorp background, void* buffer, png_int_32 rowStride,
+                                     void* colormap) {
   static auto* const fn = Png().Find<decltype(png_image_finish_read)>("png_image_finish_read");
   return fn ? fn(image, background, buffer, rowStride, colormap) : Unavailable(image);
 }

@@ -66,7 +66,9 @@ bool Convex(const std::vector<Vec2>& p) {
 
 }  // namespace
 
-PolygonRenderer::PolygonRenderer() { Registry().push_back(this); }
+PolygonRenderer::PolygonRenderer() {
+  Registry().push_back(this);
+}
 
 PolygonRenderer::~PolygonRenderer() {
   auto& r = Registry();
@@ -85,8 +87,12 @@ void PolygonRenderer::SetPoints(std::vector<Vec2> points) {
   points_ = std::move(points);
 }
 
-bool PolygonRenderer::isVisible() const { return points_.size() >= 3 && isActiveAndEnabled() && color.a > 0.0f; }
+bool PolygonRenderer::isVisible() const {
+  return points_.size() >= 3 && isActiveAndEnabled() && color.a > 0.0f;
+}
 
-const std::vector<PolygonRenderer*>& PolygonRenderer::All() { return Registry(); }
+const std::vector<PolygonRenderer*>& PolygonRenderer::All() {
+  return Registry();
+}
 
 }  // namespace engine

@@ -184,7 +184,9 @@ Rect Union(const Rect& a, const Rect& b) {
   return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-bool Overlap(const Rect& a, const Rect& b) { return !Intersect(a, b).empty(); }
+bool Overlap(const Rect& a, const Rect& b) {
+  return !Intersect(a, b).empty();
+}
 
 std::uint32_t Pack(const Target& t, SDL_Color c) {
   const std::uint32_t r = c.r, b = c.b;

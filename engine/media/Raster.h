@@ -83,9 +83,7 @@ struct Analysis {
   std::vector<std::uint32_t> rowKeys;
   std::vector<std::uint8_t> flat;
   UniformArea uniform{};
-  Source SourceFor(const Image& img) const {
-    return Source{&img, opaque, rowKeys.data(), flat.data(), this, uniform};
-  }
+  Source SourceFor(const Image& img) const { return Source{&img, opaque, rowKeys.data(), flat.data(), this, uniform}; }
   /// The transposed copy of `img` (the picture analysed), made the first time
   /// it is asked for.
   const Transposed& Transpose(const Image& img) const;

@@ -19,7 +19,8 @@ const Transposed& Analysis::Transpose(const Image& img) const {
     const std::uint32_t* in = Texels(img);
     auto* out = reinterpret_cast<std::uint32_t*>(t->image.data());
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) out[static_cast<std::ptrdiff_t>(x) * h + y] = in[static_cast<std::ptrdiff_t>(y) * w + x];
+      for (int x = 0; x < w; ++x)
+        out[static_cast<std::ptrdiff_t>(x) * h + y] = in[static_cast<std::ptrdiff_t>(y) * w + x];
     t->flat = Analyse(t->image).flat;
     transposedOnce_->value = std::move(t);
   });
@@ -81,7 +82,8 @@ Analysis Analyse(const Image& img) {
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* row = p + static_cast<std::ptrdiff_t>(y) * w;
     const bool same = y > 0 && std::memcmp(row, row - w, static_cast<std::size_t>(w) * 4) == 0;
-    a.rowKeys[static_cast<std::size_t>(y)] = same ? a.rowKeys[static_cast<std::size_t>(y) - 1] : static_cast<std::uint32_t>(y);
+    a.rowKeys[static_cast<std::size_t>(y)] =
+        same ? a.rowKeys[static_cast<std::size_t>(y) - 1] : static_cast<std::uint32_t>(y);
     const std::ptrdiff_t down = y + 1 < h ? w : 0;
     for (int x = 0; x < w; ++x) {
       const std::ptrdiff_t right = x + 1 < w ? 1 : 0;

@@ -98,8 +98,8 @@ Rect UniformPart(const Rect& d, const Image& img, const SDL_Rect& src, const Rec
 // One row of a stretch: the texels shaded over the pixels, those of the
 // uniform part [a, b) filled with its one shaded texel.
 template <bool Opaque, class ShadeT>
-void RowWithUniformPart(std::uint32_t* out, const std::uint32_t* texels, int n, int a, int b, const UniformFill<Opaque>& uniform,
-             const ShadeT& shade) {
+void RowWithUniformPart(std::uint32_t* out, const std::uint32_t* texels, int n, int a, int b,
+                        const UniformFill<Opaque>& uniform, const ShadeT& shade) {
   if (b <= a) return ShadeRow<Opaque>(out, texels, n, shade);
   ShadeRow<Opaque>(out, texels, a, shade);
   uniform(out + a, b - a);
@@ -142,8 +142,6 @@ void StretchedCopyRows(const Target& t, const Rect& d, const Source& tex, const 
     }
   }
 }
-
-
 
 template <bool Bgra>
 void CopyAny(const Target& t, const Rect& d, const Source& tex, const SDL_Rect& src, const Rect& dst, SDL_Color color) {

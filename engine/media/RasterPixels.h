@@ -37,7 +37,9 @@ inline U32x4 Load(const std::uint32_t* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void Store(std::uint32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
+inline void Store(std::uint32_t* p, U32x4 v) {
+  std::memcpy(p, &v, sizeof v);
+}
 // Every channel of a pixel set to its alpha.
 inline U32x4 AlphaEverywhere(U32x4 p) {
   U32x4 a = p >> 24;
@@ -49,7 +51,9 @@ inline U32x4 AlphaEverywhere(U32x4 p) {
 inline std::uint32_t SwapRB(std::uint32_t p) {
   return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
 }
-inline U32x4 SwapRB(U32x4 p) { return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16); }
+inline U32x4 SwapRB(U32x4 p) {
+  return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+}
 
 #if defined(__SSE2__)
 // Two pixels as eight 16-bit channels.
@@ -58,17 +62,27 @@ inline __m128i Div255(__m128i v) {
   return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
 }
 inline __m128i Blend2(__m128i s, __m128i d) {
-  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);  // each pixel's alpha
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);      // each pixel's alpha
   const __m128i s1 = _mm_or_si128(s, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));  // alpha weighs 255 * sa
   const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
   return Div255(_mm_add_epi16(_mm_mullo_epi16(s1, a), _mm_mullo_epi16(d, ia)));
 }
-inline __m128i Lo(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-inline __m128i Hi(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
-inline U32x4 Vec(__m128i v) { return reinterpret_cast<U32x4>(v); }
-inline __m128i Sse(U32x4 v) { return reinterpret_cast<__m128i>(v); }
+inline __m128i Lo(__m128i v) {
+  return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+inline __m128i Hi(__m128i v) {
+  return _mm_unpackhi_epi8(v, _mm_setzero_si128());
+}
+inline U32x4 Vec(__m128i v) {
+  return reinterpret_cast<U32x4>(v);
+}
+inline __m128i Sse(U32x4 v) {
+  return reinterpret_cast<__m128i>(v);
+}
 // One pixel's four channels, widened.
-inline __m128i Wide(std::uint32_t p) { return Lo(_mm_cvtsi32_si128(static_cast<int>(p))); }
+inline __m128i Wide(std::uint32_t p) {
+  return Lo(_mm_cvtsi32_si128(static_cast<int>(p)));
+}
 inline std::uint32_t Narrow1(__m128i v) {
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
 }
@@ -108,7 +122,9 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
 #endif
 using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U16x16 = std::uint16_t __attribute__((vector_size(32)));
-inline U16x16 Widen(U32x4 v) { return __builtin_convertvector(reinterpret_cast<U8x16&>(v), U16x16); }
+inline U16x16 Widen(U32x4 v) {
+  return __builtin_convertvector(reinterpret_cast<U8x16&>(v), U16x16);
+}
 inline U32x4 Narrow(U16x16 v) {
   const U8x16 b = __builtin_convertvector(v, U8x16);
   return reinterpret_cast<const U32x4&>(b);
@@ -250,8 +266,7 @@ struct UniformFill {
   ConstBlend over;
   bool clear;
   template <class ShadeT>
-  UniformFill(std::uint32_t texel, const ShadeT& shade)
-      : shaded(shade(texel)), over(shaded), clear(texel >> 24 == 0) {}
+  UniformFill(std::uint32_t texel, const ShadeT& shade) : shaded(shade(texel)), over(shaded), clear(texel >> 24 == 0) {}
   void operator()(std::uint32_t* out, int n) const {
     if (Opaque) {
       FillRow(out, n, shaded);
@@ -261,11 +276,17 @@ struct UniformFill {
   }
 };
 
-inline std::uint32_t* Row(const Target& t, int y) { return t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride; }
+inline std::uint32_t* Row(const Target& t, int y) {
+  return t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
+}
 
-inline const std::uint32_t* Texels(const Image& img) { return reinterpret_cast<const std::uint32_t*>(img.data()); }
+inline const std::uint32_t* Texels(const Image& img) {
+  return reinterpret_cast<const std::uint32_t*>(img.data());
+}
 
-inline bool White(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+inline bool White(SDL_Color c) {
+  return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+}
 
 // Texels are gathered this many at a time before being shaded as a row.
 constexpr int kChunk = 128;

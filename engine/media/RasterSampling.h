@@ -38,7 +38,7 @@ struct Bilinear {
   const std::uint32_t* tex;
   const std::uint8_t* flat;
   int tw, th;
-  std::int64_t u0, u1, v0, v1;  // where sample centres may go
+  std::int64_t u0, u1, v0, v1;                        // where sample centres may go
   std::int64_t uu0 = 0, uu1 = -1, uv0 = 0, uv1 = -1;  // where they are the uniform texel
   std::uint32_t uniformTexel = 0;
   bool HasUniform() const { return uu0 <= uu1 && uv0 <= uv1; }
@@ -118,7 +118,9 @@ struct Bilinear {
     *a = static_cast<int>(lo);
     *b = static_cast<int>(hi + 1);
   }
-  std::uint32_t At(std::int64_t u, std::int64_t v) const { return Unclamped(std::clamp(u, u0, u1), std::clamp(v, v0, v1)); }
+  std::uint32_t At(std::int64_t u, std::int64_t v) const {
+    return Unclamped(std::clamp(u, u0, u1), std::clamp(v, v0, v1));
+  }
   std::uint32_t Unclamped(std::int64_t u, std::int64_t v) const {
     u -= 32768;  // to the corner of the texel at or left of the centre
     v -= 32768;

@@ -16,7 +16,9 @@ namespace {  // each drawing file gets its own copy, inlined as it sees fit
 
 // Whole-pixel edge at or after v - 0.5 (the first pixel whose centre is at or
 // right of v), kept well inside the int range.
-inline int CentreEdge(double v) { return static_cast<int>(std::ceil(std::clamp(v, -1.0e7, 1.0e7) - 0.5)); }
+inline int CentreEdge(double v) {
+  return static_cast<int>(std::ceil(std::clamp(v, -1.0e7, 1.0e7) - 0.5));
+}
 
 struct Pt {
   double x, y;
@@ -197,7 +199,6 @@ template <class Span>
 void Polygon(const Rect& clip, const Pt* p, int n, Span&& span) {
   SmoothPolygon(clip, p, n, 0u, span, [](int, int, std::uint32_t) {});
 }
-
 
 // -1 for a convex quad, else a corner where it turns the other way.
 inline int ReflexCorner(const Pt* p) {

@@ -57,7 +57,9 @@ DrawList::Command& DrawList::Triangles(const Texture& texture) {
 
 namespace {
 
-bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+bool Near(float a, float b) {
+  return std::fabs(a - b) < 1e-3f;
+}
 
 // Texture coordinate -> whole texel edge, when it is one.
 bool Texel(float uv, int size, int& out) {
@@ -90,8 +92,8 @@ void DrawList::AddQuad(const Texture& texture, const SDL_FPoint pos[4], const SD
       return;
     }
     int u0, u1, v0, v1;
-    if (Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) &&
-        Near(uv[2].y, uv[3].y) && Texel(uv[0].x, texture.width(), u0) && Texel(uv[1].x, texture.width(), u1) &&
+    if (Near(uv[0].x, uv[3].x) && Near(uv[1].x, uv[2].x) && Near(uv[0].y, uv[1].y) && Near(uv[2].y, uv[3].y) &&
+        Texel(uv[0].x, texture.width(), u0) && Texel(uv[1].x, texture.width(), u1) &&
         Texel(uv[3].y, texture.height(), v0) && Texel(uv[0].y, texture.height(), v1) && u1 > u0 && v1 > v0) {
       Command c;
       c.kind = Command::Kind::Copy;
@@ -172,7 +174,9 @@ raster::Rect PixelRect(const SDL_FRect& r) {
   return raster::Rect{x0, y0, whole(r.x + r.w), whole(r.y + r.h)};
 }
 
-SDL_Rect ToSdl(const raster::Rect& r) { return SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}; }
+SDL_Rect ToSdl(const raster::Rect& r) {
+  return SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+}
 
 // Holds the surface's pixels locked (when it needs that) while drawing or reading.
 class SurfaceLock {
@@ -417,12 +421,8 @@ void RenderContext::DrawPiece(const raster::Target& t, const raster::Rect& clip,
       raster::Quad(t, clip, &list.vertices()[static_cast<std::size_t>(ref.quad)], SourceFor(c.texture),
                    list.edges()[static_cast<std::size_t>(ref.quad)]);
       break;
-    case Kind::Fill:
-      raster::Fill(t, clip, PixelRect(c.dst), c.color);
-      break;
-    case Kind::Copy:
-      raster::Copy(t, clip, SourceFor(c.texture), c.src, PixelRect(c.dst), c.color);
-      break;
+    case Kind::Fill: raster::Fill(t, clip, PixelRect(c.dst), c.color); break;
+    case Kind::Copy: raster::Copy(t, clip, SourceFor(c.texture), c.src, PixelRect(c.dst), c.color); break;
     case Kind::Polygon: {
       const SDL_Vertex* v = &list.vertices()[static_cast<std::size_t>(c.firstVertex)];
       SDL_FPoint p[raster::kMaxPolygonPoints];

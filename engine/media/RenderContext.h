@@ -139,7 +139,7 @@ class RenderContext {
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
   std::unordered_map<std::uint64_t, SDL_Texture*> textures_;  // renderer path
-  std::vector<SDL_Vertex> featherVertices_;                    // renderer path, smooth edges
+  std::vector<SDL_Vertex> featherVertices_;                   // renderer path, smooth edges
   std::vector<int> featherIndices_;
   std::unordered_map<std::uint64_t, raster::Analysis> known_;  // texture id -> what is known of its pixels
   // The last frame drawn into the surface, and this one's pieces.
@@ -177,20 +177,34 @@ void EmitSprite(DrawList& out, const Texture& tex, float x0, float y0, float x1,
   if (localBorder.any()) {
     const float w = x1 - x0, h = y1 - y0;
     float l = localBorder.left, r = localBorder.right, b = localBorder.bottom, t = localBorder.top;
-    if (l + r > w && l + r > 0) { const float k = w / (l + r); l *= k; r *= k; }
-    if (b + t > h && b + t > 0) { const float k = h / (b + t); b *= k; t *= k; }
-    xs[1] = x0 + l; xs[2] = x1 - r;
-    us[1] = pixelBorder.left / tw; us[2] = 1.0f - pixelBorder.right / tw;
-    ys[1] = y0 + b; ys[2] = y1 - t;
-    vs[1] = 1.0f - pixelBorder.bottom / th; vs[2] = pixelBorder.top / th;
+    if (l + r > w && l + r > 0) {
+      const float k = w / (l + r);
+      l *= k;
+      r *= k;
+    }
+    if (b + t > h && b + t > 0) {
+      const float k = h / (b + t);
+      b *= k;
+      t *= k;
+    }
+    xs[1] = x0 + l;
+    xs[2] = x1 - r;
+    us[1] = pixelBorder.left / tw;
+    us[2] = 1.0f - pixelBorder.right / tw;
+    ys[1] = y0 + b;
+    ys[2] = y1 - t;
+    vs[1] = 1.0f - pixelBorder.bottom / th;
+    vs[2] = pixelBorder.top / th;
     nx = ny = 3;
   }
   xs[nx] = x1;
   us[nx] = 1.0f;
   ys[ny] = y1;
   vs[ny] = 0.0f;
-  if (flipX) for (int i = 0; i <= nx; ++i) us[i] = 1.0f - us[i];
-  if (flipY) for (int i = 0; i <= ny; ++i) vs[i] = 1.0f - vs[i];
+  if (flipX)
+    for (int i = 0; i <= nx; ++i) us[i] = 1.0f - us[i];
+  if (flipY)
+    for (int i = 0; i <= ny; ++i) vs[i] = 1.0f - vs[i];
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;

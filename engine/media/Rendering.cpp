@@ -51,7 +51,8 @@ void DrawPolygon(const PolygonRenderer& r, const Camera& camera, DrawList& out) 
 
 std::uint64_t FrameDraw::Digest() const {
   std::uint64_t h = list.Digest();
-  h ^= (std::uint64_t{clear.r} << 24 | std::uint64_t{clear.g} << 16 | std::uint64_t{clear.b} << 8 | clear.a) * 0x100000001b3ull;
+  h ^= (std::uint64_t{clear.r} << 24 | std::uint64_t{clear.g} << 16 | std::uint64_t{clear.b} << 8 | clear.a) *
+       0x100000001b3ull;
   h ^= (static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height)) * 0x9e3779b97f4a7c15ull;
   return h;
 }

@@ -78,7 +78,9 @@ ShapeSpec AtDetail(ShapeSpec spec, int detail) {
   return spec;
 }
 
-void AddKind(const std::string& kind, ShapeKind shape) { AddedKinds()[kind] = std::move(shape); }
+void AddKind(const std::string& kind, ShapeKind shape) {
+  AddedKinds()[kind] = std::move(shape);
+}
 
 float ShapeSpec::Extra(const std::string& name, float fallback) const {
   auto it = extra.find(name);

@@ -13,13 +13,13 @@ namespace engine::shapes {
 
 /// How to draw one named shape. Sizes are in pixels.
 struct ShapeSpec {
-  std::string kind;        // rect, rounded_rect, circle, glow, rays, or one added with AddKind (empty: none)
+  std::string kind;  // rect, rounded_rect, circle, glow, rays, or one added with AddKind (empty: none)
   int width = 64;
   int height = 64;
   float pixelsPerUnit = 100.0f;
-  float radius = 16.0f;    // rounded_rect corner radius (also its nine-slice border)
-  int rays = 12;           // rays: number of rays
-  float falloff = 2.0f;    // glow / rays: exponent of the fade towards the rim
+  float radius = 16.0f;  // rounded_rect corner radius (also its nine-slice border)
+  int rays = 12;         // rays: number of rays
+  float falloff = 2.0f;  // glow / rays: exponent of the fade towards the rim
   /// The table's other numbers, by name: the settings of an added kind.
   std::map<std::string, float> extra;
 

@@ -44,7 +44,9 @@ bool TextureData::plainWhite() const {
   Ensure();
   return plainWhite_;
 }
-TextureData::~TextureData() { RenderContext::ForgetTexture(id); }
+TextureData::~TextureData() {
+  RenderContext::ForgetTexture(id);
+}
 }  // namespace detail
 
 namespace {
@@ -69,7 +71,9 @@ std::unordered_map<std::string, Sprite>& Cache() {
 }
 }  // namespace
 
-const Image& Texture::image() const { return data_ ? data_->image() : EmptyImage(); }
+const Image& Texture::image() const {
+  return data_ ? data_->image() : EmptyImage();
+}
 
 Texture MakeTexture(Image image) {
   Texture t;
@@ -85,7 +89,9 @@ Texture MakeLazyTexture(int width, int height, std::function<Image()> make) {
   return t;
 }
 
-Texture Textures::FromImage(Image image) { return MakeTexture(std::move(image)); }
+Texture Textures::FromImage(Image image) {
+  return MakeTexture(std::move(image));
+}
 
 Sprite Sprite::Create(Texture texture, float pixelsPerUnit, SpriteBorder border, std::string name) {
   if (!texture) throw std::invalid_argument("a sprite needs a texture");
@@ -95,10 +101,18 @@ Sprite Sprite::Create(Texture texture, float pixelsPerUnit, SpriteBorder border,
   return s;
 }
 
-const Texture& Sprite::texture() const { return data_ ? data_->texture : EmptyTexture(); }
-const std::string& Sprite::name() const { return data_ ? data_->name : EmptyName(); }
-float Sprite::pixelsPerUnit() const { return data_ ? data_->pixelsPerUnit : 100.0f; }
-SpriteBorder Sprite::border() const { return data_ ? data_->border : SpriteBorder{}; }
+const Texture& Sprite::texture() const {
+  return data_ ? data_->texture : EmptyTexture();
+}
+const std::string& Sprite::name() const {
+  return data_ ? data_->name : EmptyName();
+}
+float Sprite::pixelsPerUnit() const {
+  return data_ ? data_->pixelsPerUnit : 100.0f;
+}
+SpriteBorder Sprite::border() const {
+  return data_ ? data_->border : SpriteBorder{};
+}
 
 Vec2 Sprite::size() const {
   if (!data_) return Vec2{0, 0};
@@ -150,9 +164,13 @@ bool Exists(const std::string& name) {
   return MediaAssets::Find("sprites/" + name + ".png").has_value();
 }
 
-void Register(const std::string& name, Sprite sprite) { Cache()[name] = std::move(sprite); }
+void Register(const std::string& name, Sprite sprite) {
+  Cache()[name] = std::move(sprite);
+}
 
-void ClearCache() { Cache().clear(); }
+void ClearCache() {
+  Cache().clear();
+}
 
 }  // namespace Sprites
 }  // namespace engine

@@ -71,8 +71,7 @@ struct SpriteBorder {
 class Sprite {
  public:
   Sprite() = default;
-  static Sprite Create(Texture texture, float pixelsPerUnit = 100.0f, SpriteBorder border = {},
-                       std::string name = {});
+  static Sprite Create(Texture texture, float pixelsPerUnit = 100.0f, SpriteBorder border = {}, std::string name = {});
 
   explicit operator bool() const { return data_ != nullptr; }
   const Texture& texture() const;

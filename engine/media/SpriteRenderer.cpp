@@ -34,20 +34,30 @@ void SortingLayers::Add(const std::string& name) {
   if (std::find(n.begin(), n.end(), name) == n.end()) n.push_back(name);
 }
 
-const std::vector<std::string>& SortingLayers::names() { return LayerNames(); }
+const std::vector<std::string>& SortingLayers::names() {
+  return LayerNames();
+}
 
-WorldRenderer::WorldRenderer() { WorldRegistry().push_back(this); }
+WorldRenderer::WorldRenderer() {
+  WorldRegistry().push_back(this);
+}
 
 WorldRenderer::~WorldRenderer() {
   auto& r = WorldRegistry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<WorldRenderer*>& WorldRenderer::AllInOrder() { return WorldRegistry(); }
+const std::vector<WorldRenderer*>& WorldRenderer::AllInOrder() {
+  return WorldRegistry();
+}
 
-SpriteRenderer::SpriteRenderer() { Registry().push_back(this); }
+SpriteRenderer::SpriteRenderer() {
+  Registry().push_back(this);
+}
 
-SpriteRenderer::SpriteRenderer(Sprite s) : SpriteRenderer() { sprite = std::move(s); }
+SpriteRenderer::SpriteRenderer(Sprite s) : SpriteRenderer() {
+  sprite = std::move(s);
+}
 
 SpriteRenderer::~SpriteRenderer() {
   auto& r = Registry();
@@ -64,8 +74,12 @@ Vec2 SpriteRenderer::localCenter() const {
   return Vec2{(0.5f - pivot.x) * s.x, (0.5f - pivot.y) * s.y};
 }
 
-bool SpriteRenderer::isVisible() const { return sprite && isActiveAndEnabled() && color.a > 0.0f; }
+bool SpriteRenderer::isVisible() const {
+  return sprite && isActiveAndEnabled() && color.a > 0.0f;
+}
 
-const std::vector<SpriteRenderer*>& SpriteRenderer::All() { return Registry(); }
+const std::vector<SpriteRenderer*>& SpriteRenderer::All() {
+  return Registry();
+}
 
 }  // namespace engine

@@ -47,8 +47,8 @@ struct Frame {
 
 struct Element {
   GameObject* go;
-  UIRect rect;   // in the element's own layout space
-  Frame frame;   // that space -> screen
+  UIRect rect;  // in the element's own layout space
+  Frame frame;  // that space -> screen
   float alpha;
   bool interactable;
   bool raycasts;
@@ -214,8 +214,12 @@ void DrawText(DrawList& out, UIText& text, const Element& e) {
 
 // ---- Canvas ----
 
-Canvas::Canvas() { Canvases().push_back(this); }
-Canvas::~Canvas() { Unregister(Canvases(), this); }
+Canvas::Canvas() {
+  Canvases().push_back(this);
+}
+Canvas::~Canvas() {
+  Unregister(Canvases(), this);
+}
 
 float Canvas::FitScale(Vec2 reference, MatchMode mode, float match) {
   const float sw = static_cast<float>(Screen::width()) / reference.x;
@@ -226,16 +230,22 @@ float Canvas::FitScale(Vec2 reference, MatchMode mode, float match) {
   return std::exp(std::log(sw) * (1.0f - m) + std::log(sh) * m);
 }
 
-float Canvas::scaleFactor() const { return FitScale(referenceResolution, matchMode, matchWidthOrHeight); }
+float Canvas::scaleFactor() const {
+  return FitScale(referenceResolution, matchMode, matchWidthOrHeight);
+}
 
-float Canvas::PixelsPerPoint() { return FitScale(Vec2{540.0f, 960.0f}, MatchMode::Fit, 0.5f); }
+float Canvas::PixelsPerPoint() {
+  return FitScale(Vec2{540.0f, 960.0f}, MatchMode::Fit, 0.5f);
+}
 
 Vec2 Canvas::size() const {
   const float k = scaleFactor();
   return Vec2{static_cast<float>(Screen::width()) / k, static_cast<float>(Screen::height()) / k};
 }
 
-const std::vector<Canvas*>& Canvas::All() { return Canvases(); }
+const std::vector<Canvas*>& Canvas::All() {
+  return Canvases();
+}
 
 // ---- RectTransform ----
 
@@ -267,7 +277,9 @@ UIRect RectTransform::ScreenRect() const {
 
 // ---- UIText ----
 
-UIText::UIText() { raycastTarget = false; }
+UIText::UIText() {
+  raycastTarget = false;
+}
 
 const Texture& UIText::TextureFor(int pixelSize, int wrapPixels) {
   const std::string fontName = bold ? font + "-Bold" : font;
@@ -282,8 +294,12 @@ const Texture& UIText::TextureFor(int pixelSize, int wrapPixels) {
 
 // ---- UIButton ----
 
-UIButton::UIButton() { Buttons().push_back(this); }
-UIButton::~UIButton() { Unregister(Buttons(), this); }
+UIButton::UIButton() {
+  Buttons().push_back(this);
+}
+UIButton::~UIButton() {
+  Unregister(Buttons(), this);
+}
 
 void UIButton::Click() {
   if (!IsInteractable()) return;
@@ -295,7 +311,9 @@ void UIButton::Click() {
   }
 }
 
-bool UIButton::isPressed() const { return Pointer().pressed.get() == this; }
+bool UIButton::isPressed() const {
+  return Pointer().pressed.get() == this;
+}
 
 bool UIButton::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
@@ -335,7 +353,9 @@ GameObject* HitTest(Vec2 p) {
   return top;
 }
 
-bool PressConsumed() { return Pointer().consumed; }
+bool PressConsumed() {
+  return Pointer().consumed;
+}
 
 void ProcessPointer() {
   PointerState& s = Pointer();
@@ -356,7 +376,9 @@ void ProcessPointer() {
   }
 }
 
-void Reset() { Pointer() = PointerState{}; }
+void Reset() {
+  Pointer() = PointerState{};
+}
 
 }  // namespace UI
 }  // namespace engine

@@ -30,10 +30,11 @@ namespace {
 // by itself: one sync per commit instead of the rollback journal's several);
 // every commit is synced.
 const std::string& Schema() {
-  static const std::string schema = std::string("PRAGMA journal_mode=") + platform::StoreJournalMode() +
-                                    ";"
-                                    "PRAGMA synchronous=FULL;"
-                                    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+  static const std::string schema =
+      std::string("PRAGMA journal_mode=") + platform::StoreJournalMode() +
+      ";"
+      "PRAGMA synchronous=FULL;"
+      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
   return schema;
 }
 
@@ -49,7 +50,9 @@ std::string LogLimits() {
          ";PRAGMA journal_size_limit=" + std::to_string(kLogBytesKept) + ";";
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
 
 struct Problem {
   int code;  // primary SQLite result code; SQLITE_OK when the check itself found damage
@@ -85,7 +88,8 @@ std::optional<Problem> CheckDatabase(sqlite3* db) {
   const int rc = sqlite3_step(check);
   if (rc == SQLITE_ROW) {
     const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    if (result == nullptr || std::string_view(result) != "ok") problem = Problem{SQLITE_OK, result ? result : "damaged"};
+    if (result == nullptr || std::string_view(result) != "ok")
+      problem = Problem{SQLITE_OK, result ? result : "damaged"};
   } else {
     problem = Problem{rc & 0xFF, sqlite3_errmsg(db)};
   }
@@ -126,8 +130,8 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::rename(file, aside, ec);
   if (ec) {
-    throw PrefsError("preference store " + Quoted(file.string()) + " is damaged and cannot be moved aside: " +
-                     ec.message());
+    throw PrefsError("preference store " + Quoted(file.string()) +
+                     " is damaged and cannot be moved aside: " + ec.message());
   }
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     std::filesystem::path side = file;
@@ -157,7 +161,9 @@ sqlite3* OpenCopyForSalvage(const std::filesystem::path& file) {
   constexpr std::size_t kHeaderSize = 100;
   static constexpr char kFormat[] = "SQLite format 3";  // and its closing zero: 16 bytes
   if (bytes.size() < kHeaderSize) return nullptr;
-  const auto byteAt = [&bytes](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+  const auto byteAt = [&bytes](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+  };
   std::uint32_t pageSize = (byteAt(16) << 8) | byteAt(17);
   if (pageSize == 1) pageSize = 65536;
   if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return nullptr;
@@ -209,7 +215,8 @@ std::vector<SalvagedRow> Salvage(const std::filesystem::path& file) {
   if (db == nullptr) return rows;
   // A damaged store could send the walk round in circles; no store holds this many rows.
   constexpr std::size_t kMostRows = 100000;
-  const auto walk = [&](const char* firstSql, const char* nextSql, const std::function<bool(const std::string&)>& seen) {
+  const auto walk = [&](const char* firstSql, const char* nextSql,
+                        const std::function<bool(const std::string&)>& seen) {
     sqlite3_stmt* first = nullptr;
     sqlite3_stmt* next = nullptr;
     if (sqlite3_prepare_v2(db, firstSql, -1, &first, nullptr) == SQLITE_OK &&
@@ -316,7 +323,9 @@ std::pair<std::string, std::string>& ProgramNames() {
 
 }  // namespace
 
-PrefsStore::PrefsStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) { Prepare(); }
+PrefsStore::PrefsStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {
+  Prepare();
+}
 
 PrefsStore::~PrefsStore() {
   for (sqlite3_stmt* s : {set_, get_, has_, clear_}) sqlite3_finalize(s);
@@ -325,7 +334,9 @@ PrefsStore::~PrefsStore() {
 
 namespace {
 
-bool MayWrite(const std::filesystem::path& path) { return access(path.c_str(), W_OK) == 0; }
+bool MayWrite(const std::filesystem::path& path) {
+  return access(path.c_str(), W_OK) == 0;
+}
 
 // Whether a problem met opening the store is the file's own: then the file
 // cannot serve as a store however often it is opened. Problems of the
@@ -341,8 +352,7 @@ bool IsDamage(const Problem& problem, const std::filesystem::path& file) {
     case SQLITE_PERM:
     case SQLITE_INTERRUPT:
     case SQLITE_PROTOCOL:
-    case SQLITE_AUTH:
-      return false;
+    case SQLITE_AUTH: return false;
     case SQLITE_READONLY: {
       // A file we may write that SQLite still will not: its header names a
       // newer write format than it knows.
@@ -351,8 +361,7 @@ bool IsDamage(const Problem& problem, const std::filesystem::path& file) {
       char header[20] = {};
       return in.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2;
     }
-    default:
-      return true;  // not a database, damaged, a format SQLite does not know
+    default: return true;  // not a database, damaged, a format SQLite does not know
   }
 }
 
@@ -421,9 +430,9 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
     const std::size_t salvaged = Restore(db, rows);
     std::string why = problem->message;  // the check's findings on one line
     std::replace(why.begin(), why.end(), '\n', ' ');
-    Log::Error("preference store " + Quoted(file.string()) + " is not a readable database (" + why +
-               "); moved it to " + Quoted(aside.string()) + ", salvaged " + std::to_string(salvaged) +
-               (salvaged == 1 ? " row" : " rows") + " from it and starting with fresh defaults for the rest");
+    Log::Error("preference store " + Quoted(file.string()) + " is not a readable database (" + why + "); moved it to " +
+               Quoted(aside.string()) + ", salvaged " + std::to_string(salvaged) + (salvaged == 1 ? " row" : " rows") +
+               " from it and starting with fresh defaults for the rest");
   }
   return std::unique_ptr<PrefsStore>(new PrefsStore(db, file));
 }
@@ -461,10 +470,13 @@ void PrefsStore::Prepare() {
   }
 }
 
-void PrefsStore::Fail(std::string_view what, std::string_view key) const { Fail(what, key, sqlite3_errmsg(db_)); }
+void PrefsStore::Fail(std::string_view what, std::string_view key) const {
+  Fail(what, key, sqlite3_errmsg(db_));
+}
 
 void PrefsStore::Fail(std::string_view what, std::string_view key, std::string_view why) const {
-  std::string where = file_.empty() ? std::string("in-memory preference store") : "preference store " + Quoted(file_.string());
+  std::string where =
+      file_.empty() ? std::string("in-memory preference store") : "preference store " + Quoted(file_.string());
   if (!key.empty()) where += " (key " + Quoted(key) + ")";
   throw PrefsError(where + " " + std::string(what) + ": " + std::string(why));
 }
@@ -529,7 +541,9 @@ void PrefsStore::SetAll(const std::vector<Change>& changes) {
   Committed();
 }
 
-void PrefsStore::SetCommitHook(CommitHook hook) { Hook() = std::move(hook); }
+void PrefsStore::SetCommitHook(CommitHook hook) {
+  Hook() = std::move(hook);
+}
 
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
   const std::lock_guard lock(mutex_);
@@ -675,7 +689,9 @@ void WriteOrKeep(PrefsStore::Change change) {
 
 }  // namespace
 
-void Prefs::SetInt(std::string_view key, std::int32_t value) { WriteOrKeep({std::string(key), value}); }
+void Prefs::SetInt(std::string_view key, std::int32_t value) {
+  WriteOrKeep({std::string(key), value});
+}
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
   WriteOrKeep({std::string(key), std::string(value)});
@@ -806,11 +822,17 @@ PrefsStore& Prefs::Store() {
   return *store;
 }
 
-void DataDir::Set(const std::filesystem::path& dir) { ChosenDataDir() = dir; }
+void DataDir::Set(const std::filesystem::path& dir) {
+  ChosenDataDir() = dir;
+}
 
-void DataDir::Reset() { ChosenDataDir().reset(); }
+void DataDir::Reset() {
+  ChosenDataDir().reset();
+}
 
-void DataDir::SetProgramNames(std::string org, std::string app) { ProgramNames() = {std::move(org), std::move(app)}; }
+void DataDir::SetProgramNames(std::string org, std::string app) {
+  ProgramNames() = {std::move(org), std::move(app)};
+}
 
 std::filesystem::path DataDir::Get() {
   std::filesystem::path dir;

@@ -24,11 +24,11 @@ const char* LoadError() {
 
 }  // namespace
 
-#define DECANT_SQLITE_FORWARD(R, name, params, args, fallback)                   \
-  extern "C" R name params {                                                     \
-    static auto* const fn = Sqlite().Find<decltype(name)>(#name);                \
-    if (!fn) return fallback;                                                    \
-    return fn args;                                                              \
+#define DECANT_SQLITE_FORWARD(R, name, params, args, fallback)    \
+  extern "C" R name params {                                      \
+    static auto* const fn = Sqlite().Find<decltype(name)>(#name); \
+    if (!fn) return fallback;                                     \
+    return fn args;                                               \
   }
 
 extern "C" int sqlite3_open_v2(const char* file, sqlite3** db, int flags, const char* vfs) {

@@ -150,7 +150,9 @@ void Resources::SetAssetRoot(const std::filesystem::path& dir) {
   ResolvedRoot().reset();
 }
 
-std::filesystem::path Resources::AssetRoot() { return Root().root; }
+std::filesystem::path Resources::AssetRoot() {
+  return Root().root;
+}
 
 void Resources::SetFallbackRoots(std::vector<std::filesystem::path> folders) {
   FallbackRoots() = std::move(folders);

@@ -24,65 +24,65 @@ class RectTransform;
 
 // Implemented by cell components that want to know which item they show.
 class ScrollCell {
-public:
-    virtual ~ScrollCell() = default;
-    virtual void ScrollCellIndex(int idx) = 0;
+ public:
+  virtual ~ScrollCell() = default;
+  virtual void ScrollCellIndex(int idx) = 0;
 };
 
 class RecyclingScrollList : public Component {
-public:
-    // Template of one cell; its root should carry a RectTransform.
-    Prefab cellTemplate;
-    // Grid geometry (cell size, columns, spacing, padding); itemCount is set
-    // through SetTotalCount.
-    ScrollGridLayout layout;
-    // Scrolling motion settings (deceleration, wheel step, drag threshold).
-    ScrollMotion motion;
+ public:
+  // Template of one cell; its root should carry a RectTransform.
+  Prefab cellTemplate;
+  // Grid geometry (cell size, columns, spacing, padding); itemCount is set
+  // through SetTotalCount.
+  ScrollGridLayout layout;
+  // Scrolling motion settings (deceleration, wheel step, drag threshold).
+  ScrollMotion motion;
 
-    void Awake() override;
-    void Update() override;
+  void Awake() override;
+  void Update() override;
 
-    void SetTotalCount(int count);
-    int totalCount() const { return layout.itemCount; }
-    // Drops every cell and fills the view again with `startIndex`'s row at the top.
-    void RefillCells(int startIndex = 0);
+  void SetTotalCount(int count);
+  int totalCount() const { return layout.itemCount; }
+  // Drops every cell and fills the view again with `startIndex`'s row at the top.
+  void RefillCells(int startIndex = 0);
 
-    // How far the content is scrolled (0 at the top), in layout units.
-    float contentOffset() const { return motion.offset(); }
-    void SetContentOffset(float offset);
-    Vec2 viewportSize() const;
-    Vec2 contentSize() const;
+  // How far the content is scrolled (0 at the top), in layout units.
+  float contentOffset() const { return motion.offset(); }
+  void SetContentOffset(float offset);
+  Vec2 viewportSize() const;
+  Vec2 contentSize() const;
 
-    // First index whose cell is live, and the live cells in index order.
-    int firstVisibleIndex() const;
-    std::vector<GameObject*> liveCells() const;
-    GameObject* CellForIndex(int idx) const;
-    // The current press has become a drag, or caught the list while it still
-    // coasted (such a press only stops it): cell taps should be ignored. A press
-    // that began in this frame has not moved yet, whatever the last one did
-    // (a quick tap goes down and up within one frame, before the list's Update).
-    bool isDragging() const;
+  // First index whose cell is live, and the live cells in index order.
+  int firstVisibleIndex() const;
+  std::vector<GameObject*> liveCells() const;
+  GameObject* CellForIndex(int idx) const;
+  // The current press has become a drag, or caught the list while it still
+  // coasted (such a press only stops it): cell taps should be ignored. A press
+  // that began in this frame has not moved yet, whatever the last one did
+  // (a quick tap goes down and up within one frame, before the list's Update).
+  bool isDragging() const;
 
-private:
-    struct Cell {
-        GameObject* object = nullptr;
-        int index = -1;
-    };
+ private:
+  struct Cell {
+    GameObject* object = nullptr;
+    int index = -1;
+  };
 
-    void Relayout();
-    void PlaceCell(Cell& cell);
-    void Release(Cell& cell);
-    GameObject* TakeCell();
-    float ScaleFactor() const;
-    RectTransform* Rect() const;
+  void Relayout();
+  void PlaceCell(Cell& cell);
+  void Release(Cell& cell);
+  GameObject* TakeCell();
+  float ScaleFactor() const;
+  RectTransform* Rect() const;
 
-    GameObject* content_ = nullptr;
-    RectTransform* contentRect_ = nullptr;
-    std::vector<Cell> cells_;           // live, in index order
-    std::vector<GameObject*> spare_;    // inactive, ready for reuse
-    bool pressedInside_ = false;
-    std::int64_t pressFrame_ = -1;
-    Vec2 lastViewport_{0.0f, 0.0f};
+  GameObject* content_ = nullptr;
+  RectTransform* contentRect_ = nullptr;
+  std::vector<Cell> cells_;         // live, in index order
+  std::vector<GameObject*> spare_;  // inactive, ready for reuse
+  bool pressedInside_ = false;
+  std::int64_t pressFrame_ = -1;
+  Vec2 lastViewport_{0.0f, 0.0f};
 };
 
 }  // namespace engine

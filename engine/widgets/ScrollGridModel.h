@@ -11,152 +11,152 @@
 namespace engine {
 
 struct ScrollGridLayout {
-    int itemCount = 0;
-    int columns = 1;
-    float cellWidth = 100.0f;
-    float cellHeight = 100.0f;
-    float spacingX = 0.0f;
-    float spacingY = 0.0f;
-    float paddingTop = 0.0f;
-    float paddingBottom = 0.0f;
-    float paddingLeft = 0.0f;
+  int itemCount = 0;
+  int columns = 1;
+  float cellWidth = 100.0f;
+  float cellHeight = 100.0f;
+  float spacingX = 0.0f;
+  float spacingY = 0.0f;
+  float paddingTop = 0.0f;
+  float paddingBottom = 0.0f;
+  float paddingLeft = 0.0f;
 
-    int Columns() const { return std::max(1, columns); }
-    int RowCount() const { return itemCount <= 0 ? 0 : (itemCount + Columns() - 1) / Columns(); }
-    int RowOf(int index) const { return index / Columns(); }
-    int ColumnOf(int index) const { return index % Columns(); }
-    float RowPitch() const { return cellHeight + spacingY; }
+  int Columns() const { return std::max(1, columns); }
+  int RowCount() const { return itemCount <= 0 ? 0 : (itemCount + Columns() - 1) / Columns(); }
+  int RowOf(int index) const { return index / Columns(); }
+  int ColumnOf(int index) const { return index % Columns(); }
+  float RowPitch() const { return cellHeight + spacingY; }
 
-    float ContentHeight() const {
-        const int rows = RowCount();
-        if (rows == 0) return paddingTop + paddingBottom;
-        return paddingTop + paddingBottom + rows * cellHeight + (rows - 1) * spacingY;
-    }
-    float ContentWidth() const {
-        const int cols = Columns();
-        return paddingLeft * 2.0f + cols * cellWidth + (cols - 1) * spacingX;
-    }
-    // Top-left corner of an item, measured from the content's top-left, y down.
-    float ItemTop(int index) const { return paddingTop + RowOf(index) * RowPitch(); }
-    float ItemLeft(int index) const { return paddingLeft + ColumnOf(index) * (cellWidth + spacingX); }
+  float ContentHeight() const {
+    const int rows = RowCount();
+    if (rows == 0) return paddingTop + paddingBottom;
+    return paddingTop + paddingBottom + rows * cellHeight + (rows - 1) * spacingY;
+  }
+  float ContentWidth() const {
+    const int cols = Columns();
+    return paddingLeft * 2.0f + cols * cellWidth + (cols - 1) * spacingX;
+  }
+  // Top-left corner of an item, measured from the content's top-left, y down.
+  float ItemTop(int index) const { return paddingTop + RowOf(index) * RowPitch(); }
+  float ItemLeft(int index) const { return paddingLeft + ColumnOf(index) * (cellWidth + spacingX); }
 
-    // Largest content offset for a viewport of this height (0 when it all fits).
-    float MaxOffset(float viewportHeight) const { return std::max(0.0f, ContentHeight() - viewportHeight); }
+  // Largest content offset for a viewport of this height (0 when it all fits).
+  float MaxOffset(float viewportHeight) const { return std::max(0.0f, ContentHeight() - viewportHeight); }
 
-    // Content offset that brings the row of `index` to the top of the viewport
-    // (the first row keeps the top padding above it; a later row keeps one
-    // spacing gap, so the row before it is out of view), clamped so the list
-    // never scrolls past its end.
-    float OffsetForIndex(int index, float viewportHeight) const {
-        if (itemCount <= 0) return 0.0f;
-        index = std::clamp(index, 0, itemCount - 1);
-        const float top = RowOf(index) == 0 ? 0.0f : ItemTop(index) - spacingY;
-        return std::clamp(top, 0.0f, MaxOffset(viewportHeight));
-    }
+  // Content offset that brings the row of `index` to the top of the viewport
+  // (the first row keeps the top padding above it; a later row keeps one
+  // spacing gap, so the row before it is out of view), clamped so the list
+  // never scrolls past its end.
+  float OffsetForIndex(int index, float viewportHeight) const {
+    if (itemCount <= 0) return 0.0f;
+    index = std::clamp(index, 0, itemCount - 1);
+    const float top = RowOf(index) == 0 ? 0.0f : ItemTop(index) - spacingY;
+    return std::clamp(top, 0.0f, MaxOffset(viewportHeight));
+  }
 
-    // Items [first, last) that are at least partly inside the viewport.
-    std::pair<int, int> VisibleRange(float offset, float viewportHeight) const {
-        if (itemCount <= 0 || viewportHeight <= 0.0f) return {0, 0};
-        const float pitch = RowPitch();
-        if (pitch <= 0.0f) return {0, 0};
-        const float top = offset - paddingTop;
-        const float bottom = offset + viewportHeight - paddingTop;
-        int firstRow = static_cast<int>(std::floor((top + spacingY) / pitch));
-        int lastRow = static_cast<int>(std::ceil(bottom / pitch));  // exclusive
-        firstRow = std::clamp(firstRow, 0, RowCount());
-        lastRow = std::clamp(lastRow, firstRow, RowCount());
-        return {firstRow * Columns(), std::min(itemCount, lastRow * Columns())};
-    }
+  // Items [first, last) that are at least partly inside the viewport.
+  std::pair<int, int> VisibleRange(float offset, float viewportHeight) const {
+    if (itemCount <= 0 || viewportHeight <= 0.0f) return {0, 0};
+    const float pitch = RowPitch();
+    if (pitch <= 0.0f) return {0, 0};
+    const float top = offset - paddingTop;
+    const float bottom = offset + viewportHeight - paddingTop;
+    int firstRow = static_cast<int>(std::floor((top + spacingY) / pitch));
+    int lastRow = static_cast<int>(std::ceil(bottom / pitch));  // exclusive
+    firstRow = std::clamp(firstRow, 0, RowCount());
+    lastRow = std::clamp(lastRow, firstRow, RowCount());
+    return {firstRow * Columns(), std::min(itemCount, lastRow * Columns())};
+  }
 };
 
 // The list's offset and its motion. Offsets grow downwards through the content.
 class ScrollMotion {
-public:
-    // Fraction of speed kept after one second of coasting.
-    float decelerationRate = 0.135f;
-    // Below this speed (units per second) coasting stops.
-    float stopSpeed = 5.0f;
-    // Distance one wheel notch scrolls.
-    float wheelStep = 120.0f;
-    // A press that moves less than this is a tap, not a drag.
-    float dragThreshold = 12.0f;
+ public:
+  // Fraction of speed kept after one second of coasting.
+  float decelerationRate = 0.135f;
+  // Below this speed (units per second) coasting stops.
+  float stopSpeed = 5.0f;
+  // Distance one wheel notch scrolls.
+  float wheelStep = 120.0f;
+  // A press that moves less than this is a tap, not a drag.
+  float dragThreshold = 12.0f;
 
-    float offset() const { return offset_; }
-    float velocity() const { return velocity_; }
-    bool dragging() const { return dragging_; }
-    // True once the current (or last) press travelled past the drag threshold.
-    bool dragged() const { return dragged_; }
-    bool moving() const { return dragging_ || velocity_ != 0.0f; }
-    // The current (or last) press caught the content while it still coasted.
-    bool pressStoppedCoast() const { return stoppedCoast_; }
+  float offset() const { return offset_; }
+  float velocity() const { return velocity_; }
+  bool dragging() const { return dragging_; }
+  // True once the current (or last) press travelled past the drag threshold.
+  bool dragged() const { return dragged_; }
+  bool moving() const { return dragging_ || velocity_ != 0.0f; }
+  // The current (or last) press caught the content while it still coasted.
+  bool pressStoppedCoast() const { return stoppedCoast_; }
 
-    void SetBounds(float maxOffset) {
-        maxOffset_ = std::max(0.0f, maxOffset);
-        offset_ = std::clamp(offset_, 0.0f, maxOffset_);
-    }
-    float maxOffset() const { return maxOffset_; }
-    void SetOffset(float offset) {
-        offset_ = std::clamp(offset, 0.0f, maxOffset_);
-        velocity_ = 0.0f;
-    }
+  void SetBounds(float maxOffset) {
+    maxOffset_ = std::max(0.0f, maxOffset);
+    offset_ = std::clamp(offset_, 0.0f, maxOffset_);
+  }
+  float maxOffset() const { return maxOffset_; }
+  void SetOffset(float offset) {
+    offset_ = std::clamp(offset, 0.0f, maxOffset_);
+    velocity_ = 0.0f;
+  }
 
-    // Pointer positions are screen-like: y grows downwards, so dragging the
-    // content up (pointer y falling) shows later items.
-    void BeginDrag(float pointerY) {
-        stoppedCoast_ = velocity_ != 0.0f;
-        dragging_ = true;
-        dragged_ = false;
-        pressY_ = lastY_ = pointerY;
-        velocity_ = 0.0f;
-        dragSpeed_ = 0.0f;
+  // Pointer positions are screen-like: y grows downwards, so dragging the
+  // content up (pointer y falling) shows later items.
+  void BeginDrag(float pointerY) {
+    stoppedCoast_ = velocity_ != 0.0f;
+    dragging_ = true;
+    dragged_ = false;
+    pressY_ = lastY_ = pointerY;
+    velocity_ = 0.0f;
+    dragSpeed_ = 0.0f;
+  }
+  void DragTo(float pointerY, float dt) {
+    if (!dragging_) return;
+    if (std::fabs(pointerY - pressY_) > dragThreshold) dragged_ = true;
+    const float delta = lastY_ - pointerY;
+    lastY_ = pointerY;
+    if (!dragged_) return;
+    const float before = offset_;
+    offset_ = std::clamp(offset_ + delta, 0.0f, maxOffset_);
+    if (dt > 0.0f) {
+      const float speed = (offset_ - before) / dt;
+      dragSpeed_ = dragSpeed_ * 0.5f + speed * 0.5f;
     }
-    void DragTo(float pointerY, float dt) {
-        if (!dragging_) return;
-        if (std::fabs(pointerY - pressY_) > dragThreshold) dragged_ = true;
-        const float delta = lastY_ - pointerY;
-        lastY_ = pointerY;
-        if (!dragged_) return;
-        const float before = offset_;
-        offset_ = std::clamp(offset_ + delta, 0.0f, maxOffset_);
-        if (dt > 0.0f) {
-            const float speed = (offset_ - before) / dt;
-            dragSpeed_ = dragSpeed_ * 0.5f + speed * 0.5f;
-        }
+  }
+  void EndDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    velocity_ = dragged_ ? dragSpeed_ : 0.0f;
+    if (std::fabs(velocity_) < stopSpeed) velocity_ = 0.0f;
+  }
+  // Positive notches scroll up (towards earlier items), like a desktop wheel.
+  void Wheel(float notches) {
+    velocity_ = 0.0f;
+    offset_ = std::clamp(offset_ - notches * wheelStep, 0.0f, maxOffset_);
+  }
+  // Coasting after a release.
+  void Step(float dt) {
+    if (dragging_ || velocity_ == 0.0f || dt <= 0.0f) return;
+    offset_ += velocity_ * dt;
+    if (offset_ <= 0.0f || offset_ >= maxOffset_) {
+      offset_ = std::clamp(offset_, 0.0f, maxOffset_);
+      velocity_ = 0.0f;
+      return;
     }
-    void EndDrag() {
-        if (!dragging_) return;
-        dragging_ = false;
-        velocity_ = dragged_ ? dragSpeed_ : 0.0f;
-        if (std::fabs(velocity_) < stopSpeed) velocity_ = 0.0f;
-    }
-    // Positive notches scroll up (towards earlier items), like a desktop wheel.
-    void Wheel(float notches) {
-        velocity_ = 0.0f;
-        offset_ = std::clamp(offset_ - notches * wheelStep, 0.0f, maxOffset_);
-    }
-    // Coasting after a release.
-    void Step(float dt) {
-        if (dragging_ || velocity_ == 0.0f || dt <= 0.0f) return;
-        offset_ += velocity_ * dt;
-        if (offset_ <= 0.0f || offset_ >= maxOffset_) {
-            offset_ = std::clamp(offset_, 0.0f, maxOffset_);
-            velocity_ = 0.0f;
-            return;
-        }
-        velocity_ *= std::pow(decelerationRate, dt);
-        if (std::fabs(velocity_) < stopSpeed) velocity_ = 0.0f;
-    }
+    velocity_ *= std::pow(decelerationRate, dt);
+    if (std::fabs(velocity_) < stopSpeed) velocity_ = 0.0f;
+  }
 
-private:
-    float offset_ = 0.0f;
-    float maxOffset_ = 0.0f;
-    float velocity_ = 0.0f;
-    bool stoppedCoast_ = false;
-    float dragSpeed_ = 0.0f;
-    float pressY_ = 0.0f;
-    float lastY_ = 0.0f;
-    bool dragging_ = false;
-    bool dragged_ = false;
+ private:
+  float offset_ = 0.0f;
+  float maxOffset_ = 0.0f;
+  float velocity_ = 0.0f;
+  bool stoppedCoast_ = false;
+  float dragSpeed_ = 0.0f;
+  float pressY_ = 0.0f;
+  float lastY_ = 0.0f;
+  bool dragging_ = false;
+  bool dragged_ = false;
 };
 
 }  // namespace engine

@@ -12,75 +12,77 @@ namespace engine {
 
 namespace {
 ObjectRef<ToastQueue>& Latest() {
-    static ObjectRef<ToastQueue> latest;
-    return latest;
+  static ObjectRef<ToastQueue> latest;
+  return latest;
 }
 }  // namespace
 
-ToastQueue* ToastQueue::Current() { return Latest().get(); }
+ToastQueue* ToastQueue::Current() {
+  return Latest().get();
+}
 
 void ToastQueue::Awake() {
-    Latest() = ObjectRef<ToastQueue>(this);
-    if (GetComponent<RectTransform>() == nullptr) {
-        auto* rect = gameObject()->AddComponent<RectTransform>();
-        rect->Stretch();
-    }
-    box_ = CreateGameObject("ToastBox", gameObject());
-    auto* boxRect = box_->AddComponent<RectTransform>();
-    boxRect->anchorMin = {0.5f, 0.0f};
-    boxRect->anchorMax = {0.5f, 0.0f};
-    boxRect->pivot = {0.5f, 0.0f};
-    boxRect->anchoredPosition = {0.0f, bottomOffset};
-    boxRect->sizeDelta = {500.0f, 60.0f};
-    group_ = box_->AddComponent<CanvasGroup>();
-    group_->interactable = false;
-    group_->blocksRaycasts = false;
-    auto* image = box_->AddComponent<UIImage>();
-    image->color = background;
-    image->cornerRadius = 18.0f;
-    image->raycastTarget = false;
+  Latest() = ObjectRef<ToastQueue>(this);
+  if (GetComponent<RectTransform>() == nullptr) {
+    auto* rect = gameObject()->AddComponent<RectTransform>();
+    rect->Stretch();
+  }
+  box_ = CreateGameObject("ToastBox", gameObject());
+  auto* boxRect = box_->AddComponent<RectTransform>();
+  boxRect->anchorMin = {0.5f, 0.0f};
+  boxRect->anchorMax = {0.5f, 0.0f};
+  boxRect->pivot = {0.5f, 0.0f};
+  boxRect->anchoredPosition = {0.0f, bottomOffset};
+  boxRect->sizeDelta = {500.0f, 60.0f};
+  group_ = box_->AddComponent<CanvasGroup>();
+  group_->interactable = false;
+  group_->blocksRaycasts = false;
+  auto* image = box_->AddComponent<UIImage>();
+  image->color = background;
+  image->cornerRadius = 18.0f;
+  image->raycastTarget = false;
 
-    GameObject* label = CreateGameObject("ToastText", box_);
-    auto* labelRect = label->AddComponent<RectTransform>();
-    labelRect->Stretch();
-    labelRect->sizeDelta = {-28.0f, -8.0f};
-    text_ = label->AddComponent<UIText>();
-    text_->fontSize = fontSize;
-    text_->color = textColor;
-    text_->raycastTarget = false;
-    text_->wrap = true;  // a longer notice takes two lines
-    box_->SetActive(false);
+  GameObject* label = CreateGameObject("ToastText", box_);
+  auto* labelRect = label->AddComponent<RectTransform>();
+  labelRect->Stretch();
+  labelRect->sizeDelta = {-28.0f, -8.0f};
+  text_ = label->AddComponent<UIText>();
+  text_->fontSize = fontSize;
+  text_->color = textColor;
+  text_->raycastTarget = false;
+  text_->wrap = true;  // a longer notice takes two lines
+  box_->SetActive(false);
 }
 
 void ToastQueue::OnDestroy() {
-    if (Latest().get() == this) Latest().reset();
+  if (Latest().get() == this) Latest().reset();
 }
 
 void ToastQueue::SetBottomOffset(float offset) {
-    bottomOffset = offset;
-    if (box_ != nullptr) box_->GetComponent<RectTransform>()->anchoredPosition = {0.0f, offset};
+  bottomOffset = offset;
+  if (box_ != nullptr) box_->GetComponent<RectTransform>()->anchoredPosition = {0.0f, offset};
 }
 
 void ToastQueue::ShowMessage(const std::string& text, float seconds) {
-    model_.Enqueue(text, seconds);
-    Refresh();
+  model_.Enqueue(text, seconds);
+  Refresh();
 }
 
 void ToastQueue::Update() {
-    if (!model_.busy()) return;
-    model_.Step(Time::deltaTime());
-    Refresh();
+  if (!model_.busy()) return;
+  model_.Step(Time::deltaTime());
+  Refresh();
 }
 
 void ToastQueue::Refresh() {
-    if (box_ == nullptr) return;
-    const bool visible = model_.busy();
-    if (box_->activeSelf() != visible) box_->SetActive(visible);
-    if (!visible) return;
-    if (text_->text != model_.currentText()) text_->text = model_.currentText();
-    group_->alpha = model_.alpha();
-    text_->fontSize = fontSize;
-    Engine::MarkChanged();
+  if (box_ == nullptr) return;
+  const bool visible = model_.busy();
+  if (box_->activeSelf() != visible) box_->SetActive(visible);
+  if (!visible) return;
+  if (text_->text != model_.currentText()) text_->text = model_.currentText();
+  group_->alpha = model_.alpha();
+  text_->fontSize = fontSize;
+  Engine::MarkChanged();
 }
 
 }  // namespace engine

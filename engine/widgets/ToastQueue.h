@@ -16,34 +16,34 @@ class UIText;
 class UIImage;
 
 class ToastQueue : public Component {
-public:
-    // The most recently created live toast queue, or null.
-    static ToastQueue* Current();
+ public:
+  // The most recently created live toast queue, or null.
+  static ToastQueue* Current();
 
-    int fontSize = 24;
-    float bottomOffset = 200.0f;
-    Color background{0.0f, 0.0f, 0.0f, 0.78f};
-    Color textColor = Color::White();
+  int fontSize = 24;
+  float bottomOffset = 200.0f;
+  Color background{0.0f, 0.0f, 0.0f, 0.78f};
+  Color textColor = Color::White();
 
-    // Moves the message box (its distance from the bottom, in layout units).
-    void SetBottomOffset(float offset);
+  // Moves the message box (its distance from the bottom, in layout units).
+  void SetBottomOffset(float offset);
 
-    // Queues `text` to show for `seconds`.
-    void ShowMessage(const std::string& text, float seconds);
+  // Queues `text` to show for `seconds`.
+  void ShowMessage(const std::string& text, float seconds);
 
-    const ToastQueueModel& queue() const { return model_; }
+  const ToastQueueModel& queue() const { return model_; }
 
-    void Awake() override;
-    void OnDestroy() override;
-    void Update() override;
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
 
-private:
-    void Refresh();
+ private:
+  void Refresh();
 
-    ToastQueueModel model_;
-    GameObject* box_ = nullptr;
-    CanvasGroup* group_ = nullptr;
-    UIText* text_ = nullptr;
+  ToastQueueModel model_;
+  GameObject* box_ = nullptr;
+  CanvasGroup* group_ = nullptr;
+  UIText* text_ = nullptr;
 };
 
 }  // namespace engine

@@ -42,7 +42,9 @@ BoardState StartState(const Level& level, int capacity) {
   return state;
 }
 
-void Board::Awake() { Instance = this; }
+void Board::Awake() {
+  Instance = this;
+}
 
 void Board::OnDestroy() {
   // A board that is gone must not be reached through Instance by a later scene.
@@ -63,7 +65,9 @@ float ScreenAspect() {
 }
 }  // namespace
 
-bool Board::UsesWideLayout() const { return ScreenAspect() >= parts.wideLayout.minAspect; }
+bool Board::UsesWideLayout() const {
+  return ScreenAspect() >= parts.wideLayout.minAspect;
+}
 
 std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) const {
   const engine::Vec3 p = gameObject()->position();
@@ -192,20 +196,11 @@ void Board::OnTubeTapped(Tube* target) {
   }
   Tube* source = lifted >= 0 ? _tubes[static_cast<std::size_t>(lifted)] : nullptr;
   switch (AnswerTap(_state, _marks, lifted, tapped)) {
-    case TapAnswer::Nothing:
-      break;
-    case TapAnswer::Lift:
-      target->Lift();
-      break;
-    case TapAnswer::PutBack:
-      target->Drop();
-      break;
-    case TapAnswer::Pour:
-      StartPour(lifted, tapped);
-      break;
-    case TapAnswer::PutBackLifted:
-      source->Drop();
-      break;
+    case TapAnswer::Nothing: break;
+    case TapAnswer::Lift: target->Lift(); break;
+    case TapAnswer::PutBack: target->Drop(); break;
+    case TapAnswer::Pour: StartPour(lifted, tapped); break;
+    case TapAnswer::PutBackLifted: source->Drop(); break;
     case TapAnswer::Refuse:
       source->Drop();
       target->Refuse();
@@ -333,7 +328,9 @@ void Board::AddTube() {
   _marks.emplace_back();
 }
 
-bool Board::IsSolved() const { return decant::IsSolved(_state); }
+bool Board::IsSolved() const {
+  return decant::IsSolved(_state);
+}
 
 bool Board::HasWinToRecord() const {
   return _phase == BoardPhase::Playing && !_winRecorded && (AnyPourRunning() || IsSolved());
@@ -368,9 +365,13 @@ void Board::HandleWin() {
   if (LevelFinished.HasSubscribers()) LevelFinished.Raise();
 }
 
-void Board::PlaySound(const engine::AudioClip& clip, float volume) const { PlayBoardSound(clip, volume); }
+void Board::PlaySound(const engine::AudioClip& clip, float volume) const {
+  PlayBoardSound(clip, volume);
+}
 
-engine::Vec2 Board::TapPoint(std::size_t index) const { return _tubes.at(index)->TapPoint(); }
+engine::Vec2 Board::TapPoint(std::size_t index) const {
+  return _tubes.at(index)->TapPoint();
+}
 
 engine::Vec2 Board::ScreenTapPoint(std::size_t index) const {
   const engine::Vec2 w = TapPoint(index);

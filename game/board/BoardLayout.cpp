@@ -16,7 +16,9 @@ struct RowPlan {
   float width = 0.0f;
 };
 
-int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+int CeilToInt(float v) {
+  return static_cast<int>(std::ceil(v));
+}
 
 RowPlan Plan(int count, float spacing, float aspect) {
   RowPlan plan;
@@ -60,7 +62,9 @@ RowPlan Plan(int count, float spacing, float aspect) {
 
 }  // namespace
 
-std::vector<int> LayoutRowSizes(int count, float aspect) { return Plan(count, 1.0f, aspect).sizes; }
+std::vector<int> LayoutRowSizes(int count, float aspect) {
+  return Plan(count, 1.0f, aspect).sizes;
+}
 
 std::vector<LayoutPoint> LayoutTubePositions(int count, float originX, float originY, float spacing, float aspect,
                                              float& expectWidth) {

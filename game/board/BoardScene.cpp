@@ -47,7 +47,8 @@ std::optional<std::string> ReadAsset(const std::string& name) {
   const auto size = std::filesystem::file_size(*path, ec);
   if (!ec && size > kMaxTuningFileBytes) {
     engine::Log::Error(name + ": holds " + std::to_string(size) + " bytes, more than the " +
-                       std::to_string(kMaxTuningFileBytes) + " any tuning file holds; not read, using the built-in values");
+                       std::to_string(kMaxTuningFileBytes) +
+                       " any tuning file holds; not read, using the built-in values");
     return std::nullopt;
   }
   std::ifstream in(*path, std::ios::binary);
@@ -73,7 +74,9 @@ engine::AudioClip ClipOrNone(const std::string& name) {
   }
 }
 
-engine::Vec3 Point(TuningVec2 v) { return {v.x, v.y, 0.0f}; }
+engine::Vec3 Point(TuningVec2 v) {
+  return {v.x, v.y, 0.0f};
+}
 
 engine::SpriteRenderer* AddSprite(engine::GameObject* obj, const engine::Sprite& sprite, engine::Vec2 size,
                                   engine::Vec2 pivot, engine::Color color, int order) {
@@ -162,21 +165,21 @@ const SymbolTable& LoadSymbolTable() {
 engine::Prefab MakeLayerPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
   const LayerTuning seg = tuning.layer;
   return engine::Prefab{"Layer", [seg, colors = std::move(colors)]() {
-    engine::GameObject* root = engine::CreateGameObject("Layer");
-    engine::GameObject* body = engine::CreateGameObject("Body", root);
-    engine::GameObject* floor = engine::CreateGameObject("Floor", root);
-    auto* water = root->AddComponent<LiquidLayer>();
-    water->parts.body = AddSprite(body, SpriteOrSquare(seg.bodySprite), {seg.liquidWidth, 1.0f}, {0.5f, 0.0f},
-                                    engine::Color::White(), kLiquidOrder);
-    water->parts.floor = AddSprite(floor, SpriteOrSquare(seg.floorSprite),
-                                         {seg.liquidWidth, seg.floorSize}, {0.5f, 0.0f},
-                                         engine::Color::White(), kLiquidOrder);
-    water->parts.floorSize = seg.floorSize;
-    water->parts.spriteSize = seg.spriteSize;
-    water->parts.colors = colors;
-    water->SetAmount(0.0f);
-    return root;
-  }};
+                          engine::GameObject* root = engine::CreateGameObject("Layer");
+                          engine::GameObject* body = engine::CreateGameObject("Body", root);
+                          engine::GameObject* floor = engine::CreateGameObject("Floor", root);
+                          auto* water = root->AddComponent<LiquidLayer>();
+                          water->parts.body = AddSprite(body, SpriteOrSquare(seg.bodySprite), {seg.liquidWidth, 1.0f},
+                                                        {0.5f, 0.0f}, engine::Color::White(), kLiquidOrder);
+                          water->parts.floor =
+                              AddSprite(floor, SpriteOrSquare(seg.floorSprite), {seg.liquidWidth, seg.floorSize},
+                                        {0.5f, 0.0f}, engine::Color::White(), kLiquidOrder);
+                          water->parts.floorSize = seg.floorSize;
+                          water->parts.spriteSize = seg.spriteSize;
+                          water->parts.colors = colors;
+                          water->SetAmount(0.0f);
+                          return root;
+                        }};
 }
 
 engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Color> colors) {
@@ -205,118 +208,120 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const float symbolSize = symbolTable.size;
   const engine::Color darkInk = engine::Color::FromHex(symbolTable.darkInk);
   const engine::Color lightInk = engine::Color::FromHex(symbolTable.lightInk);
-  return engine::Prefab{"Tube", [tube, seg, cap, clips, layer, symbols, symbolSize, darkInk, lightInk]() {
-    engine::GameObject* root = engine::CreateGameObject("Tube");
-    root->SetLocalScale({tube.scale, tube.scale, 1.0f});
+  return engine::Prefab{
+      "Tube", [tube, seg, cap, clips, layer, symbols, symbolSize, darkInk, lightInk]() {
+        engine::GameObject* root = engine::CreateGameObject("Tube");
+        root->SetLocalScale({tube.scale, tube.scale, 1.0f});
 
-    // The lift glow sits behind everything else of the tube, centred on the glass.
-    engine::GameObject* glow = engine::CreateGameObject("LiftGlow", root);
-    glow->SetLocalPosition({0.0f, tube.glassBottom + tube.glassSize.y * 0.5f, 0.0f});
-    AddSprite(glow, SpriteOrSquare(tube.liftGlowSprite),
-              {tube.glassSize.x * tube.liftGlowScale.x, tube.glassSize.y * tube.liftGlowScale.y}, {0.5f, 0.5f},
-              engine::Color::FromHex(tube.liftGlowColor), kGlowOrder);
-    glow->SetActive(false);
+        // The lift glow sits behind everything else of the tube, centred on the glass.
+        engine::GameObject* glow = engine::CreateGameObject("LiftGlow", root);
+        glow->SetLocalPosition({0.0f, tube.glassBottom + tube.glassSize.y * 0.5f, 0.0f});
+        AddSprite(glow, SpriteOrSquare(tube.liftGlowSprite),
+                  {tube.glassSize.x * tube.liftGlowScale.x, tube.glassSize.y * tube.liftGlowScale.y}, {0.5f, 0.5f},
+                  engine::Color::FromHex(tube.liftGlowColor), kGlowOrder);
+        glow->SetActive(false);
 
-    if (!tube.shadowSprite.empty()) {
-      engine::GameObject* shadow = engine::CreateGameObject("Shadow", root);
-      shadow->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
-      AddSprite(shadow, SpriteOrSquare(tube.shadowSprite), {tube.shadowSize.x, tube.shadowSize.y}, {0.5f, 0.5f},
-                engine::Color::FromHex(tube.shadowColor), kShadowOrder);
-    }
+        if (!tube.shadowSprite.empty()) {
+          engine::GameObject* shadow = engine::CreateGameObject("Shadow", root);
+          shadow->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
+          AddSprite(shadow, SpriteOrSquare(tube.shadowSprite), {tube.shadowSize.x, tube.shadowSize.y}, {0.5f, 0.5f},
+                    engine::Color::FromHex(tube.shadowColor), kShadowOrder);
+        }
 
-    engine::GameObject* glass = engine::CreateGameObject("Glass", root);
-    glass->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
-    AddSprite(glass, SpriteOrSquare(tube.glassSprite), {tube.glassSize.x, tube.glassSize.y}, {0.5f, 0.0f},
-              engine::Color::FromHex(tube.glassColor), kGlassOrder);
+        engine::GameObject* glass = engine::CreateGameObject("Glass", root);
+        glass->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
+        AddSprite(glass, SpriteOrSquare(tube.glassSprite), {tube.glassSize.x, tube.glassSize.y}, {0.5f, 0.0f},
+                  engine::Color::FromHex(tube.glassColor), kGlassOrder);
 
-    engine::GameObject* liquid = engine::CreateGameObject("Liquid", root);
-    liquid->SetLocalScale({1.0f, LiquidLayer::kScaleToTubeUnits, 1.0f});
+        engine::GameObject* liquid = engine::CreateGameObject("Liquid", root);
+        liquid->SetLocalScale({1.0f, LiquidLayer::kScaleToTubeUnits, 1.0f});
 
-    // Level liquid: polygons cut from the tube's inside, a light line on the top surface.
-    engine::GameObject* surface = engine::CreateGameObject("Surface", root);
-    auto* surfaceLine = surface->AddComponent<engine::PolygonRenderer>();
-    surfaceLine->color = engine::Color::FromHex(tube.surfaceLineColor);
-    surfaceLine->sortingOrder = kSurfaceOrder;
-    auto* levels = root->AddComponent<LevelSurfaces>();
-    levels->parts.halfWidth = seg.liquidWidth * 0.5f;
-    levels->parts.floorHeight = seg.floorSize * LiquidLayer::kScaleToTubeUnits;
-    levels->parts.top = std::min(tube.leftLip.y, tube.rightLip.y);
-    levels->parts.layerHeight = seg.spriteSize * LiquidLayer::kScaleToTubeUnits;
-    levels->parts.sortingOrder = kLiquidOrder;
-    levels->parts.surfaceLine = surfaceLine;
-    levels->parts.surfaceLineWidth = tube.surfaceLineWidth * tube.scale;
-    levels->parts.symbols = symbols;
-    levels->parts.symbolSize = symbolSize;
-    levels->parts.darkInk = darkInk;
-    levels->parts.lightInk = lightInk;
-    levels->parts.symbolOrder = kSurfaceOrder;
+        // Level liquid: polygons cut from the tube's inside, a light line on the top surface.
+        engine::GameObject* surface = engine::CreateGameObject("Surface", root);
+        auto* surfaceLine = surface->AddComponent<engine::PolygonRenderer>();
+        surfaceLine->color = engine::Color::FromHex(tube.surfaceLineColor);
+        surfaceLine->sortingOrder = kSurfaceOrder;
+        auto* levels = root->AddComponent<LevelSurfaces>();
+        levels->parts.halfWidth = seg.liquidWidth * 0.5f;
+        levels->parts.floorHeight = seg.floorSize * LiquidLayer::kScaleToTubeUnits;
+        levels->parts.top = std::min(tube.leftLip.y, tube.rightLip.y);
+        levels->parts.layerHeight = seg.spriteSize * LiquidLayer::kScaleToTubeUnits;
+        levels->parts.sortingOrder = kLiquidOrder;
+        levels->parts.surfaceLine = surfaceLine;
+        levels->parts.surfaceLineWidth = tube.surfaceLineWidth * tube.scale;
+        levels->parts.symbols = symbols;
+        levels->parts.symbolSize = symbolSize;
+        levels->parts.darkInk = darkInk;
+        levels->parts.lightInk = lightInk;
+        levels->parts.symbolOrder = kSurfaceOrder;
 
-    // The glass picture has its own reflections; a clear gloss is not drawn at all.
-    if (tube.glossRect.size() == 4 && engine::Color::FromHex(tube.glossColor).a > 0.0f) {
-      engine::GameObject* gloss = engine::CreateGameObject("Gloss", root);
-      auto* shine = gloss->AddComponent<engine::PolygonRenderer>();
-      const float l = tube.glossRect[0], b = tube.glossRect[1], r = tube.glossRect[2], t = tube.glossRect[3];
-      shine->SetPoints({{l, b}, {r, b}, {r, t}, {l, t}});
-      shine->color = engine::Color::FromHex(tube.glossColor);
-      shine->sortingOrder = kGlossOrder;
-    }
+        // The glass picture has its own reflections; a clear gloss is not drawn at all.
+        if (tube.glossRect.size() == 4 && engine::Color::FromHex(tube.glossColor).a > 0.0f) {
+          engine::GameObject* gloss = engine::CreateGameObject("Gloss", root);
+          auto* shine = gloss->AddComponent<engine::PolygonRenderer>();
+          const float l = tube.glossRect[0], b = tube.glossRect[1], r = tube.glossRect[2], t = tube.glossRect[3];
+          shine->SetPoints({{l, b}, {r, b}, {r, t}, {l, t}});
+          shine->color = engine::Color::FromHex(tube.glossColor);
+          shine->sortingOrder = kGlossOrder;
+        }
 
-    // The cap of a finished tube over its sparkle, both off until a pour finishes it.
-    auto* capper = root->AddComponent<TubeCap>();
-    engine::GameObject* capObject = engine::CreateGameObject("Cap", root);
-    capObject->SetLocalPosition({0.0f, cap.restY, 0.0f});
-    capper->parts.cap = AddSprite(capObject, SpriteOrSquare(cap.capSprite), {cap.capSize.x, cap.capSize.y},
-                                  {0.5f, 0.5f}, engine::Color::White(), kCapOrder + 1);
-    capObject->SetActive(false);
-    engine::GameObject* sparkle = engine::CreateGameObject("Sparkle", root);
-    sparkle->SetLocalPosition({0.0f, cap.restY, 0.0f});
-    capper->parts.sparkle = AddSprite(sparkle, SpriteOrSquare(cap.sparkleSprite), {cap.sparkleSize, cap.sparkleSize},
-                                      {0.5f, 0.5f}, engine::Color::FromHex(cap.sparkleColor), kCapOrder);
-    sparkle->SetActive(false);
-    capper->parts.restY = cap.restY;
-    capper->parts.dropHeight = cap.dropHeight;
-    capper->parts.dropTime = cap.dropTime;
-    capper->parts.sparkleTime = cap.sparkleTime;
-    capper->parts.sparkleSize = cap.sparkleSize;
-    capper->parts.sound = clips.complete;
+        // The cap of a finished tube over its sparkle, both off until a pour finishes it.
+        auto* capper = root->AddComponent<TubeCap>();
+        engine::GameObject* capObject = engine::CreateGameObject("Cap", root);
+        capObject->SetLocalPosition({0.0f, cap.restY, 0.0f});
+        capper->parts.cap = AddSprite(capObject, SpriteOrSquare(cap.capSprite), {cap.capSize.x, cap.capSize.y},
+                                      {0.5f, 0.5f}, engine::Color::White(), kCapOrder + 1);
+        capObject->SetActive(false);
+        engine::GameObject* sparkle = engine::CreateGameObject("Sparkle", root);
+        sparkle->SetLocalPosition({0.0f, cap.restY, 0.0f});
+        capper->parts.sparkle =
+            AddSprite(sparkle, SpriteOrSquare(cap.sparkleSprite), {cap.sparkleSize, cap.sparkleSize}, {0.5f, 0.5f},
+                      engine::Color::FromHex(cap.sparkleColor), kCapOrder);
+        sparkle->SetActive(false);
+        capper->parts.restY = cap.restY;
+        capper->parts.dropHeight = cap.dropHeight;
+        capper->parts.dropTime = cap.dropTime;
+        capper->parts.sparkleTime = cap.sparkleTime;
+        capper->parts.sparkleSize = cap.sparkleSize;
+        capper->parts.sound = clips.complete;
 
-    engine::GameObject* left = engine::CreateGameObject("LeftLip", root);
-    left->SetLocalPosition(Point(tube.leftLip));
-    engine::GameObject* right = engine::CreateGameObject("RightLip", root);
-    right->SetLocalPosition(Point(tube.rightLip));
+        engine::GameObject* left = engine::CreateGameObject("LeftLip", root);
+        left->SetLocalPosition(Point(tube.leftLip));
+        engine::GameObject* right = engine::CreateGameObject("RightLip", root);
+        right->SetLocalPosition(Point(tube.rightLip));
 
-    engine::GameObject* stream = engine::CreateGameObject("WaterLine", root);
-    // One world unit long at scale 1 whatever the tube's scale, hanging from its top.
-    auto* streamSprite = AddSprite(stream, SpriteOrSquare(tube.streamSprite), {tube.streamWidth, 1.0f / tube.scale},
-                                   {0.5f, 1.0f}, engine::Color::White(), kStreamOrder);
-    streamSprite->sortingLayerName = "Front";
-    stream->SetActive(false);
+        engine::GameObject* stream = engine::CreateGameObject("WaterLine", root);
+        // One world unit long at scale 1 whatever the tube's scale, hanging from its top.
+        auto* streamSprite = AddSprite(stream, SpriteOrSquare(tube.streamSprite), {tube.streamWidth, 1.0f / tube.scale},
+                                       {0.5f, 1.0f}, engine::Color::White(), kStreamOrder);
+        streamSprite->sortingLayerName = "Front";
+        stream->SetActive(false);
 
-    auto* box = root->AddComponent<engine::BoxCollider2D>();
-    box->size = {tube.colliderSize.x, tube.colliderSize.y};
-    box->offset = {tube.colliderOffset.x, tube.colliderOffset.y};
-    auto* audio = root->AddComponent<engine::AudioSource>();
+        auto* box = root->AddComponent<engine::BoxCollider2D>();
+        box->size = {tube.colliderSize.x, tube.colliderSize.y};
+        box->offset = {tube.colliderOffset.x, tube.colliderOffset.y};
+        auto* audio = root->AddComponent<engine::AudioSource>();
 
-    auto* controller = root->AddComponent<Tube>();
-    controller->parts.capacity = tube.capacity;
-    controller->parts.layerTemplate = layer;
-    controller->parts.liquidRoot = liquid;
-    controller->parts.leftLip = left;
-    controller->parts.rightLip = right;
-    controller->parts.pourOffset = {tube.pourOffset.x, tube.pourOffset.y};
-    controller->parts.stream = streamSprite;
-    controller->parts.audioSource = audio;
-    controller->parts.soundLift = clips.up;
-    controller->parts.soundDrop = clips.down;
-    controller->parts.soundPour = clips.pour;
-    controller->parts.soundRefuse = clips.refuse;
-    controller->parts.liftGlow = glow;
-    levels->parts.tube = controller;
-    controller->parts.shakeTime = tube.shakeTime;
-    controller->parts.shakeAmplitude = tube.shakeAmplitude;
-    controller->parts.shakeCycles = tube.shakeCycles;
-    return root;
-  }};
+        auto* controller = root->AddComponent<Tube>();
+        controller->parts.capacity = tube.capacity;
+        controller->parts.layerTemplate = layer;
+        controller->parts.liquidRoot = liquid;
+        controller->parts.leftLip = left;
+        controller->parts.rightLip = right;
+        controller->parts.pourOffset = {tube.pourOffset.x, tube.pourOffset.y};
+        controller->parts.stream = streamSprite;
+        controller->parts.audioSource = audio;
+        controller->parts.soundLift = clips.up;
+        controller->parts.soundDrop = clips.down;
+        controller->parts.soundPour = clips.pour;
+        controller->parts.soundRefuse = clips.refuse;
+        controller->parts.liftGlow = glow;
+        levels->parts.tube = controller;
+        controller->parts.shakeTime = tube.shakeTime;
+        controller->parts.shakeAmplitude = tube.shakeAmplitude;
+        controller->parts.shakeCycles = tube.shakeCycles;
+        return root;
+      }};
 }
 
 namespace {
@@ -339,9 +344,15 @@ const ShippedBoard& Shipped() {
 
 }  // namespace
 
-std::size_t ShippedColorCount() { return Shipped().colors.size(); }
-const BoardTuning& ShippedBoardTuning() { return Shipped().tuning; }
-const std::vector<engine::Color>& ShippedLiquidColors() { return Shipped().colors; }
+std::size_t ShippedColorCount() {
+  return Shipped().colors.size();
+}
+const BoardTuning& ShippedBoardTuning() {
+  return Shipped().tuning;
+}
+const std::vector<engine::Color>& ShippedLiquidColors() {
+  return Shipped().colors;
+}
 
 void PlayRefusalSound() {
   static const engine::AudioClip clip = ClipOrNone(Shipped().tuning.clips.soundRefuse);
@@ -373,9 +384,8 @@ Board* BuildBoard(const std::optional<BoardTuning>& given) {
   board->parts.wideLayout = tuning.wideLayout;
   board->parts.tubeFootprint = FootprintOf(tuning.tube);
   const TubeTuning& tube = tuning.tube;
-  board->parts.tubeFootprint.leanReach =
-      LeanReach(tube.rightLip.x, tube.rightLip.y, tube.glassSize.x * 0.5f, tube.glassBottom,
-                tube.glassBottom + tube.glassSize.y, tube.scale);
+  board->parts.tubeFootprint.leanReach = LeanReach(tube.rightLip.x, tube.rightLip.y, tube.glassSize.x * 0.5f,
+                                                   tube.glassBottom, tube.glassBottom + tube.glassSize.y, tube.scale);
   return board;
 }
 

@@ -94,8 +94,8 @@ class Reader {
   void Texts(const char* key, std::vector<std::string>& out) {
     const json* v = Find(key);
     if (v == nullptr) return;
-    const bool ok = v->is_array() && !v->empty() &&
-                    std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_string(); });
+    const bool ok =
+        v->is_array() && !v->empty() && std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_string(); });
     if (!ok) {
       Warn(key, *v, "a list of texts", json(out).dump());
       return;
@@ -308,7 +308,8 @@ SymbolTable ParseSymbolTable(std::string_view text) {
       if (!part.is_array() || part.size() < 3 || part.size() > 16) fail("a part is not a list of 3 to 16 points");
       std::vector<TuningVec2> points;
       for (const json& p : part) {
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) fail("a point is not two numbers");
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+          fail("a point is not two numbers");
         points.push_back({p[0].get<float>(), p[1].get<float>()});
       }
       shape.push_back(std::move(points));

@@ -48,7 +48,7 @@ struct TubeTuning {
   // The light line on the liquid's surface and the gloss down the glass.
   std::string surfaceLineColor = "#FFFFFF80";
   float surfaceLineWidth = 0.05f;
-  std::string glossColor = "#FFFFFF00";  // clear: no gloss
+  std::string glossColor = "#FFFFFF00";                      // clear: no gloss
   std::vector<float> glossRect{-0.47f, 0.7f, -0.31f, 3.7f};  // left, bottom, right, top in tube units
   // The side-to-side shake of a tube that refuses a pour.
   float shakeTime = 0.32f;
@@ -61,7 +61,7 @@ struct LayerTuning {
   float spriteSize = 0.8f;
   float floorSize = 0.57f;
   float liquidWidth = 1.14f;
-  std::string bodySprite = "";        // empty: a plain filled quad
+  std::string bodySprite = "";  // empty: a plain filled quad
   std::string floorSprite = "liquid_floor";
   bool operator==(const LayerTuning&) const = default;
 };
@@ -124,7 +124,7 @@ void CheckColours(BoardTuning& tuning, const std::function<bool(const std::strin
 // The colour symbols drawn on the liquid in colour-symbol mode: one symbol per
 // colour id, each a few convex outlines in a square from -1 to 1.
 struct SymbolTable {
-  float size = 0.27f;  // half the symbol's width, in the tube's units
+  float size = 0.27f;                  // half the symbol's width, in the tube's units
   std::string darkInk = "#000000A0";   // on light liquid
   std::string lightInk = "#FFFFFFD8";  // on dark liquid
   std::vector<std::vector<std::vector<TuningVec2>>> symbols;

@@ -10,23 +10,26 @@ namespace {
 
 using Matrix = double[3][3];
 
-constexpr Matrix kProtanopia = {{0.152286, 1.052583, -0.204868},
-                                {0.114503, 0.786281, 0.099216},
-                                {-0.003882, -0.048116, 1.051998}};
-constexpr Matrix kDeuteranopia = {{0.367322, 0.860646, -0.227968},
-                                  {0.280085, 0.672501, 0.047413},
-                                  {-0.011820, 0.042940, 0.968881}};
-constexpr Matrix kTritanopia = {{1.255528, -0.076749, -0.178779},
-                                {-0.078411, 0.930809, 0.147602},
-                                {0.004733, 0.691367, 0.303900}};
+constexpr Matrix kProtanopia = {
+    {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
+constexpr Matrix kDeuteranopia = {
+    {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
+constexpr Matrix kTritanopia = {
+    {1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}};
 
-double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double ToLinear(double c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 double ToGamma(double v) {
   v = std::clamp(v, 0.0, 1.0);
   return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
 }
-double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
-double Deg(double rad) { return rad * 180.0 / std::numbers::pi; }
+double Rad(double deg) {
+  return deg * std::numbers::pi / 180.0;
+}
+double Deg(double rad) {
+  return rad * 180.0 / std::numbers::pi;
+}
 
 }  // namespace
 
@@ -128,7 +131,8 @@ ClosestPair ClosestPairOf(const std::vector<engine::Color>& colors, Vision v) {
 
 ClosestPair ClosestToReferences(const std::vector<engine::Color>& colors, const std::vector<engine::Color>& references,
                                 Vision v) {
-  if (colors.empty() || references.empty()) throw std::invalid_argument("closest reference needs colours and references");
+  if (colors.empty() || references.empty())
+    throw std::invalid_argument("closest reference needs colours and references");
   ClosestPair best{INFINITY, 0, 0};
   for (std::size_t i = 0; i < colors.size(); ++i) {
     const Lab x = ToLab(SimulateVision(colors[i], v));

@@ -16,8 +16,7 @@ struct Lab {
 };
 
 enum class Vision { Normal, Protanopia, Deuteranopia, Tritanopia };
-inline constexpr Vision kAllVisions[] = {Vision::Normal, Vision::Protanopia, Vision::Deuteranopia,
-                                         Vision::Tritanopia};
+inline constexpr Vision kAllVisions[] = {Vision::Normal, Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia};
 const char* VisionName(Vision v);
 
 // The colour as seen with the given vision (alpha ignored, result opaque).

@@ -11,7 +11,9 @@ namespace {
 // Corner heights sorted without the heap; larger outlines use a vector.
 constexpr std::size_t kMostCorners = 32;
 
-double Height(const CutPoint& p, const CutPoint& up) { return p.x * up.x + p.y * up.y; }
+double Height(const CutPoint& p, const CutPoint& up) {
+  return p.x * up.x + p.y * up.y;
+}
 
 // Keeps the part of the n points at `o` where sign * (h(p) - level) <= 0.
 template <class Out>

@@ -98,7 +98,9 @@ bool SameUp(const CutPoint& a, const CutPoint& b) {
 
 }  // namespace
 
-void LevelSurfaces::Start() { Prepare(); }
+void LevelSurfaces::Start() {
+  Prepare();
+}
 
 void LevelSurfaces::OnEnable() {
   _symbolsOn = SymbolSetting::On();
@@ -236,20 +238,23 @@ void LevelSurfaces::DrawSymbols(const Snapshot& now, const char* sortingLayer) {
       // Only whole layers carry a symbol, so a pour never shows half of one.
       const int whole = static_cast<int>(std::floor(amount + kWholeSlack));
       const auto& symbol = parts.symbols[static_cast<std::size_t>(color) % parts.symbols.size()];
-      const engine::Color liquid = parts.tube->Layers()[i]->Body() ? parts.tube->Layers()[i]->Body()->color : engine::Color::White();
+      const engine::Color liquid =
+          parts.tube->Layers()[i]->Body() ? parts.tube->Layers()[i]->Body()->color : engine::Color::White();
       const float luminance = 0.2126f * liquid.r + 0.7152f * liquid.g + 0.0722f * liquid.b;
       const engine::Color ink = luminance > 0.5f ? parts.darkInk : parts.lightInk;
       for (int j = 0; j < whole; ++j) {
         const double low = LevelForArea(_inside, now.up, (below + j) * _areaPerLayer);
         const double high = LevelForArea(_inside, now.up, (below + j + 1) * _areaPerLayer);
         const CutPoint c = Centroid(Slab(_inside, now.up, low, high));
-        const engine::Vec3 centre = tubeObject->TransformPoint({static_cast<float>(c.x), static_cast<float>(c.y), 0.0f});
+        const engine::Vec3 centre =
+            tubeObject->TransformPoint({static_cast<float>(c.x), static_cast<float>(c.y), 0.0f});
         auto& pieces = SymbolSlot(slot++);
         for (std::size_t k = 0; k < pieces.size(); ++k) {
           std::vector<engine::Vec2> points;
           if (k < symbol.size()) {
             for (const engine::Vec2& q : symbol[k]) {
-              const engine::Vec3 local = tubeObject->InverseTransformPoint(centre + engine::Vec3{q.x * size, q.y * size, 0.0f});
+              const engine::Vec3 local =
+                  tubeObject->InverseTransformPoint(centre + engine::Vec3{q.x * size, q.y * size, 0.0f});
               points.push_back({local.x, local.y});
             }
           }

@@ -23,9 +23,9 @@ class Tube;
 struct SurfaceParts {
   Tube* tube = nullptr;
   float halfWidth = 0.57f;
-  float floorHeight = 0.6f;  // height of the round bottom
-  float top = 4.2f;          // the inside ends at the lips
-  float layerHeight = 0.86f; // height of one layer in an upright tube, above the round bottom
+  float floorHeight = 0.6f;   // height of the round bottom
+  float top = 4.2f;           // the inside ends at the lips
+  float layerHeight = 0.86f;  // height of one layer in an upright tube, above the round bottom
   int sortingOrder = 1;
   engine::PolygonRenderer* surfaceLine = nullptr;  // on an object with the tube's own frame
   float surfaceLineWidth = 0.05f;                  // world units

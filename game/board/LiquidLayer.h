@@ -17,7 +17,7 @@ namespace decant {
 
 // The scene data of the layer template, filled by the scene builder.
 struct LayerParts {
-  engine::SpriteRenderer* body = nullptr;       // body sprite, pivot on its bottom edge, 1 unit tall
+  engine::SpriteRenderer* body = nullptr;   // body sprite, pivot on its bottom edge, 1 unit tall
   engine::SpriteRenderer* floor = nullptr;  // floor sprite, spans 0..floorSize
   float floorSize = 0.0f;
   float spriteSize = 1.0f;

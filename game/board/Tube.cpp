@@ -28,7 +28,9 @@ constexpr float kTiltRate = 2.0f;       // tilt and straighten: 0.5 s
 constexpr float kTransferRate = 2.5f;   // liquid flow: 0.4 s
 constexpr float kSoundVolume = 0.7f;
 
-float RoundLayers(float v) { return std::nearbyint(v); }  // halves go to the even neighbour
+float RoundLayers(float v) {
+  return std::nearbyint(v);
+}  // halves go to the even neighbour
 
 // Linear move that lands exactly on its end point.
 engine::Vec3 Travel(const engine::Vec3& from, const engine::Vec3& to, float n) {
@@ -50,7 +52,8 @@ void Tube::Init(const std::vector<LiquidRun>& runs) {
 
 void Tube::AddLayer(std::int32_t colorId, float amount) {
   const engine::Vec2 surface = LiquidTopPoint();
-  engine::GameObject* obj = engine::Instantiate(parts.layerTemplate, parts.liquidRoot ? parts.liquidRoot : gameObject());
+  engine::GameObject* obj =
+      engine::Instantiate(parts.layerTemplate, parts.liquidRoot ? parts.liquidRoot : gameObject());
   auto* layer = obj->GetComponent<LiquidLayer>();
   if (!layer) {
     engine::Destroy(obj);
@@ -162,7 +165,9 @@ void Tube::Refuse() {
   PlaySound(parts.soundRefuse, kSoundVolume);
 }
 
-bool Tube::IsShaking() const { return _shake && IsRoutineRunning(_shake); }
+bool Tube::IsShaking() const {
+  return _shake && IsRoutineRunning(_shake);
+}
 
 engine::Routine Tube::ShakeRoutine() {
   engine::GameObject* self = gameObject();
@@ -184,7 +189,9 @@ void Tube::PlaceAt(engine::Vec2 slot, float liftHeight) {
   gameObject()->SetPosition(_lifted ? engine::Vec3{_liftedPosition.x, _liftedPosition.y, 0.0f} : _homePosition);
 }
 
-bool Tube::IsOwnMoveRunning() const { return _ownMove && IsRoutineRunning(_ownMove); }
+bool Tube::IsOwnMoveRunning() const {
+  return _ownMove && IsRoutineRunning(_ownMove);
+}
 
 void Tube::OnMoveFinished() {
   if (_ownMove) StopRoutine(_ownMove);
@@ -255,7 +262,9 @@ engine::Routine Tube::ReturnHome(Tube* target) {
                          [this] { return _homePosition; }, std::max(MoveRateFor(distance), kMinTravelRate));
 }
 
-void Tube::PlaySound(const engine::AudioClip& clip, float volume) const { PlayBoardSound(clip, volume); }
+void Tube::PlaySound(const engine::AudioClip& clip, float volume) const {
+  PlayBoardSound(clip, volume);
+}
 
 engine::Vec2 Tube::LiquidTopPoint() const {
   float h = 0.0f;
@@ -343,7 +352,8 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
       self->SetRotation(engine::Nlerp(fromRot, toRot, n));
     };
   };
-  co_await engine::Tween(0.0f, 1.0f, kTiltRate, lean(startPoint, targetHolderPoint, startRotation, targetHolderRotation));
+  co_await engine::Tween(0.0f, 1.0f, kTiltRate,
+                         lean(startPoint, targetHolderPoint, startRotation, targetHolderRotation));
 
   // Stage 2: let the liquid flow. The board says how much: the room counts what
   // other pours still bring, and a target whose top turned another colour
@@ -404,7 +414,8 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
     targetLiquid->SetAmount(target->_inflow.End(flow));
   }
   if (steps.endFlow) steps.endFlow();
-  co_await engine::Tween(0.0f, 1.0f, kTiltRate, lean(targetHolderPoint, startPoint, targetHolderRotation, startRotation));
+  co_await engine::Tween(0.0f, 1.0f, kTiltRate,
+                         lean(targetHolderPoint, startPoint, targetHolderRotation, startRotation));
 
   // Stage 4: home.
   co_await ReturnHome(target);

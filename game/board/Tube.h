@@ -28,8 +28,8 @@ class LiquidLayer;
 // The scene data of the tube template, filled by the scene builder.
 struct TubeParts {
   std::int32_t capacity = 4;
-  engine::Prefab layerTemplate;                     // layer template
-  engine::GameObject* liquidRoot = nullptr;     // the layers live under this node
+  engine::Prefab layerTemplate;              // layer template
+  engine::GameObject* liquidRoot = nullptr;  // the layers live under this node
   engine::GameObject* leftLip = nullptr;
   engine::GameObject* rightLip = nullptr;
   engine::Vec2 pourOffset{};

@@ -77,7 +77,8 @@ engine::Image DrawTube(const engine::shapes::ShapeSpec& s) {
       // ...and the liquid behind it turns away from the light, more on the right.
       p = Over(p, 0.0f, inside * sideShade * Smooth(0.15f, 1.0f, std::fabs(u)) * (u > 0.0f ? 1.0f : 0.55f));
       // Two reflections of a window: a broad one on the left, a thin one on the right.
-      const float along = Smooth(shineTop, shineTop + radius, py) * (1.0f - Smooth(shineBottom - radius, shineBottom, py));
+      const float along =
+          Smooth(shineTop, shineTop + radius, py) * (1.0f - Smooth(shineBottom - radius, shineBottom, py));
       p = Over(p, 1.0f, inside * along * shine * Band(u, -0.6f, 0.16f));
       p = Over(p, 1.0f, inside * along * shine * 0.55f * Band(u, 0.7f, 0.06f));
       // The wall, brighter along its outer edge.

@@ -12,7 +12,7 @@
 namespace decant {
 
 struct WideLayoutTuning {
-  float minAspect = 0.7f;      // screens at least this wide (width over height) use these rows
+  float minAspect = 0.7f;  // screens at least this wide (width over height) use these rows
   int maxPerRow = 8;
   int maxRows = 3;
   float spacing = 1.9f;        // between neighbouring tube centres, world units

@@ -11,30 +11,30 @@ namespace decant {
 
 template <typename T>
 class Singleton : public engine::Component {
-public:
-    // The registered instance, or null when none is alive.
-    static T* Instance() { return Registered().get(); }
+ public:
+  // The registered instance, or null when none is alive.
+  static T* Instance() { return Registered().get(); }
 
-    void Awake() override {
-        T* self = static_cast<T*>(this);
-        auto& registered = Registered();
-        if (!registered) {
-            registered = engine::ObjectRef<T>(self);
-            engine::DontDestroyOnLoad(gameObject());
-            InitSingleton();
-        } else if (registered.get() != self) {
-            engine::Destroy(gameObject());
-        }
+  void Awake() override {
+    T* self = static_cast<T*>(this);
+    auto& registered = Registered();
+    if (!registered) {
+      registered = engine::ObjectRef<T>(self);
+      engine::DontDestroyOnLoad(gameObject());
+      InitSingleton();
+    } else if (registered.get() != self) {
+      engine::Destroy(gameObject());
     }
+  }
 
-    virtual void InitSingleton() {}
+  virtual void InitSingleton() {}
 
-private:
-    // Function-local so that T need not be complete where it derives from this base.
-    static engine::ObjectRef<T>& Registered() {
-        static engine::ObjectRef<T> registered;
-        return registered;
-    }
+ private:
+  // Function-local so that T need not be complete where it derives from this base.
+  static engine::ObjectRef<T>& Registered() {
+    static engine::ObjectRef<T> registered;
+    return registered;
+  }
 };
 
 }  // namespace decant

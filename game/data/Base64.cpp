@@ -23,7 +23,9 @@ constexpr std::array<std::uint8_t, 256> MakeTable() {
 
 constexpr std::array<std::uint8_t, 256> kTable = MakeTable();
 
-[[noreturn]] void Malformed(const char* what) { throw std::invalid_argument(std::string("malformed Base64 text: ") + what); }
+[[noreturn]] void Malformed(const char* what) {
+  throw std::invalid_argument(std::string("malformed Base64 text: ") + what);
+}
 
 }  // namespace
 

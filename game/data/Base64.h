@@ -20,7 +20,9 @@ std::string Base64Encode(std::span<const std::uint8_t> data);
 Bytes Base64Decode(std::string_view text);
 
 // The most bytes a text of `textSize` characters can decode to.
-constexpr std::size_t Base64DecodedBound(std::size_t textSize) { return textSize / 4 * 3; }
+constexpr std::size_t Base64DecodedBound(std::size_t textSize) {
+  return textSize / 4 * 3;
+}
 
 // Base64Decode into `out`, which has room for Base64DecodedBound(text.size())
 // bytes; returns the number of bytes written. Same rules and errors.

@@ -19,8 +19,7 @@ const std::vector<Level> kNoLevels;
 // found stops the parse and is kept in `error`.
 class LevelReader {
  public:
-  explicit LevelReader(std::string_view json)
-      : begin_(json.data()), p_(json.data()), end_(json.data() + json.size()) {}
+  explicit LevelReader(std::string_view json) : begin_(json.data()), p_(json.data()), end_(json.data() + json.size()) {}
 
   std::string error;
   bool haveNo = false;
@@ -273,14 +272,26 @@ class LevelReader {
       if (p_ == end_) return Syntax("unterminated string");
       const char e = *p_++;
       switch (e) {
-        case '"': case '\\': case '/':
+        case '"':
+        case '\\':
+        case '/':
           if (out != nullptr) out->push_back(e);
           break;
-        case 'b': if (out != nullptr) out->push_back('\b'); break;
-        case 'f': if (out != nullptr) out->push_back('\f'); break;
-        case 'n': if (out != nullptr) out->push_back('\n'); break;
-        case 'r': if (out != nullptr) out->push_back('\r'); break;
-        case 't': if (out != nullptr) out->push_back('\t'); break;
+        case 'b':
+          if (out != nullptr) out->push_back('\b');
+          break;
+        case 'f':
+          if (out != nullptr) out->push_back('\f');
+          break;
+        case 'n':
+          if (out != nullptr) out->push_back('\n');
+          break;
+        case 'r':
+          if (out != nullptr) out->push_back('\r');
+          break;
+        case 't':
+          if (out != nullptr) out->push_back('\t');
+          break;
         case 'u': {
           std::uint32_t code = 0;
           if (!Hex4(code)) return false;
@@ -296,8 +307,7 @@ class LevelReader {
           if (out != nullptr) AppendUtf8(*out, code);
           break;
         }
-        default:
-          return Syntax("invalid escape in a string");
+        default: return Syntax("invalid escape in a string");
       }
     }
   }
@@ -414,19 +424,20 @@ class LevelReader {
 
 std::string_view GameDifficultyName(GameDifficulty difficulty) {
   switch (difficulty) {
-    case GameDifficulty::Easy:
-      return "Easy";
-    case GameDifficulty::Normal:
-      return "Normal";
-    case GameDifficulty::Hard:
-      return "Hard";
+    case GameDifficulty::Easy: return "Easy";
+    case GameDifficulty::Normal: return "Normal";
+    case GameDifficulty::Hard: return "Hard";
   }
   throw std::out_of_range("unknown game difficulty " + std::to_string(static_cast<int>(difficulty)));
 }
 
-const std::vector<std::int32_t>& LevelColumn::entries() const { return values ? *values : kNoEntries; }
+const std::vector<std::int32_t>& LevelColumn::entries() const {
+  return values ? *values : kNoEntries;
+}
 
-const std::vector<Level>& LevelGroup::list() const { return levels ? *levels : kNoLevels; }
+const std::vector<Level>& LevelGroup::list() const {
+  return levels ? *levels : kNoLevels;
+}
 
 void LiquidRuns::iterator::Load() {
   if (entries_ == nullptr || pos_ >= entries_->size()) {
@@ -450,9 +461,7 @@ std::vector<LiquidRuns> Level::TubeContents() const {
 Level ParseLevelJson(std::string_view json, std::string_view levelName) {
   LevelReader reader(json);
   const bool ok = reader.Read();
-  const auto fail = [&](const std::string& what) {
-    throw std::invalid_argument(std::string(levelName) + ": " + what);
-  };
+  const auto fail = [&](const std::string& what) { throw std::invalid_argument(std::string(levelName) + ": " + what); };
   if (!ok) fail(reader.error);
   if (!reader.haveMap) fail("has no \"map\" array");
   if (!reader.haveNo) fail("has no \"no\" number");

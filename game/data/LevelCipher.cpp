@@ -52,7 +52,7 @@ struct LittleEndianBytes {
 }  // namespace
 
 std::uint32_t LevelCipher::MX(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std::uint32_t p, std::uint32_t e,
-                           const Key& k) {
+                              const Key& k) {
   return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
@@ -102,10 +102,12 @@ void LevelCipher::DecryptBlock(W v, std::size_t n, const Key& k) {
   }
 }
 
-void LevelCipher::Encrypt(Words& v, const Key& k) { EncryptBlock(NativeWords{v.data()}, v.size(), k); }
+void LevelCipher::Encrypt(Words& v, const Key& k) {
+  EncryptBlock(NativeWords{v.data()}, v.size(), k);
+}
 
 std::optional<std::size_t> LevelCipher::DecipherInPlace(std::uint8_t* bytes, std::size_t size,
-                                                     std::span<const std::uint8_t> key) {
+                                                        std::span<const std::uint8_t> key) {
   if (size == 0) return 0;
   const std::size_t n = (size + 3) / 4;
   Key k;

@@ -75,8 +75,8 @@ LevelResult LevelResults::Get(GameDifficulty difficulty, std::int32_t no) {
 
 LevelResult LevelResults::Record(GameDifficulty difficulty, std::int32_t no, std::int32_t moves, std::int32_t stars) {
   const LevelResult stored = Get(difficulty, no);
-  const bool better = stored.bestMoves <= 0 || moves < stored.bestMoves ||
-                      (moves == stored.bestMoves && stars > stored.stars);
+  const bool better =
+      stored.bestMoves <= 0 || moves < stored.bestMoves || (moves == stored.bestMoves && stars > stored.stars);
   if (!better) return stored;
   PlayerData::SetInt(BestMovesKey(difficulty, no), moves);
   PlayerData::SetInt(StarsKey(difficulty, no), stars);

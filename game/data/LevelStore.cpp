@@ -16,7 +16,9 @@ std::string LevelStore::ProgressKey(GameDifficulty difficulty) {
   return std::string(GameDifficultyName(difficulty)) + "_Level_Complete";
 }
 
-std::string LevelStore::LevelAssetName(std::int32_t no) { return "levels/level_" + std::to_string(no); }
+std::string LevelStore::LevelAssetName(std::int32_t no) {
+  return "levels/level_" + std::to_string(no);
+}
 
 Level LevelStore::LoadLevel(GameDifficulty, std::int32_t no) {
   const std::string name = LevelAssetName(no);
@@ -48,7 +50,9 @@ std::int32_t g_colorCount = 0;
 
 }  // namespace
 
-void LevelStore::SetColorCount(std::int32_t count) { g_colorCount = std::max(count, 0); }
+void LevelStore::SetColorCount(std::int32_t count) {
+  g_colorCount = std::max(count, 0);
+}
 
 void LevelStore::CheckPlayable(const Level& level, std::int32_t no) {
   if (level.no != no) {

@@ -20,7 +20,9 @@ PreferenceHelpers::Clock& TestClock() {
   return clock;
 }
 
-std::string TimeKey(const std::string& action) { return action + "_time"; }
+std::string TimeKey(const std::string& action) {
+  return action + "_time";
+}
 
 // The parse of StringToDouble without its error: nothing for a text it refuses.
 std::optional<double> TryParse(std::string_view text) {
@@ -41,9 +43,13 @@ bool SameDouble(double a, double b) {
 
 }  // namespace
 
-void PreferenceHelpers::SetBool(const std::string& key, bool value) { PlayerData::SetBool(key, value); }
+void PreferenceHelpers::SetBool(const std::string& key, bool value) {
+  PlayerData::SetBool(key, value);
+}
 
-bool PreferenceHelpers::GetBool(const std::string& key, bool defaultValue) { return PlayerData::GetBool(key, defaultValue); }
+bool PreferenceHelpers::GetBool(const std::string& key, bool defaultValue) {
+  return PlayerData::GetBool(key, defaultValue);
+}
 
 std::string PreferenceHelpers::DoubleToString(double value) {
   if (std::isnan(value)) return "NaN";
@@ -60,7 +66,9 @@ double PreferenceHelpers::StringToDouble(std::string_view text) {
   throw std::invalid_argument("stored text \"" + std::string(text) + "\" is not a number");
 }
 
-void PreferenceHelpers::SetDouble(const std::string& key, double value) { PlayerData::SetString(key, DoubleToString(value)); }
+void PreferenceHelpers::SetDouble(const std::string& key, double value) {
+  PlayerData::SetString(key, DoubleToString(value));
+}
 
 double PreferenceHelpers::GetDouble(const std::string& key, double defaultValue) {
   return StringToDouble(PlayerData::GetString(key, DoubleToString(defaultValue)));
@@ -70,7 +78,8 @@ double PreferenceHelpers::GetCurrentTime() {
   if (TestClock()) return TestClock()();
   using namespace std::chrono;
   const auto now = system_clock::now();
-  const std::int64_t ticks = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(now.time_since_epoch()).count();
+  const std::int64_t ticks =
+      duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(now.time_since_epoch()).count();
   const std::time_t seconds = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);
@@ -78,11 +87,17 @@ double PreferenceHelpers::GetCurrentTime() {
   return static_cast<double>(ticks + offsetTicks) / 1e7;
 }
 
-void PreferenceHelpers::SetActionTime(const std::string& action) { SetActionTime(action, GetCurrentTime()); }
+void PreferenceHelpers::SetActionTime(const std::string& action) {
+  SetActionTime(action, GetCurrentTime());
+}
 
-void PreferenceHelpers::SetActionTime(const std::string& action, double time) { SetDouble(TimeKey(action), time); }
+void PreferenceHelpers::SetActionTime(const std::string& action, double time) {
+  SetDouble(TimeKey(action), time);
+}
 
-double PreferenceHelpers::GetActionTime(const std::string& action) { return GetDouble(TimeKey(action), 0.0); }
+double PreferenceHelpers::GetActionTime(const std::string& action) {
+  return GetDouble(TimeKey(action), 0.0);
+}
 
 double PreferenceHelpers::GetActionDeltaTime(const std::string& action) {
   const double stored = GetActionTime(action);
@@ -100,6 +115,8 @@ bool PreferenceHelpers::IsActionAvailable(const std::string& action, int time, b
   return false;
 }
 
-void PreferenceHelpers::SetClockForTests(Clock clock) { TestClock() = std::move(clock); }
+void PreferenceHelpers::SetClockForTests(Clock clock) {
+  TestClock() = std::move(clock);
+}
 
 }  // namespace decant

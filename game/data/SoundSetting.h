@@ -11,23 +11,23 @@
 namespace decant {
 
 class SoundSetting : public Singleton<SoundSetting> {
-public:
-    // The stored key "IsAudioMute" holds 1 when sound is ON (named the other way round; kept for saved data).
-    static constexpr const char* kAudioKey = "IsAudioMute";
+ public:
+  // The stored key "IsAudioMute" holds 1 when sound is ON (named the other way round; kept for saved data).
+  static constexpr const char* kAudioKey = "IsAudioMute";
 
-    // Raised with the new value after each real change of the setting.
-    static inline StaticEvent<bool> SoundChanged{};
+  // Raised with the new value after each real change of the setting.
+  static inline StaticEvent<bool> SoundChanged{};
 
-    // True while sounds may play. Absent key: 1 (sound on at first launch);
-    // any stored value other than 1 reads as off.
-    static bool SoundOn() { return PlayerData::GetInt(kAudioKey, 1) == 1; }
+  // True while sounds may play. Absent key: 1 (sound on at first launch);
+  // any stored value other than 1 reads as off.
+  static bool SoundOn() { return PlayerData::GetInt(kAudioKey, 1) == 1; }
 
-    // Writing the current reading again stores nothing and announces nothing.
-    static void SetSoundOn(bool value) {
-        if (value == SoundOn()) return;
-        PlayerData::SetInt(kAudioKey, value ? 1 : 0);
-        if (SoundChanged.HasSubscribers()) SoundChanged.Raise(value);
-    }
+  // Writing the current reading again stores nothing and announces nothing.
+  static void SetSoundOn(bool value) {
+    if (value == SoundOn()) return;
+    PlayerData::SetInt(kAudioKey, value ? 1 : 0);
+    if (SoundChanged.HasSubscribers()) SoundChanged.Raise(value);
+  }
 };
 
 }  // namespace decant

@@ -147,14 +147,11 @@ class RandomSelection : public std::ranges::view_interface<RandomSelection<V>> {
     }
     void operator++(int) { ++*this; }
 
-    friend bool operator==(const iterator& it, std::default_sentinel_t) {
-      return it.remaining_ <= 0;
-    }
+    friend bool operator==(const iterator& it, std::default_sentinel_t) { return it.remaining_ <= 0; }
 
    private:
     friend class RandomSelection;
-    iterator(std::vector<value_type> working, int count)
-        : working_(std::move(working)), remaining_(count) {
+    iterator(std::vector<value_type> working, int count) : working_(std::move(working)), remaining_(count) {
       if (remaining_ > 0) position_ = detail::DrawIndex(working_.size());
     }
 
@@ -168,8 +165,7 @@ class RandomSelection : public std::ranges::view_interface<RandomSelection<V>> {
   iterator begin() {
     auto working = detail::ToList(base_);
     if (count_ > 0 && working.size() < static_cast<std::size_t>(count_)) {
-      throw engine::InvalidOperationError(
-          "GetRandom: the collection holds fewer elements than asked for");
+      throw engine::InvalidOperationError("GetRandom: the collection holds fewer elements than asked for");
     }
     return iterator(std::move(working), count_);
   }
@@ -184,7 +180,7 @@ class RandomSelection : public std::ranges::view_interface<RandomSelection<V>> {
 /// RandomSelection). An lvalue collection is referred to, not copied, so
 /// changes made before iteration are seen; an rvalue is kept inside.
 template <std::ranges::viewable_range R>
-  requires std::ranges::input_range<R>
+requires std::ranges::input_range<R>
 auto GetRandom(R&& range, int count) {
   return RandomSelection<std::views::all_t<R>>(std::views::all(std::forward<R>(range)), count);
 }
@@ -192,7 +188,10 @@ auto GetRandom(R&& range, int count) {
 /// Removes and returns the element at `index`; outside the list returns a
 /// value-initialised element and leaves the list as it was.
 template <class List>
-  requires requires(List& l) { l.erase(l.begin()); l.size(); }
+requires requires(List& l) {
+  l.erase(l.begin());
+  l.size();
+}
 typename List::value_type GetAndRemove(List& list, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
     return typename List::value_type{};
@@ -207,9 +206,10 @@ typename List::value_type GetAndRemove(List& list, int index) {
 /// value-initialised element and leaves the list as it was. (An int argument
 /// always means a position, as in the overload above.)
 template <class List, class Item>
-  requires(!std::same_as<std::remove_cvref_t<Item>, int>) &&
-          std::equality_comparable_with<const typename List::value_type&, const Item&> &&
-          requires(List& l) { l.erase(l.begin()); }
+requires(!std::same_as<std::remove_cvref_t<Item>, int>) &&
+    std::equality_comparable_with<const typename List::value_type&, const Item&>&& requires(List& l) {
+  l.erase(l.begin());
+}
 typename List::value_type GetAndRemove(List& list, const Item& item) {
   const auto it = std::find(list.begin(), list.end(), item);
   if (it == list.end()) return typename List::value_type{};
@@ -221,9 +221,7 @@ typename List::value_type GetAndRemove(List& list, const Item& item) {
 /// Calls `action` for every element in order; an empty action is skipped for
 /// every element (the collection is still walked).
 template <std::ranges::input_range R>
-void ForEach(R&& range,
-             const std::type_identity_t<std::function<void(std::ranges::range_reference_t<R>)>>&
-                 action) {
+void ForEach(R&& range, const std::type_identity_t<std::function<void(std::ranges::range_reference_t<R>)>>& action) {
   for (auto&& e : range) {
     if (action) action(e);
   }

@@ -37,7 +37,9 @@ class CopyRemoval {
 
 }  // namespace
 
-engine::Camera* IconMaker::cam() const { return GetComponent<engine::Camera>(); }
+engine::Camera* IconMaker::cam() const {
+  return GetComponent<engine::Camera>();
+}
 
 engine::Camera& IconMaker::RequireCamera() const {
   engine::Camera* c = cam();
@@ -45,7 +47,9 @@ engine::Camera& IconMaker::RequireCamera() const {
   return *c;
 }
 
-float IconMaker::aspect() const { return aspect_ ? *aspect_ : RequireCamera().aspect(); }
+float IconMaker::aspect() const {
+  return aspect_ ? *aspect_ : RequireCamera().aspect();
+}
 
 engine::Vec2 IconMaker::Scale() const {
   const float size = RequireCamera().orthographicSize;
@@ -57,9 +61,13 @@ void IconMaker::SetScale(engine::Vec2 scale) {
   aspect_ = scale.x / scale.y;
 }
 
-std::uint32_t IconMaker::Mask() const { return RequireCamera().cullingMask; }
+std::uint32_t IconMaker::Mask() const {
+  return RequireCamera().cullingMask;
+}
 
-void IconMaker::SetMask(std::uint32_t mask) { RequireCamera().cullingMask = mask; }
+void IconMaker::SetMask(std::uint32_t mask) {
+  RequireCamera().cullingMask = mask;
+}
 
 std::string IconMaker::Capture() {
   try {
@@ -85,7 +93,7 @@ std::string IconMaker::Capture() {
 }
 
 std::string IconMaker::MakeIcon(engine::GameObject* go, engine::Vec2 scale, std::uint32_t Mask,
-                                 const std::string& fileName) {
+                                const std::string& fileName) {
   if (!go) throw std::invalid_argument("MakeIcon: no object to capture");
   EnsureTemplate();
   const engine::Prefab& prefab = engine::Prefabs::Get(kTemplateName);
@@ -102,8 +110,7 @@ std::string IconMaker::MakeIcon(engine::GameObject* go, engine::Vec2 scale, std:
   return maker->Capture();
 }
 
-engine::Routine IconMaker::LoadPicture(std::string path,
-                                             std::function<void(engine::Texture)> completed) {
+engine::Routine IconMaker::LoadPicture(std::string path, std::function<void(engine::Texture)> completed) {
   // Lives in the routine's frame: disposed when the routine ends, throws or is stopped.
   PictureRequest request(std::move(path));
   while (!request.isDone()) co_await engine::NextFrame{};

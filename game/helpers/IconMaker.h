@@ -55,15 +55,14 @@ class IconMaker : public engine::Component {
   /// "" on failure. The copy is gone by the end of the frame, also on failure,
   /// and never draws again.
   static std::string MakeIcon(engine::GameObject* go, engine::Vec2 scale, std::uint32_t Mask,
-                               const std::string& fileName);
+                              const std::string& fileName);
 
   /// Loads a picture from a location (file://, http:// or https://) on a
   /// worker thread, waiting frame by frame, then calls `completed` once with
   /// the texture, or with an empty texture when the load failed or the body
   /// is no picture. An empty `completed` is skipped. The request is disposed
   /// however the routine ends, also when it is stopped while waiting.
-  static engine::Routine LoadPicture(std::string path,
-                                           std::function<void(engine::Texture)> completed);
+  static engine::Routine LoadPicture(std::string path, std::function<void(engine::Texture)> completed);
 
   /// Registers the default "LogoMaker" template unless one is registered already.
   static void EnsureTemplate();

@@ -114,9 +114,13 @@ PictureRequest::PictureRequest(std::string location) : shared_(std::make_shared<
   ++gLive;  // counted once nothing can throw any more
 }
 
-PictureRequest::~PictureRequest() { Dispose(); }
+PictureRequest::~PictureRequest() {
+  Dispose();
+}
 
-bool PictureRequest::isDone() const { return shared_->done.load(std::memory_order_acquire); }
+bool PictureRequest::isDone() const {
+  return shared_->done.load(std::memory_order_acquire);
+}
 
 const std::string& PictureRequest::error() const {
   static const std::string kPending = "the request has not finished";
@@ -144,6 +148,8 @@ void PictureRequest::Dispose() {
   --gLive;
 }
 
-int PictureRequest::liveCount() { return gLive.load(); }
+int PictureRequest::liveCount() {
+  return gLive.load();
+}
 
 }  // namespace decant

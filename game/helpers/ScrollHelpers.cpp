@@ -13,8 +13,7 @@ Vec3 GetMiddlePoint(Vec3 begin, Vec3 end, float delta) {
   return middle + side * delta;
 }
 
-void ShowChildInScrollView(ScrollingView& scrollRect, int index, const ScrollContainer* content,
-                           int direction) {
+void ShowChildInScrollView(ScrollingView& scrollRect, int index, const ScrollContainer* content, int direction) {
   ScrollContainer& own = scrollRect.content();
   if (content == nullptr) content = &own;
   const int count = content->childCount();

@@ -41,7 +41,7 @@ namespace PreferenceHelpers {
 
 /// The element at a random position. Throws std::out_of_range when empty.
 template <std::ranges::random_access_range A>
-  requires std::ranges::sized_range<A>
+requires std::ranges::sized_range<A>
 auto GetRandom(const A& array) -> std::remove_cvref_t<std::ranges::range_value_t<A>> {
   const auto n = static_cast<int>(std::ranges::size(array));
   const int i = engine::Random::Range(0, n);
@@ -59,8 +59,8 @@ engine::Vec3 GetMiddlePoint(engine::Vec3 begin, engine::Vec3 end, float delta);
 /// `direction` 1 is for content laid out along the positive axis, any other
 /// value for content along the negative axis. The extent and the position
 /// written are always those of the view's own content.
-void ShowChildInScrollView(ScrollingView& scrollRect, int index,
-                           const ScrollContainer* content = nullptr, int direction = 1);
+void ShowChildInScrollView(ScrollingView& scrollRect, int index, const ScrollContainer* content = nullptr,
+                           int direction = 1);
 
 }  // namespace PreferenceHelpers
 }  // namespace decant::tools

@@ -15,10 +15,11 @@ engine::RectTransform& RectOf(const engine::GameObject& object) {
 
 }  // namespace
 
-RectChildren::RectChildren(engine::GameObject& container)
-    : container_(container), rect_(RectOf(container)) {}
+RectChildren::RectChildren(engine::GameObject& container) : container_(container), rect_(RectOf(container)) {}
 
-int RectChildren::childCount() const { return static_cast<int>(container_.childCount()); }
+int RectChildren::childCount() const {
+  return static_cast<int>(container_.childCount());
+}
 
 engine::Vec2 RectChildren::childAnchoredPosition(int index) const {
   return RectOf(*container_.GetChild(static_cast<std::size_t>(index))).anchoredPosition;
@@ -32,9 +33,13 @@ engine::Vec2 RectChildren::rectSize() const {
   return {screen.width / f, screen.height / f};
 }
 
-engine::Vec2 RectChildren::anchoredPosition() const { return rect_.anchoredPosition; }
+engine::Vec2 RectChildren::anchoredPosition() const {
+  return rect_.anchoredPosition;
+}
 
-void RectChildren::SetAnchoredPosition(engine::Vec2 position) { rect_.anchoredPosition = position; }
+void RectChildren::SetAnchoredPosition(engine::Vec2 position) {
+  rect_.anchoredPosition = position;
+}
 
 engine::Vec2 RecyclingListView::Items::childAnchoredPosition(int index) const {
   const engine::ScrollGridLayout& layout = list_.layout;

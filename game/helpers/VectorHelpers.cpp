@@ -11,18 +11,38 @@ using engine::Vec2;
 using engine::Vec2i;
 using engine::Vec3;
 
-Vec3 WithX(Vec3 v, float x) { return {x, v.y, v.z}; }
-Vec3 WithY(Vec3 v, float y) { return {v.x, y, v.z}; }
-Vec3 WithZ(Vec3 v, float z) { return {v.x, v.y, z}; }
-Vec2 WithX(Vec2 v, float x) { return {x, v.y}; }
-Vec2 WithY(Vec2 v, float y) { return {v.x, y}; }
+Vec3 WithX(Vec3 v, float x) {
+  return {x, v.y, v.z};
+}
+Vec3 WithY(Vec3 v, float y) {
+  return {v.x, y, v.z};
+}
+Vec3 WithZ(Vec3 v, float z) {
+  return {v.x, v.y, z};
+}
+Vec2 WithX(Vec2 v, float x) {
+  return {x, v.y};
+}
+Vec2 WithY(Vec2 v, float y) {
+  return {v.x, y};
+}
 
-Vec3 WithXY(Vec3 v, float x, float y) { return {x, y, v.z}; }
-Vec3 WithXZ(Vec3 v, float x, float z) { return {x, v.y, z}; }
-Vec3 WithYZ(Vec3 v, float y, float z) { return {v.x, y, z}; }
+Vec3 WithXY(Vec3 v, float x, float y) {
+  return {x, y, v.z};
+}
+Vec3 WithXZ(Vec3 v, float x, float z) {
+  return {x, v.y, z};
+}
+Vec3 WithYZ(Vec3 v, float y, float z) {
+  return {v.x, y, z};
+}
 
-Vec2 ToXZ(Vec3 v) { return {v.x, v.z}; }
-Vec3 FromXZ(Vec2 vec, std::optional<float> y) { return {vec.x, y.value_or(0.0f), vec.y}; }
+Vec2 ToXZ(Vec3 v) {
+  return {v.x, v.z};
+}
+Vec3 FromXZ(Vec2 vec, std::optional<float> y) {
+  return {vec.x, y.value_or(0.0f), vec.y};
+}
 
 float RandomWithin(Vec2 range) {
   return engine::Random::Range(std::min(range.x, range.y), std::max(range.x, range.y));
@@ -47,13 +67,16 @@ float Clamp(Vec2 vec, float val) {
 
 namespace {
 
-float SqrLength(Vec2 v) { return v.x * v.x + v.y * v.y; }
-float Length(Vec2 v) { return std::sqrt(SqrLength(v)); }
+float SqrLength(Vec2 v) {
+  return v.x * v.x + v.y * v.y;
+}
+float Length(Vec2 v) {
+  return std::sqrt(SqrLength(v));
+}
 
 // Unsigned angle between two vectors in degrees; 0 when either is (nearly) zero.
 float AngleDegrees(Vec2 a, Vec2 b) {
-  const float denominator =
-      static_cast<float>(std::sqrt(static_cast<double>(SqrLength(a)) * SqrLength(b)));
+  const float denominator = static_cast<float>(std::sqrt(static_cast<double>(SqrLength(a)) * SqrLength(b)));
   if (denominator < 1e-15f) return 0.0f;
   const float cosine = std::clamp((a.x * b.x + a.y * b.y) / denominator, -1.0f, 1.0f);
   return static_cast<float>(std::acos(static_cast<double>(cosine))) * 57.29578f;

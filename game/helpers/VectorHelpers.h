@@ -39,7 +39,6 @@ float Clamp(engine::Vec2 vec, float val);
 /// A zero-length segment is its single end point: the origin, with endNearest.
 engine::Vec2 GetNearestPointToVector(engine::Vec2 vec, engine::Vec2 point);
 engine::Vec2 GetNearestPointToVector(engine::Vec2 vec, engine::Vec2 point, float& distance);
-engine::Vec2 GetNearestPointToVector(engine::Vec2 vec, engine::Vec2 point, float& distance,
-                                     bool& endNearest);
+engine::Vec2 GetNearestPointToVector(engine::Vec2 vec, engine::Vec2 point, float& distance, bool& endNearest);
 
 }  // namespace decant::VectorHelpers

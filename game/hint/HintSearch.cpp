@@ -14,7 +14,9 @@ solver::Options HintSearchOptions() {
   return options;
 }
 
-std::chrono::microseconds HintSliceLength() { return std::chrono::microseconds(2000); }
+std::chrono::microseconds HintSliceLength() {
+  return std::chrono::microseconds(2000);
+}
 
 HintAnswer AnalysePosition(const BoardState& level, const solver::Options& options) {
   PositionAnalysis analysis(level, options);

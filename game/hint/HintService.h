@@ -59,7 +59,9 @@ class HintService {
   void HoldRepliesForTests(bool hold);
 
   // Worker threads of all hint services alive now.
-  static int LiveWorkers() { return s_liveWorkers.load(); }
+  static int LiveWorkers() {
+    return s_liveWorkers.load();
+  }
   // Searches this service started, and of those the ones stopped before their end.
   std::uint64_t SearchesStarted() const;
   std::uint64_t SearchesStopped() const;

@@ -18,7 +18,9 @@ void CheckIndex(const BoardState& state, int index, const char* what) {
 
 }  // namespace
 
-ColorId TopColor(const TubeUnits& tube) { return tube.empty() ? kNoColor : tube.back(); }
+ColorId TopColor(const TubeUnits& tube) {
+  return tube.empty() ? kNoColor : tube.back();
+}
 
 int TopRun(const TubeUnits& tube) {
   int run = 0;

@@ -15,54 +15,54 @@
 namespace decant {
 
 class AdManager : public engine::Component {
-public:
-    // Ad unit ids (scene data; the scene sets them from the build settings).
-    std::string bannerUnitId;
-    std::string interstitialUnitId;
-    std::string rewardedUnitId;
+ public:
+  // Ad unit ids (scene data; the scene sets them from the build settings).
+  std::string bannerUnitId;
+  std::string interstitialUnitId;
+  std::string rewardedUnitId;
 
-    std::shared_ptr<sdk::ads::InterstitialAd> interstitial;
-    std::shared_ptr<sdk::ads::RewardedAd> rewardedVideo;
+  std::shared_ptr<sdk::ads::InterstitialAd> interstitial;
+  std::shared_ptr<sdk::ads::RewardedAd> rewardedVideo;
 
-    /// The live manager, or null. Callers skip their call when it is null.
-    static engine::ObjectRef<AdManager> instance;
+  /// The live manager, or null. Callers skip their call when it is null.
+  static engine::ObjectRef<AdManager> instance;
 
-    AdManager();
+  AdManager();
 
-    void ShowInterstitial();
-    void ShowRewardedVideo();
-    bool IsRewardedVideoReady() const;
-    void ShowBanner();
-    void HideBanner();
+  void ShowInterstitial();
+  void ShowRewardedVideo();
+  bool IsRewardedVideoReady() const;
+  void ShowBanner();
+  void HideBanner();
 
-    void RequestBanner();
-    void RequestInterstitial();
-    void RequestRewardedVideo();
+  void RequestBanner();
+  void RequestInterstitial();
+  void RequestRewardedVideo();
 
-    // Ad event handlers (run on the main thread).
-    void HandleAdLoaded();
-    void HandleAdClosed();
-    void HandleInterstitialLoaded();
-    void HandleInterstitialClosed();
-    void HandleRewardedVideoLoaded();
-    void HandleRewardedVideoFailedToLoad(const sdk::ads::AdError& error);
-    void HandleRewardedVideoRewarded(const sdk::ads::Reward& reward);
-    void HandleRewardedVideoClosed();
+  // Ad event handlers (run on the main thread).
+  void HandleAdLoaded();
+  void HandleAdClosed();
+  void HandleInterstitialLoaded();
+  void HandleInterstitialClosed();
+  void HandleRewardedVideoLoaded();
+  void HandleRewardedVideoFailedToLoad(const sdk::ads::AdError& error);
+  void HandleRewardedVideoRewarded(const sdk::ads::Reward& reward);
+  void HandleRewardedVideoClosed();
 
-    /// The current banner, or null before the first request.
-    const std::shared_ptr<sdk::ads::BannerView>& banner() const { return bannerView; }
+  /// The current banner, or null before the first request.
+  const std::shared_ptr<sdk::ads::BannerView>& banner() const { return bannerView; }
 
-    /// Seconds from start-up to the first interstitial request and to the first rewarded one.
-    static constexpr float kInterstitialWaitSeconds = 1.0f;
-    static constexpr float kRewardedWaitSeconds = 2.0f;
+  /// Seconds from start-up to the first interstitial request and to the first rewarded one.
+  static constexpr float kInterstitialWaitSeconds = 1.0f;
+  static constexpr float kRewardedWaitSeconds = 2.0f;
 
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
 
-private:
-    std::shared_ptr<sdk::ads::BannerView> bannerView;
-    bool _duplicate = false;
+ private:
+  std::shared_ptr<sdk::ads::BannerView> bannerView;
+  bool _duplicate = false;
 };
 
 inline engine::ObjectRef<AdManager> AdManager::instance{};

@@ -11,20 +11,19 @@
 namespace decant {
 
 void CrashReportManager::Start() {
-    sdk::host::EnsureSdkHost();
-    sdk::host::SetLevelProvider([] {
-        const Board* board = Board::Instance;
-        return board ? static_cast<int>(board->Level().no) : 0;
-    });
-    sdk::CheckAndFixDependenciesAsync().OnCompleted([](const sdk::DependencyStatus& status) {
-        if (status != sdk::DependencyStatus::Available) {
-            ReportFailedCheck(std::string("Could not resolve all crash reporting dependencies: ") +
-                              sdk::ToString(status));
-            return;
-        }
-        sdk::PlatformApp::DefaultInstance();
-        sdk::crash::SetReportUncaughtExceptionsAsFatal(true);
-    });
+  sdk::host::EnsureSdkHost();
+  sdk::host::SetLevelProvider([] {
+    const Board* board = Board::Instance;
+    return board ? static_cast<int>(board->Level().no) : 0;
+  });
+  sdk::CheckAndFixDependenciesAsync().OnCompleted([](const sdk::DependencyStatus& status) {
+    if (status != sdk::DependencyStatus::Available) {
+      ReportFailedCheck(std::string("Could not resolve all crash reporting dependencies: ") + sdk::ToString(status));
+      return;
+    }
+    sdk::PlatformApp::DefaultInstance();
+    sdk::crash::SetReportUncaughtExceptionsAsFatal(true);
+  });
 }
 
 }  // namespace decant

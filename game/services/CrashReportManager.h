@@ -7,8 +7,8 @@
 namespace decant {
 
 class CrashReportManager : public engine::Component {
-public:
-    void Start() override;
+ public:
+  void Start() override;
 };
 
 }  // namespace decant

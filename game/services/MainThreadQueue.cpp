@@ -5,10 +5,10 @@
 namespace decant {
 
 void MainThreadQueue::Post(std::weak_ptr<const void> owner, std::function<void()> fn) {
-    if (!fn) return;
-    engine::Engine::PostToMainThread([owner = std::move(owner), fn = std::move(fn)] {
-        if (!owner.expired()) fn();
-    });
+  if (!fn) return;
+  engine::Engine::PostToMainThread([owner = std::move(owner), fn = std::move(fn)] {
+    if (!owner.expired()) fn();
+  });
 }
 
 }  // namespace decant

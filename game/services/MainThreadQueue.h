@@ -13,18 +13,18 @@
 namespace decant {
 
 class MainThreadQueue {
-public:
-    /// Queues `fn` to run on the main thread while `owner` is still alive. Any thread.
-    static void Post(std::weak_ptr<const void> owner, std::function<void()> fn);
+ public:
+  /// Queues `fn` to run on the main thread while `owner` is still alive. Any thread.
+  static void Post(std::weak_ptr<const void> owner, std::function<void()> fn);
 
-    /// A handler for an SDK event: each time the event fires (on any thread) it queues
-    /// `fn` with copies of the event's arguments.
-    template <class... Args, class F>
-    static std::function<void(Args...)> Bind(std::weak_ptr<const void> owner, F fn) {
-        return [owner = std::move(owner), fn = std::move(fn)](Args... args) {
-            Post(owner, [fn, ... copies = std::decay_t<Args>(args)]() { fn(copies...); });
-        };
-    }
+  /// A handler for an SDK event: each time the event fires (on any thread) it queues
+  /// `fn` with copies of the event's arguments.
+  template <class... Args, class F>
+  static std::function<void(Args...)> Bind(std::weak_ptr<const void> owner, F fn) {
+    return [owner = std::move(owner), fn = std::move(fn)](Args... args) {
+      Post(owner, [fn, ... copies = std::decay_t<Args>(args)]() { fn(copies...); });
+    };
+  }
 };
 
 }  // namespace decant

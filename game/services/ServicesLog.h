@@ -11,7 +11,7 @@
 namespace decant {
 
 inline void ReportFailedCheck(std::string line) {
-    engine::Engine::PostToMainThread([line = std::move(line)] { engine::Log::Error(line); });
+  engine::Engine::PostToMainThread([line = std::move(line)] { engine::Log::Error(line); });
 }
 
 }  // namespace decant

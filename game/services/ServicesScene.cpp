@@ -8,10 +8,12 @@
 namespace decant {
 
 void AddServiceObjects() {
-    engine::CreateGameObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
-    engine::CreateGameObject("AdManager")->AddComponent<AdManager>();
+  engine::CreateGameObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
+  engine::CreateGameObject("AdManager")->AddComponent<AdManager>();
 }
 
-void AddCrashReportObject() { engine::CreateGameObject("CrashReportManager")->AddComponent<CrashReportManager>(); }
+void AddCrashReportObject() {
+  engine::CreateGameObject("CrashReportManager")->AddComponent<CrashReportManager>();
+}
 
 }  // namespace decant

@@ -16,26 +16,26 @@ namespace services {
 /// The link and flag operations, on top of the preference and time helpers
 /// of game/data.
 class StoreLinks : public decant::PreferenceHelpers {
-public:
-    StoreLinks() = delete;
+ public:
+  StoreLinks() = delete;
 
-    /// The store page with an empty identifier.
-    static void OpenStore();
-    static void OpenStore(const std::string& id);
-    /// Opens the social page in its app or web form, then records it with SetSocialPageLiked.
-    /// A failing platform bridge call raises and leaves nothing opened or recorded.
-    static void LikeSocialPage(const std::string& pageId);
-    static void SetSocialPageLiked(const std::string& id);
-    static bool IsSocialPageLiked(const std::string& id);
-    static void SetGameRated();
-    static bool IsGameRated();
+  /// The store page with an empty identifier.
+  static void OpenStore();
+  static void OpenStore(const std::string& id);
+  /// Opens the social page in its app or web form, then records it with SetSocialPageLiked.
+  /// A failing platform bridge call raises and leaves nothing opened or recorded.
+  static void LikeSocialPage(const std::string& pageId);
+  static void SetSocialPageLiked(const std::string& id);
+  static bool IsSocialPageLiked(const std::string& id);
+  static void SetGameRated();
+  static bool IsGameRated();
 
-    /// Package identifier of the social network's app on Android.
-    static constexpr const char* kSocialAppPackage = "com.facebook.katana";
+  /// Package identifier of the social network's app on Android.
+  static constexpr const char* kSocialAppPackage = "com.facebook.katana";
 
-private:
-    friend struct StoreLinksTestAccess;
-    static bool CheckPackageAppIsPresent(const std::string& package);
+ private:
+  friend struct StoreLinksTestAccess;
+  static bool CheckPackageAppIsPresent(const std::string& package);
 };
 
 }  // namespace services

@@ -6,11 +6,11 @@
 namespace decant {
 
 class StorePageButton : public engine::Component {
-public:
-    /// Bound to the control's click.
-    void OnClick();
-    /// Opens the game's store page.
-    static void OpenRatingPage();
+ public:
+  /// Bound to the control's click.
+  void OnClick();
+  /// Opens the game's store page.
+  static void OpenRatingPage();
 };
 
 }  // namespace decant

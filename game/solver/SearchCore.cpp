@@ -46,10 +46,14 @@ const TubeInfo* Info() {
   return tables.info.data();
 }
 
-constexpr std::uint32_t LowMask(int layers) { return (1u << (4 * layers)) - 1u; }
+constexpr std::uint32_t LowMask(int layers) {
+  return (1u << (4 * layers)) - 1u;
+}
 
 // `colour` repeated over `layers` nibbles.
-constexpr std::uint32_t Repeat(std::uint32_t colour, int layers) { return colour * (0x1111u >> (16 - 4 * layers)); }
+constexpr std::uint32_t Repeat(std::uint32_t colour, int layers) {
+  return colour * (0x1111u >> (16 - 4 * layers));
+}
 
 bool Complete(const TubeInfo& ti, const Board& board) {
   return ti.runs == 1 && ti.count == board.totals[ti.top];
@@ -360,9 +364,13 @@ SearchRun::SearchRun(const State& start, const Board& board, Weights weights, st
 
 SearchRun::~SearchRun() = default;
 
-bool SearchRun::Run(const Deadline& deadline, const Deadline& pause) { return impl_->Run(deadline, pause); }
+bool SearchRun::Run(const Deadline& deadline, const Deadline& pause) {
+  return impl_->Run(deadline, pause);
+}
 
-const Outcome& SearchRun::outcome() const { return impl_->out; }
+const Outcome& SearchRun::outcome() const {
+  return impl_->out;
+}
 
 Outcome Search(const State& start, const Board& board, Weights weights, std::uint64_t nodeLimit,
                const Deadline& deadline) {

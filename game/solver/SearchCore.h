@@ -40,8 +40,8 @@ static_assert(sizeof(State) == 32);
 struct Board {
   int tubes = 0;
   int colours = 0;
-  State start;                        // board order, not sorted
-  std::array<int, 16> totals{};       // layers per colour nibble
+  State start;                   // board order, not sorted
+  std::array<int, 16> totals{};  // layers per colour nibble
 };
 
 // When a search must end: at a point in time, when a stop flag is raised, or

@@ -26,8 +26,8 @@ void Validate(const BoardState& level) {
                                 std::to_string(kCapacity));
   }
   if (level.tubes.size() > static_cast<std::size_t>(kMaxTubes)) {
-    throw std::invalid_argument("board has " + std::to_string(level.tubes.size()) + " tubes; the solver takes at most " +
-                                std::to_string(kMaxTubes));
+    throw std::invalid_argument("board has " + std::to_string(level.tubes.size()) +
+                                " tubes; the solver takes at most " + std::to_string(kMaxTubes));
   }
   std::set<std::int32_t> colours;
   for (std::size_t i = 0; i < level.tubes.size(); ++i) {
@@ -174,7 +174,7 @@ bool SolveRun::Step(std::optional<std::chrono::steady_clock::time_point> pauseAt
       run.shortestPhase = false;
       if (!run.result.solved && !run.result.unsolvable && !run.Stopped()) {
         run.search = std::make_unique<detail::SearchRun>(run.canonicalStart, run.board, detail::Weights::Fast(),
-                                                          run.options.fallbackNodeLimit);
+                                                         run.options.fallbackNodeLimit);
         continue;
       }
     }
@@ -184,7 +184,9 @@ bool SolveRun::Step(std::optional<std::chrono::steady_clock::time_point> pauseAt
   return run.ended;
 }
 
-const Result& SolveRun::result() const { return impl_->result; }
+const Result& SolveRun::result() const {
+  return impl_->result;
+}
 
 Result Solve(const BoardState& level, const Options& options) {
   const auto started = std::chrono::steady_clock::now();

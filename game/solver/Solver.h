@@ -70,9 +70,9 @@ struct Stats {
   std::uint64_t generated = 0;  // child states produced (before duplicate removal)
   std::uint64_t stored = 0;     // distinct states kept
   double seconds = 0.0;
-  int lowerBound = 0;           // runs - colours at the start
-  int startBranching = 0;       // useful pours at the start (after pruning)
-  double meanBranching = 0.0;   // useful pours per state along the solution
+  int lowerBound = 0;          // runs - colours at the start
+  int startBranching = 0;      // useful pours at the start (after pruning)
+  double meanBranching = 0.0;  // useful pours per state along the solution
 };
 
 struct Result {

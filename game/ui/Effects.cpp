@@ -19,8 +19,8 @@ void ConfettiBurst::Start() {
     if (sprite == nullptr) continue;
     const float angle = engine::Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
     const float v = speed * engine::Random::Range(0.45f, 1.0f);
-    _pieces.push_back({sprite, {std::cos(angle) * v, std::sin(angle) * v + speed * 0.4f},
-                       engine::Random::Range(-540.0f, 540.0f)});
+    _pieces.push_back(
+        {sprite, {std::cos(angle) * v, std::sin(angle) * v + speed * 0.4f}, engine::Random::Range(-540.0f, 540.0f)});
   }
 }
 

@@ -55,8 +55,8 @@ class StickToScreenPoint : public engine::Component {
 // panel's drops).
 class BobbingChildren : public engine::Component {
  public:
-  float height = 14.0f;    // layout units
-  float period = 0.9f;     // seconds per bob
+  float height = 14.0f;  // layout units
+  float period = 0.9f;   // seconds per bob
   void OnEnable() override { _time = 0.0f; }
   void Update() override;
 

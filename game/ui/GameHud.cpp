@@ -45,8 +45,8 @@ Allowance AddAllowance(GameObject* button, const std::string& name, int start) {
   count->bold = true;
   count->wrap = false;
   count->raycastTarget = false;
-  engine::UIImage* video = MakeImage(name + "Video", button, Place::TopRight({-10.0f, -10.0f}, {36.0f, 36.0f}),
-                                     Colour("accent", "#FFB627"));
+  engine::UIImage* video =
+      MakeImage(name + "Video", button, Place::TopRight({-10.0f, -10.0f}, {36.0f, 36.0f}), Colour("accent", "#FFB627"));
   video->sprite = ui_kit::Icon("video");
   video->raycastTarget = false;
   return {count, video->gameObject()};
@@ -69,24 +69,27 @@ StuckNotice* BuildStuckNotice(GameObject* canvas) {
   ui_kit::AddImage(card, Colour("stuckPanel", "#F7F8FCE8"), 22.0f)->raycastTarget = false;
   auto* notice = card->AddComponent<StuckNotice>();
   notice->animator = ui_kit::AddPanelAnimator(card, "popup");
-  notice->parts.message = MakeText("StuckMessage", card, Place::Top(8.0f, {size.x - 24.0f, 36.0f}), StuckNotice::kLostText,
-                              FontSize("stuck/fontSize", 22), Colour("panelText", "#2B2D42"), true);
+  notice->parts.message =
+      MakeText("StuckMessage", card, Place::Top(8.0f, {size.x - 24.0f, 36.0f}), StuckNotice::kLostText,
+               FontSize("stuck/fontSize", 22), Colour("panelText", "#2B2D42"), true);
   notice->parts.message->wrap = false;
   const Vec2 button = ui_kit::Pair("stuck/buttonSize", {140.0f, 52.0f});
   const int font = FontSize("stuck/buttonFontSize", 22);
   const float gap = (size.x - 3.0f * button.x) / 4.0f;
   auto place = [&](int i) {
-    return Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {gap + (button.x + gap) * static_cast<float>(i), 12.0f},
-                 button};
+    return Place{
+        {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {gap + (button.x + gap) * static_cast<float>(i), 12.0f}, button};
   };
-  ui_kit::MakeButton("StuckUndoButton", card, place(0), Text("stuck/undo", "Undo"), Colour("secondary", "#4D7CFE"),
-                     [notice] { notice->OnPressUndo(); }, font);
-  ui_kit::MakeButton("StuckRestartButton", card, place(1), Text("stuck/restart", "Restart"),
-                     Colour("primary", "#3BB273"), [notice] { notice->OnPressRestart(); }, font);
-  notice->parts.extraTubeButton = ui_kit::MakeButton("StuckExtraTubeButton", card, place(2), Text("stuck/extraTube", "+ Tube"),
-                                                Colour("accentDark", "#E08E0B"), [notice] { notice->OnPressExtraTube(); },
-                                                font)
-                                 ->gameObject();
+  ui_kit::MakeButton(
+      "StuckUndoButton", card, place(0), Text("stuck/undo", "Undo"), Colour("secondary", "#4D7CFE"),
+      [notice] { notice->OnPressUndo(); }, font);
+  ui_kit::MakeButton(
+      "StuckRestartButton", card, place(1), Text("stuck/restart", "Restart"), Colour("primary", "#3BB273"),
+      [notice] { notice->OnPressRestart(); }, font);
+  notice->parts.extraTubeButton = ui_kit::MakeButton(
+                                      "StuckExtraTubeButton", card, place(2), Text("stuck/extraTube", "+ Tube"),
+                                      Colour("accentDark", "#E08E0B"), [notice] { notice->OnPressExtraTube(); }, font)
+                                      ->gameObject();
   card->SetActive(false);
   return notice;
 }
@@ -99,19 +102,20 @@ RewardOffer* BuildRewardOffer(GameObject* canvas) {
   GameObject* card = MakeRect("RewardOfferCard", root, Place::Centered({0.0f, 0.0f}, size));
   ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 32.0f);
   offer->animator = ui_kit::AddPanelAnimator(card, "popup");
-  engine::UIImage* video = MakeImage("RewardOfferIcon", card, Place::Top(24.0f, {64.0f, 64.0f}), Colour("accentDark", "#E08E0B"));
+  engine::UIImage* video =
+      MakeImage("RewardOfferIcon", card, Place::Top(24.0f, {64.0f, 64.0f}), Colour("accentDark", "#E08E0B"));
   video->sprite = ui_kit::Icon("video");
   offer->parts.text = MakeText("RewardOfferText", card, Place::Top(96.0f, {size.x - 40.0f, 70.0f}), "",
-                          FontSize("popups/bodyFontSize", 26), Colour("panelText", "#2B2D42"), true);
+                               FontSize("popups/bodyFontSize", 26), Colour("panelText", "#2B2D42"), true);
   const Vec2 button = ui_kit::Pair("rewards/buttonSize", {180.0f, 72.0f});
   const int font = FontSize("popups/buttonFontSize", 30) - 4;
-  ui_kit::MakeButton("RewardOfferWatchButton", card,
-                     Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}, {-10.0f, 28.0f}, button},
-                     Text("rewards/watch", "Watch"), Colour("primary", "#3BB273"), [offer] { offer->OnPressWatch(); }, font);
-  ui_kit::MakeButton("RewardOfferDeclineButton", card,
-                     Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {10.0f, 28.0f}, button},
-                     Text("rewards/decline", "No thanks"), Colour("lockedMark", "#9AA3BF"),
-                     [offer] { offer->OnPressDecline(); }, font);
+  ui_kit::MakeButton(
+      "RewardOfferWatchButton", card, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}, {-10.0f, 28.0f}, button},
+      Text("rewards/watch", "Watch"), Colour("primary", "#3BB273"), [offer] { offer->OnPressWatch(); }, font);
+  ui_kit::MakeButton(
+      "RewardOfferDeclineButton", card, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {10.0f, 28.0f}, button},
+      Text("rewards/decline", "No thanks"), Colour("lockedMark", "#9AA3BF"), [offer] { offer->OnPressDecline(); },
+      font);
   root->SetActive(false);
   return offer;
 }
@@ -146,22 +150,23 @@ TopBar* BuildGameHud(GameObject* canvas) {
   iconButton("RestartButton", Place::TopLeft({slot(1), y}, {size, size}), "restart", [top] { top->OnPressRestart(); });
   GameObject* add = iconButton("AddTubeButton", Place::TopRight({slot(0), y}, {size, size}), "addtube",
                                [top] { top->OnPressAddTube(); });
-  GameObject* undo = iconButton("UndoButton", Place::TopRight({slot(1), y}, {size, size}), "undo",
-                                [top] { top->OnPressUndo(); });
-  GameObject* hint = iconButton("HintButton", Place::TopRight({slot(2), y}, {size, size}), "hint",
-                                [top] { top->OnPressHint(); });
-  for (GameObject* busy : {add, undo, hint}) top->parts.pourBusyButtons.push_back(busy->AddComponent<engine::CanvasGroup>());
+  GameObject* undo =
+      iconButton("UndoButton", Place::TopRight({slot(1), y}, {size, size}), "undo", [top] { top->OnPressUndo(); });
+  GameObject* hint =
+      iconButton("HintButton", Place::TopRight({slot(2), y}, {size, size}), "hint", [top] { top->OnPressHint(); });
+  for (GameObject* busy : {add, undo, hint})
+    top->parts.pourBusyButtons.push_back(busy->AddComponent<engine::CanvasGroup>());
   top->parts.pauseButton = pause->AddComponent<engine::CanvasGroup>();
   top->parts.busyButtonAlpha = Number("topBar/busyButtonAlpha", 0.4f);
   top->parts.tutorialFadeSeconds = Number("topBar/tutorialFadeSeconds", 0.15f);
   top->parts.leftButtonsWidth = slot(2);
   top->parts.rightButtonsWidth = slot(3);
 
-  top->parts.buttonUndoRewarded = AddRewarded(undo, "rewards/undoOffer", "Watch a video for 5 more undos", "rewards/undoGiven",
-                                        "+5 undos", [top] { top->OnPressUndoRewarded(); });
+  top->parts.buttonUndoRewarded = AddRewarded(undo, "rewards/undoOffer", "Watch a video for 5 more undos",
+                                              "rewards/undoGiven", "+5 undos", [top] { top->OnPressUndoRewarded(); });
   const Allowance undoCount = AddAllowance(undo, "Undo", ui_rules::kFreeUndos);
-  top->parts.buttonHintRewarded = AddRewarded(hint, "rewards/hintOffer", "Watch a video for 3 more hints", "rewards/hintGiven",
-                                        "+3 hints", [top] { top->OnPressHintRewarded(); });
+  top->parts.buttonHintRewarded = AddRewarded(hint, "rewards/hintOffer", "Watch a video for 3 more hints",
+                                              "rewards/hintGiven", "+3 hints", [top] { top->OnPressHintRewarded(); });
   const Allowance hintCount = AddAllowance(hint, "Hint", ui_rules::kFreeHints);
 
   // The title over the move counter, fitted between the two groups of buttons.
@@ -177,10 +182,11 @@ TopBar* BuildGameHud(GameObject* canvas) {
   top->parts.minTitleFontSize = FontSize("topBar/minLabelFontSize", 18);
   top->parts.labelMargin = Number("topBar/labelMargin", 8.0f);
 
-  engine::UIText* tutorial = MakeText("TutorialText", canvas, Place::Top(height + 60.0f, {480.0f, 90.0f}),
-                                      Text("topBar/tutorialText",
-                                           "Tap a tube to lift it, then tap another to pour. Sort every colour into its own tube!"),
-                                      FontSize("topBar/tutorialFontSize", 24), Colour("accent", "#FFB627"), true);
+  engine::UIText* tutorial =
+      MakeText("TutorialText", canvas, Place::Top(height + 60.0f, {480.0f, 90.0f}),
+               Text("topBar/tutorialText",
+                    "Tap a tube to lift it, then tap another to pour. Sort every colour into its own tube!"),
+               FontSize("topBar/tutorialFontSize", 24), Colour("accent", "#FFB627"), true);
   tutorial->gameObject()->AddComponent<engine::CanvasGroup>();
   bar->AddComponent<engine::CanvasGroup>();
 

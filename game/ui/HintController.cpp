@@ -117,7 +117,8 @@ void HintController::Update() {
   if (ShowsAnsweredPosition(*board)) {
     if (_hintWanted) OnAnswer();
     // A dead end reached while the notice was still on its way out: back it comes.
-    if (KnownLost() && parts.stuckNotice != nullptr && parts.stuckNotice->CurrentState() == PanelState::Hide) OnAnswer();
+    if (KnownLost() && parts.stuckNotice != nullptr && parts.stuckNotice->CurrentState() == PanelState::Hide)
+      OnAnswer();
   }
   if (_marks.target != nullptr && engine::IsAlive(_marks.target)) {
     _bob += engine::Time::deltaTime();
@@ -131,9 +132,7 @@ void HintController::OnAnswer() {
   Board* board = Board::Instance;
   if (board == nullptr || !_answer) return;
   switch (_answer->verdict) {
-    case HintVerdict::Move:
-      ShowHint(*_answer);
-      break;
+    case HintVerdict::Move: ShowHint(*_answer); break;
     case HintVerdict::Lost:
       if (parts.stuckNotice != nullptr) {
         const bool extraOffered = parts.topBar != nullptr && !parts.topBar->ExtraTubeUsed();
@@ -143,8 +142,7 @@ void HintController::OnAnswer() {
     case HintVerdict::Unknown:
       if (engine::ToastQueue* toast = engine::ToastQueue::Current()) toast->ShowMessage(kNoHintText, 2.0f);
       break;
-    case HintVerdict::Won:
-      break;
+    case HintVerdict::Won: break;
   }
 }
 
@@ -165,7 +163,8 @@ void HintController::ShowHint(const HintAnswer& answer) {
                           {srcSize.x * 1.9f, srcSize.y * 1.25f}, -1);
   const auto [dstOffset, dstSize] = box(tubes[to]);
   _arrowBase = dstOffset.y + dstSize.y * 0.5f + 0.9f;
-  _marks.target = AddMark(tubes[to], "HintArrow", parts.arrowSprite, parts.arrowColor, {0.0f, _arrowBase}, {1.3f, 1.3f}, 5);
+  _marks.target =
+      AddMark(tubes[to], "HintArrow", parts.arrowSprite, parts.arrowColor, {0.0f, _arrowBase}, {1.3f, 1.3f}, 5);
   _bob = 0.0f;
   engine::Engine::MarkChanged();
 }

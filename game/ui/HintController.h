@@ -91,7 +91,7 @@ class HintController : public engine::Component {
 
   static inline HintController* s_current = nullptr;
   std::optional<BoardState> _position;  // the resting position last asked about
-  std::uint64_t _question = 0;           // its number with the hint service, 0 for none
+  std::uint64_t _question = 0;          // its number with the hint service, 0 for none
   std::optional<HintAnswer> _answer;
   bool _hintWanted = false;
   Marks _marks;

@@ -51,7 +51,9 @@ void LevelCompleteController::OnLevelSolved(std::int32_t moves) {
   parts.winPopup->ShowResult(moves, par, stars, best.bestMoves);
 }
 
-void LevelCompleteController::OnLevelFinished() { StartRoutine(ShowWinPopup()); }
+void LevelCompleteController::OnLevelFinished() {
+  StartRoutine(ShowWinPopup());
+}
 
 engine::Routine LevelCompleteController::ShowWinPopup() {
   co_await engine::WaitSeconds{kPopupDelaySeconds};
@@ -86,7 +88,8 @@ std::string WinPopup::MovesText(std::int32_t moves, std::int32_t par, std::int32
 }
 
 void WinPopup::ShowResult(std::int32_t moves, std::int32_t par, std::int32_t stars, std::int32_t best) {
-  for (std::size_t i = 0; i < parts.stars.size(); ++i) parts.stars[i]->color = static_cast<std::int32_t>(i) < stars ? parts.starLit : parts.starDim;
+  for (std::size_t i = 0; i < parts.stars.size(); ++i)
+    parts.stars[i]->color = static_cast<std::int32_t>(i) < stars ? parts.starLit : parts.starDim;
   if (parts.movesText != nullptr) parts.movesText->text = MovesText(moves, par, best);
 }
 

@@ -22,8 +22,7 @@ void MenuPanel::OnPressPlay() {
   LevelListPanel* list = LevelListController::Instance->ListPanel();
   switch (list->CurrentState()) {
     case PanelState::Show:
-    case PanelState::ShowAnimation:
-      return;  // a second tap while the list opens changes nothing
+    case PanelState::ShowAnimation: return;  // a second tap while the list opens changes nothing
     case PanelState::HideAnimation:
       // Tapped while the list still closes: it opens again once it has closed.
       if (!_reopenQueued) {
@@ -36,9 +35,7 @@ void MenuPanel::OnPressPlay() {
             });
       }
       return;
-    case PanelState::Hide:
-      list->Show(true, {});
-      return;
+    case PanelState::Hide: list->Show(true, {}); return;
   }
 }
 

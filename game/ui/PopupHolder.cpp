@@ -4,7 +4,9 @@
 
 namespace decant {
 
-float LoadingPanel::Speed() const { return animator != nullptr ? animator->speed : 1.0f; }
+float LoadingPanel::Speed() const {
+  return animator != nullptr ? animator->speed : 1.0f;
+}
 
 void LoadingPanel::SetSpeed(float speed) {
   if (animator != nullptr) animator->speed = speed;

@@ -17,7 +17,9 @@ void RatePrompt::OnPressRate() {
   Hide(true, {});
 }
 
-void RatePrompt::OnPressLater() { Hide(true, {}); }
+void RatePrompt::OnPressLater() {
+  Hide(true, {});
+}
 
 void RatePrompt::RecordRefusal() {
   PlayerData::SetInt(kRefusalsKey, PlayerData::GetInt(kRefusalsKey, 0) + 1);

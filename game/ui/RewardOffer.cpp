@@ -10,7 +10,9 @@ namespace decant {
 
 namespace {
 // Taken as soon as the card is on its way in: a quick tap counts.
-bool Answerable(PanelState state) { return state == PanelState::Show || state == PanelState::ShowAnimation; }
+bool Answerable(PanelState state) {
+  return state == PanelState::Show || state == PanelState::ShowAnimation;
+}
 }  // namespace
 
 void RewardOffer::Offer(const std::string& text, std::function<void()> accept) {

@@ -133,7 +133,9 @@ engine::UIButton* MakeSoundToggleButton(const std::string& name, GameObject* par
   return button;
 }
 
-Vec2 PopupButtonSize() { return ui_kit::Pair("popups/buttonSize", {300.0f, 80.0f}); }
+Vec2 PopupButtonSize() {
+  return ui_kit::Pair("popups/buttonSize", {300.0f, 80.0f});
+}
 
 PausePanel* BuildPausePopup(GameObject* parent) {
   const float w = Number("popups/width", 440.0f);
@@ -144,15 +146,18 @@ PausePanel* BuildPausePopup(GameObject* parent) {
   MakeText("PauseTitle", popup.card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
            FontSize("popups/titleFontSize", 40), ink, true);
   const int font = FontSize("popups/buttonFontSize", 30);
-  MakeButton("PauseContinueButton", popup.card, Place::Top(130.0f, button), Text("popups/pauseContinue", "Continue"),
-             Colour("primary", "#3BB273"), [pause] { pause->OnPressContinue(); }, font);
-  MakeButton("PauseLevelsButton", popup.card, Place::Top(230.0f, button), Text("popups/pauseLevels", "Level List"),
-             Colour("secondary", "#4D7CFE"), [pause] { pause->OnPressLevelList(); }, font);
+  MakeButton(
+      "PauseContinueButton", popup.card, Place::Top(130.0f, button), Text("popups/pauseContinue", "Continue"),
+      Colour("primary", "#3BB273"), [pause] { pause->OnPressContinue(); }, font);
+  MakeButton(
+      "PauseLevelsButton", popup.card, Place::Top(230.0f, button), Text("popups/pauseLevels", "Level List"),
+      Colour("secondary", "#4D7CFE"), [pause] { pause->OnPressLevelList(); }, font);
   MakeSoundToggleButton("PauseSoundButton", popup.card, Place::TopLeft({24.0f, 24.0f}, {60.0f, 60.0f}))
       ->GetComponent<engine::UIImage>()
       ->color = ink;
-  MakeButton("PauseQuitButton", popup.card, Place::Top(330.0f, button), Text("popups/pauseQuit", "Quit"),
-             Colour("danger", "#E5484D"), [pause] { pause->OnPressQuit(); }, font);
+  MakeButton(
+      "PauseQuitButton", popup.card, Place::Top(330.0f, button), Text("popups/pauseQuit", "Quit"),
+      Colour("danger", "#E5484D"), [pause] { pause->OnPressQuit(); }, font);
   auto* symbols = MakeButton("PauseSymbolsButton", popup.card, Place::Top(440.0f, {button.x, button.y * 0.7f}), "",
                              Colour("cellLocked", "#3C4663"), {}, FontSize("popups/toggleFontSize", 24));
   auto* toggle = symbols->gameObject()->AddComponent<SymbolToggle>();
@@ -178,22 +183,26 @@ RatePrompt* BuildRatePopup(GameObject* parent) {
                            Colour("accent", "#FFB627"));
     star->sprite = ui_kit::Icon("star");
   }
-  MakeText("RateTitle", popup.card, Place::Top(96.0f, {w - 40.0f, 60.0f}), Text("popups/rateTitle", "Enjoying the game?"),
-           FontSize("popups/titleFontSize", 40) - 8, ink, true);
+  MakeText("RateTitle", popup.card, Place::Top(96.0f, {w - 40.0f, 60.0f}),
+           Text("popups/rateTitle", "Enjoying the game?"), FontSize("popups/titleFontSize", 40) - 8, ink, true);
   MakeText("RateBody", popup.card, Place::Top(156.0f, {w - 60.0f, 60.0f}),
            Text("popups/rateBody", "A quick rating helps us a lot."), FontSize("popups/bodyFontSize", 26), ink);
   const int font = FontSize("popups/buttonFontSize", 30);
-  MakeButton("RateNowButton", popup.card, Place::Top(230.0f, button), Text("popups/rateNow", "Rate now"),
-             Colour("accentDark", "#E08E0B"), [rate] { rate->OnPressRate(); }, font);
-  MakeButton("RateLaterButton", popup.card, Place::Top(325.0f, button), Text("popups/rateLater", "Later"),
-             Colour("secondary", "#4D7CFE"), [rate] { rate->OnPressLater(); }, font);
+  MakeButton(
+      "RateNowButton", popup.card, Place::Top(230.0f, button), Text("popups/rateNow", "Rate now"),
+      Colour("accentDark", "#E08E0B"), [rate] { rate->OnPressRate(); }, font);
+  MakeButton(
+      "RateLaterButton", popup.card, Place::Top(325.0f, button), Text("popups/rateLater", "Later"),
+      Colour("secondary", "#4D7CFE"), [rate] { rate->OnPressLater(); }, font);
   // "No, thanks" counts a refusal and closes the prompt.
-  MakeButton("RateNeverButton", popup.card, Place::Top(420.0f, button), Text("popups/rateNever", "No, thanks"),
-             Colour("lockedMark", "#9AA3BF"), [rate] {
-               rate->RecordRefusal();
-               rate->OnPressLater();
-             },
-             font);
+  MakeButton(
+      "RateNeverButton", popup.card, Place::Top(420.0f, button), Text("popups/rateNever", "No, thanks"),
+      Colour("lockedMark", "#9AA3BF"),
+      [rate] {
+        rate->RecordRefusal();
+        rate->OnPressLater();
+      },
+      font);
   popup.root->SetActive(false);
   return rate;
 }
@@ -276,7 +285,7 @@ void AddMenuTubes(GameObject* parent) {
       const Place layer{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, y}, {48.0f, 46.0f}};
       if (l == 0) {
         MakeImage("Floor", tube, layer, colour, 23.0f);  // rounded floor...
-        Place upper = layer;                               // ...with a square top
+        Place upper = layer;                             // ...with a square top
         upper.position.y += 23.0f;
         upper.size.y = 23.0f;
         MakeImage("FloorTop", tube, upper, colour);
@@ -292,52 +301,57 @@ void AddMenuTubes(GameObject* parent) {
 engine::Prefab MakeCellPrefab(engine::ObjectRef<engine::RecyclingScrollList> list) {
   const Vec2 cell = ui_kit::Pair("levelList/cellSize", {104.0f, 104.0f});
   const int numberFont = FontSize("levelList/numberFontSize", 34);
-  return engine::Prefab{"LevelCell", [list, cell, numberFont]() -> GameObject* {
-    GameObject* root = MakeRect("LevelCell", nullptr, Place::Centered({0.0f, 0.0f}, cell));
-    ui_kit::AddImage(root, Colour("cellLocked", "#3C4663"), 22.0f);
-    auto* button = root->AddComponent<engine::UIButton>();
-    auto* level = root->AddComponent<LevelCell>();
+  return engine::Prefab{
+      "LevelCell", [list, cell, numberFont]() -> GameObject* {
+        GameObject* root = MakeRect("LevelCell", nullptr, Place::Centered({0.0f, 0.0f}, cell));
+        ui_kit::AddImage(root, Colour("cellLocked", "#3C4663"), 22.0f);
+        auto* button = root->AddComponent<engine::UIButton>();
+        auto* level = root->AddComponent<LevelCell>();
 
-    engine::UIImage* finished = MakeImage("Finished", root, Place::Fill(), Colour("cellFinished", "#3BB273"), 22.0f);
-    finished->raycastTarget = false;
-    std::vector<engine::UIImage*> stars;
-    for (int i = 0; i < 3; ++i) {
-      const Place at{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {-26.0f + 26.0f * static_cast<float>(i), 8.0f}, {24.0f, 24.0f}};
-      engine::UIImage* star = MakeImage("CellStar" + std::to_string(i), root, at, Color::White());
-      star->sprite = ui_kit::Icon("star");
-      star->raycastTarget = false;
-      stars.push_back(star);
-    }
-    engine::UIImage* current = MakeImage("Current", root, Place::Fill(), Colour("cellCurrent", "#FFB627"), 22.0f);
-    current->raycastTarget = false;
-    // Locked cells keep their number, with a small lock under it.
-    engine::UIImage* lock = MakeImage("Locked", root, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 8.0f}, {26.0f, 26.0f}},
-                                      Colour("lockedMark", "#9AA3BF"));
-    lock->sprite = ui_kit::Icon("lock");
-    lock->raycastTarget = false;
-    GameObject* numberObj = MakeRect("Number", root, Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 10.0f}, {0.0f, 0.0f}});
-    auto* number = numberObj->AddComponent<engine::UIText>();
-    number->fontSize = numberFont;
-    number->bold = true;
-    number->color = Colour("cellText", "#FFFFFF");
-    number->raycastTarget = false;
-    number->wrap = false;
+        engine::UIImage* finished =
+            MakeImage("Finished", root, Place::Fill(), Colour("cellFinished", "#3BB273"), 22.0f);
+        finished->raycastTarget = false;
+        std::vector<engine::UIImage*> stars;
+        for (int i = 0; i < 3; ++i) {
+          const Place at{
+              {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {-26.0f + 26.0f * static_cast<float>(i), 8.0f}, {24.0f, 24.0f}};
+          engine::UIImage* star = MakeImage("CellStar" + std::to_string(i), root, at, Color::White());
+          star->sprite = ui_kit::Icon("star");
+          star->raycastTarget = false;
+          stars.push_back(star);
+        }
+        engine::UIImage* current = MakeImage("Current", root, Place::Fill(), Colour("cellCurrent", "#FFB627"), 22.0f);
+        current->raycastTarget = false;
+        // Locked cells keep their number, with a small lock under it.
+        engine::UIImage* lock =
+            MakeImage("Locked", root, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 8.0f}, {26.0f, 26.0f}},
+                      Colour("lockedMark", "#9AA3BF"));
+        lock->sprite = ui_kit::Icon("lock");
+        lock->raycastTarget = false;
+        GameObject* numberObj =
+            MakeRect("Number", root, Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 10.0f}, {0.0f, 0.0f}});
+        auto* number = numberObj->AddComponent<engine::UIText>();
+        number->fontSize = numberFont;
+        number->bold = true;
+        number->color = Colour("cellText", "#FFFFFF");
+        number->raycastTarget = false;
+        number->wrap = false;
 
-    level->parts.text = number;
-    level->parts.finishedImg = finished->gameObject();
-    level->parts.currentImg = current->gameObject();
-    level->parts.lockedImg = lock->gameObject();
-    level->parts.levelNumText = numberObj;
-    level->parts.stars = stars;
-    level->parts.starLit = Colour("cellStar", "#FFE08A");
-    level->parts.starDim = Color{1.0f, 1.0f, 1.0f, 0.28f};
-    // A press that turned into a scroll is not a tap on the cell.
-    button->AddListener([list, level] {
-      if (list && list->isDragging()) return;
-      level->OnClick();
-    });
-    return root;
-  }};
+        level->parts.text = number;
+        level->parts.finishedImg = finished->gameObject();
+        level->parts.currentImg = current->gameObject();
+        level->parts.lockedImg = lock->gameObject();
+        level->parts.levelNumText = numberObj;
+        level->parts.stars = stars;
+        level->parts.starLit = Colour("cellStar", "#FFE08A");
+        level->parts.starDim = Color{1.0f, 1.0f, 1.0f, 0.28f};
+        // A press that turned into a scroll is not a tap on the cell.
+        button->AddListener([list, level] {
+          if (list && list->isDragging()) return;
+          level->OnClick();
+        });
+        return root;
+      }};
 }
 
 void BuildLevelsPanel(GameObject* canvas, LevelListController* controller) {
@@ -349,8 +363,8 @@ void BuildLevelsPanel(GameObject* canvas, LevelListController* controller) {
 
   const float header = 120.0f;
   // The list first, so the header drawn after it covers cells scrolled under it.
-  GameObject* listObj = MakeRect("LevelList", root,
-                                 Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, -header}});
+  GameObject* listObj =
+      MakeRect("LevelList", root, Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, -header}});
   auto* rect = listObj->GetComponent<engine::RectTransform>();
   rect->pivot = {0.5f, 0.0f};
   rect->anchoredPosition = {0.0f, 0.0f};
@@ -402,9 +416,9 @@ void BuildMenuScene() {
            Colour("accent", "#FFB627"));
   AddMenuTubes(menu);
   const Vec2 play = ui_kit::Pair("menu/playSize", {260.0f, 96.0f});
-  MakeButton("PlayButton", menu, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 250.0f}, play},
-             Text("menu/playText", "Play"), Colour("primary", "#3BB273"), [menuPanel] { menuPanel->OnPressPlay(); },
-             44);
+  MakeButton(
+      "PlayButton", menu, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 250.0f}, play},
+      Text("menu/playText", "Play"), Colour("primary", "#3BB273"), [menuPanel] { menuPanel->OnPressPlay(); }, 44);
   MakeSoundToggleButton("SoundButton", menu, Place::TopRight({24.0f, 24.0f}, {72.0f, 72.0f}));
 
   BuildLevelsPanel(canvas, controller);
@@ -418,25 +432,27 @@ engine::Prefab MakeFinishEffectPrefab() {
   const int count = static_cast<int>(Number("finishEffect/particles", 28.0f));
   const float speed = Number("finishEffect/speed", 5.5f);
   const float size = Number("finishEffect/size", 0.22f);
-  return engine::Prefab{"FinishEffect", [count, speed, size]() -> GameObject* {
-    static const char* kColours[] = {"#E5484D", "#4D7CFE", "#FFB627", "#3BB273", "#B455E0", "#FFFFFF"};
-    GameObject* root = engine::CreateGameObject("FinishEffect");
-    if (engine::Camera* cam = engine::Camera::main()) {
-      const float k = cam->orthographicSize / 5.0f;
-      root->SetLocalScale({k, k, k});
-    }
-    for (int i = 0; i < count; ++i) {
-      GameObject* piece = engine::CreateGameObject("Confetti", root);
-      auto* sprite = piece->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get(i % 3 == 0 ? "circle" : "square"));
-      sprite->size = i % 3 == 0 ? Vec2{size, size} : Vec2{size * 0.6f, size * 1.2f};
-      sprite->color = Color::FromHex(kColours[i % 6]);
-      sprite->sortingLayerName = "Front";
-      sprite->sortingOrder = 2100;
-    }
-    auto* burst = root->AddComponent<ConfettiBurst>();
-    burst->speed = speed;
-    return root;
-  }};
+  return engine::Prefab{
+      "FinishEffect", [count, speed, size]() -> GameObject* {
+        static const char* kColours[] = {"#E5484D", "#4D7CFE", "#FFB627", "#3BB273", "#B455E0", "#FFFFFF"};
+        GameObject* root = engine::CreateGameObject("FinishEffect");
+        if (engine::Camera* cam = engine::Camera::main()) {
+          const float k = cam->orthographicSize / 5.0f;
+          root->SetLocalScale({k, k, k});
+        }
+        for (int i = 0; i < count; ++i) {
+          GameObject* piece = engine::CreateGameObject("Confetti", root);
+          auto* sprite =
+              piece->AddComponent<engine::SpriteRenderer>(engine::Sprites::Get(i % 3 == 0 ? "circle" : "square"));
+          sprite->size = i % 3 == 0 ? Vec2{size, size} : Vec2{size * 0.6f, size * 1.2f};
+          sprite->color = Color::FromHex(kColours[i % 6]);
+          sprite->sortingLayerName = "Front";
+          sprite->sortingOrder = 2100;
+        }
+        auto* burst = root->AddComponent<ConfettiBurst>();
+        burst->speed = speed;
+        return root;
+      }};
 }
 
 // A sprite drawn in front of the board, above the given order.
@@ -487,8 +503,8 @@ WinPopup* BuildWinPopup(GameObject* canvas) {
   ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 32.0f);
   win->animator = ui_kit::AddPanelAnimator(card, "popup");
   const Color ink = Colour("panelText", "#2B2D42");
-  MakeText("LevelCompleteTitle", card, Place::Top(30.0f, {w - 30.0f, 56.0f}), Text("popups/winTitle", "Level Complete!"),
-           FontSize("popups/titleFontSize", 40), ink, true)
+  MakeText("LevelCompleteTitle", card, Place::Top(30.0f, {w - 30.0f, 56.0f}),
+           Text("popups/winTitle", "Level Complete!"), FontSize("popups/titleFontSize", 40), ink, true)
       ->wrap = false;
   const int levelNo = PlayerData::levelToPlay.level.no;
   MakeText("LevelCompleteNumber", card, Place::Top(88.0f, {w - 40.0f, 36.0f}), TopBar::LevelLabel(levelNo), 26,
@@ -504,13 +520,15 @@ WinPopup* BuildWinPopup(GameObject* canvas) {
     win->parts.stars.push_back(star);
   }
   win->parts.movesText = MakeText("LevelCompleteMoves", card, Place::Top(204.0f, {w - 40.0f, 36.0f}), "",
-                             FontSize("popups/bodyFontSize", 26), ink, false);
+                                  FontSize("popups/bodyFontSize", 26), ink, false);
   win->parts.movesText->wrap = false;
   const int font = FontSize("popups/buttonFontSize", 30);
-  MakeButton("WinNextButton", card, Place::Top(258.0f, button), Text("popups/winNext", "Next Level"),
-             Colour("primary", "#3BB273"), [win] { win->OnPressNext(); }, font);
-  MakeButton("WinLevelsButton", card, Place::Top(358.0f, button), Text("popups/winLevels", "Levels"),
-             Colour("secondary", "#4D7CFE"), [win] { win->OnPressLevels(); }, font);
+  MakeButton(
+      "WinNextButton", card, Place::Top(258.0f, button), Text("popups/winNext", "Next Level"),
+      Colour("primary", "#3BB273"), [win] { win->OnPressNext(); }, font);
+  MakeButton(
+      "WinLevelsButton", card, Place::Top(358.0f, button), Text("popups/winLevels", "Levels"),
+      Colour("secondary", "#4D7CFE"), [win] { win->OnPressLevels(); }, font);
   win->parts.winEffect = MakeFinishEffectPrefab();
   win->dependentObjects = MakeWinBackdrop();
   root->SetActive(false);
@@ -532,7 +550,8 @@ void BuildGameScene() {
   // level 1's tutorial line would cross the star, so it goes while the card is up.
   const float dimmed = Number("popups/behindCardAlpha", 0.25f);
   const std::vector<std::pair<engine::CanvasGroup*, float>> behind = {
-      {top->GetComponent<engine::CanvasGroup>(), dimmed}, {top->parts.tutorialText->GetComponent<engine::CanvasGroup>(), 0.0f}};
+      {top->GetComponent<engine::CanvasGroup>(), dimmed},
+      {top->parts.tutorialText->GetComponent<engine::CanvasGroup>(), 0.0f}};
   controller->parts.winPopup->ShownChanged.Subscribe([behind](Panel*, bool shown) {
     for (const auto& [group, alpha] : behind) {
       if (group == nullptr) continue;

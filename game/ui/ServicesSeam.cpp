@@ -13,9 +13,15 @@ int g_interstitialCalls = 0;
 int g_storeCalls = 0;
 }  // namespace
 
-int ShowInterstitialCalls() { return g_interstitialCalls; }
-int OpenStorePageCalls() { return g_storeCalls; }
-void ResetCallCounts() { g_interstitialCalls = g_storeCalls = 0; }
+int ShowInterstitialCalls() {
+  return g_interstitialCalls;
+}
+int OpenStorePageCalls() {
+  return g_storeCalls;
+}
+void ResetCallCounts() {
+  g_interstitialCalls = g_storeCalls = 0;
+}
 
 void ShowInterstitial() {
   ++g_interstitialCalls;

@@ -32,6 +32,8 @@ void SoundToggle::OnSoundChanged(bool on) {
   }
 }
 
-void SoundToggle::OnClick() { SoundSetting::SetSoundOn(!SoundSetting::SoundOn()); }
+void SoundToggle::OnClick() {
+  SoundSetting::SetSoundOn(!SoundSetting::SoundOn());
+}
 
 }  // namespace decant

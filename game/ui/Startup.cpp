@@ -15,7 +15,9 @@ constexpr float kToLevelSpeed = 1.0f;
 constexpr float kToMenuSpeed = 5.0f;
 }  // namespace
 
-void Startup::Start() { StartRoutine(Run()); }
+void Startup::Start() {
+  StartRoutine(Run());
+}
 
 engine::Routine Startup::Run() {
   const GameDifficulty difficulty = PlayerData::levelToPlay.difficulty;

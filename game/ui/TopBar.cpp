@@ -170,11 +170,14 @@ void TopBar::OnPressUndo() {
   SetUndoCount(_undoCount - 1);
 }
 
-void TopBar::OnPressUndoRewarded() { SetUndoCount(_undoCount + ui_rules::kUndosPerVideo); }
+void TopBar::OnPressUndoRewarded() {
+  SetUndoCount(_undoCount + ui_rules::kUndosPerVideo);
+}
 
 void TopBar::OnPressHint() {
   Board* board = Board::Instance;
-  if (board == nullptr || parts.hints == nullptr || board->Phase() != BoardPhase::Playing || board->WinIsCertain()) return;
+  if (board == nullptr || parts.hints == nullptr || board->Phase() != BoardPhase::Playing || board->WinIsCertain())
+    return;
   if (board->AnyPourRunning()) return;
   // A hint already on the board, or a verdict that the position is lost, costs nothing.
   if (parts.hints->HintShown() || parts.hints->KnownLost()) {
@@ -188,7 +191,9 @@ void TopBar::OnPressHint() {
   parts.hints->RequestHint();
 }
 
-void TopBar::OnPressHintRewarded() { SetHintCount(_hintCount + ui_rules::kHintsPerVideo); }
+void TopBar::OnPressHintRewarded() {
+  SetHintCount(_hintCount + ui_rules::kHintsPerVideo);
+}
 
 void TopBar::OnPressRestart() {
   Board* board = Board::Instance;
@@ -232,6 +237,8 @@ void PausePanel::OnPressLevelList() {
   PlayerData::IsPaused = false;
 }
 
-void PausePanel::OnPressQuit() { engine::Application::Quit(); }
+void PausePanel::OnPressQuit() {
+  engine::Application::Quit();
+}
 
 }  // namespace decant

@@ -15,7 +15,7 @@ namespace engine {
 class CanvasGroup;
 class RectTransform;
 class UIText;
-}
+}  // namespace engine
 
 namespace decant {
 

@@ -80,7 +80,9 @@ const nlohmann::json& Tuning() {
   return tuning;
 }
 
-void SetLookupObserver(LookupObserver observer) { Observer() = std::move(observer); }
+void SetLookupObserver(LookupObserver observer) {
+  Observer() = std::move(observer);
+}
 
 namespace {
 
@@ -176,8 +178,8 @@ engine::UIImage* AddImage(engine::GameObject* go, engine::Color color, float cor
   return image;
 }
 
-engine::UIImage* MakeImage(const std::string& name, engine::GameObject* parent, const Place& place,
-                           engine::Color color, float cornerRadius) {
+engine::UIImage* MakeImage(const std::string& name, engine::GameObject* parent, const Place& place, engine::Color color,
+                           float cornerRadius) {
   return AddImage(MakeRect(name, parent, place), color, cornerRadius);
 }
 
@@ -357,12 +359,12 @@ Shape MakeShape(const std::string& name) {
   if (name == "addtube")
     return [](float x, float y) {
       // Tube outline: two walls and a round floor, open at the top; plus sign beside it.
-      const bool walls = InCapsule(x, y, 0.26f, 0.16f, 0.26f, 0.64f, 0.045f) ||
-                         InCapsule(x, y, 0.54f, 0.16f, 0.54f, 0.64f, 0.045f);
+      const bool walls =
+          InCapsule(x, y, 0.26f, 0.16f, 0.26f, 0.64f, 0.045f) || InCapsule(x, y, 0.54f, 0.16f, 0.54f, 0.64f, 0.045f);
       const bool floor = y > 0.64f && InArc(x, y, 0.4f, 0.64f, 0.14f, 0.09f, 0.0f, 180.0f);
       const bool lip = InCapsule(x, y, 0.2f, 0.16f, 0.6f, 0.16f, 0.04f);
-      const bool plus = InCapsule(x, y, 0.78f, 0.34f, 0.78f, 0.66f, 0.055f) ||
-                        InCapsule(x, y, 0.62f, 0.5f, 0.94f, 0.5f, 0.055f);
+      const bool plus =
+          InCapsule(x, y, 0.78f, 0.34f, 0.78f, 0.66f, 0.055f) || InCapsule(x, y, 0.62f, 0.5f, 0.94f, 0.5f, 0.055f);
       return walls || floor || lip || plus;
     };
   if (name == "sound_on")
@@ -379,7 +381,8 @@ Shape MakeShape(const std::string& name) {
     return [](float x, float y) {
       const bool body = InRoundRect(x, y, 0.24f, 0.44f, 0.76f, 0.86f, 0.08f);
       const bool shackle = y < 0.5f && InArc(x, y, 0.5f, 0.44f, 0.17f, 0.08f, 180.0f, 360.0f);
-      const bool legs = InCapsule(x, y, 0.33f, 0.44f, 0.33f, 0.5f, 0.04f) || InCapsule(x, y, 0.67f, 0.44f, 0.67f, 0.5f, 0.04f);
+      const bool legs =
+          InCapsule(x, y, 0.33f, 0.44f, 0.33f, 0.5f, 0.04f) || InCapsule(x, y, 0.67f, 0.44f, 0.67f, 0.5f, 0.04f);
       const bool hole = InCapsule(x, y, 0.5f, 0.6f, 0.5f, 0.7f, 0.045f);
       return (body && !hole) || shackle || legs;
     };
@@ -414,20 +417,23 @@ Shape MakeShape(const std::string& name) {
     return [](float x, float y) {
       const bool bulb = std::hypot(x - 0.5f, y - 0.4f) <= 0.25f;
       const bool neck = x >= 0.38f && x <= 0.62f && y >= 0.55f && y <= 0.7f;
-      const bool base = InRoundRect(x, y, 0.37f, 0.72f, 0.63f, 0.78f, 0.02f) ||
-                        InRoundRect(x, y, 0.4f, 0.81f, 0.6f, 0.87f, 0.02f);
+      const bool base =
+          InRoundRect(x, y, 0.37f, 0.72f, 0.63f, 0.78f, 0.02f) || InRoundRect(x, y, 0.4f, 0.81f, 0.6f, 0.87f, 0.02f);
       const bool shine = InArc(x, y, 0.5f, 0.4f, 0.15f, 0.05f, 200.0f, 260.0f);
       return ((bulb || neck) && !shine) || base;
     };
   if (name == "arrow") {  // points down
     const std::vector<engine::Vec2> head = {{0.16f, 0.5f}, {0.84f, 0.5f}, {0.5f, 0.9f}};
-    return [head](float x, float y) { return InPolygon(x, y, head) || InRoundRect(x, y, 0.36f, 0.1f, 0.64f, 0.56f, 0.05f); };
+    return [head](float x, float y) {
+      return InPolygon(x, y, head) || InRoundRect(x, y, 0.36f, 0.1f, 0.64f, 0.56f, 0.05f);
+    };
   }
   if (name == "locate")  // a ring with a dot: back to where you are
     return [](float x, float y) {
       const float d = std::hypot(x - 0.5f, y - 0.5f);
-      const bool ticks = InCapsule(x, y, 0.5f, 0.06f, 0.5f, 0.2f, 0.04f) || InCapsule(x, y, 0.5f, 0.8f, 0.5f, 0.94f, 0.04f) ||
-                         InCapsule(x, y, 0.06f, 0.5f, 0.2f, 0.5f, 0.04f) || InCapsule(x, y, 0.8f, 0.5f, 0.94f, 0.5f, 0.04f);
+      const bool ticks =
+          InCapsule(x, y, 0.5f, 0.06f, 0.5f, 0.2f, 0.04f) || InCapsule(x, y, 0.5f, 0.8f, 0.5f, 0.94f, 0.04f) ||
+          InCapsule(x, y, 0.06f, 0.5f, 0.2f, 0.5f, 0.04f) || InCapsule(x, y, 0.8f, 0.5f, 0.94f, 0.5f, 0.04f);
       return std::fabs(d - 0.3f) <= 0.05f || d <= 0.13f || ticks;
     };
   if (name == "grid")
@@ -450,12 +456,13 @@ engine::Image Rasterise(const Shape& shape, int size) {
       int hits = 0;
       for (int sy = 0; sy < kSamples; ++sy)
         for (int sx = 0; sx < kSamples; ++sx) {
-          const float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(size);
-          const float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(size);
+          const float x =
+              (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(size);
+          const float y =
+              (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(size);
           if (shape(x, y)) ++hits;
         }
-      if (hits > 0)
-        img.Set(px, py, {255, 255, 255, static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples))});
+      if (hits > 0) img.Set(px, py, {255, 255, 255, static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples))});
     }
   }
   return img;
@@ -464,7 +471,7 @@ engine::Image Rasterise(const Shape& shape, int size) {
 }  // namespace
 
 void IconWarmer::Update() {
-  static const char* const kIcons[] = {"pause",     "undo",  "restart", "addtube", "star", "lock",  "play", "sound_on",
+  static const char* const kIcons[] = {"pause",     "undo",  "restart", "addtube", "star", "lock",  "play",  "sound_on",
                                        "sound_off", "video", "home",    "grid",    "hint", "arrow", "locate"};
   if (!firstFrameSeen_) {
     firstFrameSeen_ = true;

@@ -33,7 +33,9 @@ nlohmann::json ParseTuning(const std::string& text, const std::string& fileName)
 std::string Text(const std::string& path, const std::string& fallback);
 float Number(const std::string& path, float fallback);
 // A font size from the tuning data, in whole layout units.
-inline int FontSize(const std::string& path, float fallback) { return static_cast<int>(Number(path, fallback)); }
+inline int FontSize(const std::string& path, float fallback) {
+  return static_cast<int>(Number(path, fallback));
+}
 engine::Vec2 Pair(const std::string& path, engine::Vec2 fallback);
 bool Flag(const std::string& path, bool fallback);
 engine::Color Colour(const std::string& name, const std::string& fallbackHex);
@@ -49,7 +51,9 @@ struct Place {
   engine::Vec2 position{0.0f, 0.0f};
   engine::Vec2 size{100.0f, 100.0f};
 
-  static Place Centered(engine::Vec2 position, engine::Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
+  static Place Centered(engine::Vec2 position, engine::Vec2 size) {
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size};
+  }
   static Place Fill(engine::Vec2 inset = {0.0f, 0.0f}) {
     return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-2.0f * inset.x, -2.0f * inset.y}};
   }
@@ -61,13 +65,15 @@ struct Place {
     return {{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-position.x, -position.y}, size};
   }
   // A band across the full width at the top, `height` high.
-  static Place TopBand(float height) { return {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, height}}; }
+  static Place TopBand(float height) {
+    return {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, height}};
+  }
 };
 
 engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, const Place& place);
 engine::UIImage* AddImage(engine::GameObject* go, engine::Color color, float cornerRadius = 0.0f);
-engine::UIImage* MakeImage(const std::string& name, engine::GameObject* parent, const Place& place,
-                           engine::Color color, float cornerRadius = 0.0f);
+engine::UIImage* MakeImage(const std::string& name, engine::GameObject* parent, const Place& place, engine::Color color,
+                           float cornerRadius = 0.0f);
 engine::UIText* MakeText(const std::string& name, engine::GameObject* parent, const Place& place,
                          const std::string& text, int fontSize, engine::Color color, bool bold = false);
 // A rounded button with a centred label; the handler is added to its clicks.

@@ -21,65 +21,73 @@ inline constexpr int kRateEvery = 26;
 inline constexpr int kRefusalsThatEndPrompting = 2;
 
 // Restarting a level asks for an interstitial once the play count is above 30.
-constexpr bool RestartShowsInterstitial(std::int32_t playTimes) { return playTimes > kInterstitialAbove; }
+constexpr bool RestartShowsInterstitial(std::int32_t playTimes) {
+  return playTimes > kInterstitialAbove;
+}
 
 // After a completion (play count already raised): 35, 40, 45, ...
 constexpr bool CompletionShowsInterstitial(std::int32_t playTimes) {
-    return playTimes > kInterstitialAbove && playTimes % kInterstitialEvery == 0;
+  return playTimes > kInterstitialAbove && playTimes % kInterstitialEvery == 0;
 }
 
 // After a completion: 26, 52, 78, ... while the player has not rated.
 constexpr bool CompletionShowsRatePrompt(std::int32_t playTimes, std::int32_t hasRated) {
-    return hasRated == 0 && playTimes % kRateEvery == 0;
+  return hasRated == 0 && playTimes % kRateEvery == 0;
 }
 
 // Where the game opens at launch, given F = highest finished level.
 enum class StartupTarget { Menu, Game };
 struct StartupChoice {
-    StartupTarget target;
-    std::int32_t level;  // level to open when target is Game
+  StartupTarget target;
+  std::int32_t level;  // level to open when target is Game
 };
 constexpr StartupChoice ChooseStartup(std::int32_t finished, std::int32_t totalLevels) {
-    if (finished >= 1 && finished < totalLevels) return {StartupTarget::Game, finished + 1};
-    return {StartupTarget::Menu, 0};
+  if (finished >= 1 && finished < totalLevels) return {StartupTarget::Game, finished + 1};
+  return {StartupTarget::Menu, 0};
 }
 
 // First cell the level list shows: the current level's cell with up to 8 before it.
-constexpr std::int32_t LevelListOpeningIndex(std::int32_t finished) { return finished < 16 ? 0 : finished - 8; }
+constexpr std::int32_t LevelListOpeningIndex(std::int32_t finished) {
+  return finished < 16 ? 0 : finished - 8;
+}
 
 // Looks of the cell with index i (level i + 1) for F finished levels. Every
 // cell shows its number, locked ones too.
 struct CellLooks {
-    bool finished;
-    bool current;
-    bool number;
-    bool locked;
-    friend constexpr bool operator==(const CellLooks&, const CellLooks&) = default;
+  bool finished;
+  bool current;
+  bool number;
+  bool locked;
+  friend constexpr bool operator==(const CellLooks&, const CellLooks&) = default;
 };
 constexpr CellLooks LooksForCell(std::int32_t index, std::int32_t finished) {
-    return {index < finished, index == finished, true, index > finished};
+  return {index<finished, index == finished, true, index> finished};
 }
-constexpr bool CellCanStartLevel(std::int32_t index, std::int32_t finished) { return index <= finished; }
+constexpr bool CellCanStartLevel(std::int32_t index, std::int32_t finished) {
+  return index <= finished;
+}
 
 // Stars for a win in `moves` pours on a level whose shortest solution takes
 // `par` (0: unknown): three at par or better, two within a quarter of par
 // more (rounded up, at least two moves), one for any other win; a level with
 // no known par gives one star.
-constexpr std::int32_t TwoStarSlack(std::int32_t par) { return par <= 0 ? 0 : std::max(2, (par + 3) / 4); }
+constexpr std::int32_t TwoStarSlack(std::int32_t par) {
+  return par <= 0 ? 0 : std::max(2, (par + 3) / 4);
+}
 constexpr std::int32_t StarsFor(std::int32_t moves, std::int32_t par) {
-    if (par <= 0) return 1;
-    if (moves <= par) return 3;
-    if (moves <= par + TwoStarSlack(par)) return 2;
-    return 1;
+  if (par <= 0) return 1;
+  if (moves <= par) return 3;
+  if (moves <= par + TwoStarSlack(par)) return 2;
+  return 1;
 }
 
 // Uniform scale that makes a sprite of half-extents (ex, ey) cover a view of
 // height viewHeight on a screen of w x h pixels, keeping its proportions.
 constexpr float BackgroundFitScale(float viewHeight, float screenW, float screenH, float ex, float ey) {
-    const float screenAspect = screenW / screenH;
-    const float spriteAspect = ex / ey;
-    if (screenAspect >= spriteAspect) return (viewHeight * screenW / screenH) / (2.0f * ex);
-    return viewHeight / (2.0f * ey);
+  const float screenAspect = screenW / screenH;
+  const float spriteAspect = ex / ey;
+  if (screenAspect >= spriteAspect) return (viewHeight * screenW / screenH) / (2.0f * ex);
+  return viewHeight / (2.0f * ey);
 }
 
 }  // namespace decant::ui_rules

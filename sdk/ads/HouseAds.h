@@ -12,18 +12,18 @@ namespace sdk::ads {
 enum class Format { Banner, Interstitial, Rewarded };
 
 struct HouseAd {
-    std::string id;
-    Format format = Format::Interstitial;
-    std::string title;
-    std::string body;
-    std::string action;             // text of the call-to-action control
-    std::string link;               // what the call to action opens; empty: it closes the ad
-    std::string background = "#203040";
-    std::string foreground = "#FFFFFF";
-    std::string accent = "#F0A030";
-    double countdownSeconds = 5.0;  // rewarded: how long to watch for the reward
-    std::string rewardType = "coins";
-    double rewardAmount = 10.0;
+  std::string id;
+  Format format = Format::Interstitial;
+  std::string title;
+  std::string body;
+  std::string action;  // text of the call-to-action control
+  std::string link;    // what the call to action opens; empty: it closes the ad
+  std::string background = "#203040";
+  std::string foreground = "#FFFFFF";
+  std::string accent = "#F0A030";
+  double countdownSeconds = 5.0;  // rewarded: how long to watch for the reward
+  std::string rewardType = "coins";
+  double rewardAmount = 10.0;
 };
 
 /// Parses a catalogue: {"ads": [{"id", "format": "banner"|"interstitial"|"rewarded", "title",

@@ -16,12 +16,12 @@
 namespace sdk {
 
 enum class DependencyStatus {
-    Available,
-    ServiceMissing,
-    ServiceOutdated,
-    ServiceDisabled,
-    PermissionDenied,
-    UnknownError,
+  Available,
+  ServiceMissing,
+  ServiceOutdated,
+  ServiceDisabled,
+  PermissionDenied,
+  UnknownError,
 };
 
 /// The status's name, as shown in log lines ("Available", "ServiceMissing", ...).
@@ -31,41 +31,41 @@ const char* ToString(DependencyStatus status);
 /// completes it (or on that pool at once, when added after completion).
 template <class T>
 class Pending {
-public:
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable done;
-        std::optional<T> value;
-        std::vector<std::function<void(const T&)>> handlers;
-    };
+ public:
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<T> value;
+    std::vector<std::function<void(const T&)>> handlers;
+  };
 
-    Pending() : _shared(std::make_shared<Shared>()) {}
+  Pending() : _shared(std::make_shared<Shared>()) {}
 
-    bool IsCompleted() const {
-        std::lock_guard lock(_shared->mutex);
-        return _shared->value.has_value();
-    }
-    /// The result; raises std::logic_error while still pending.
-    T Result() const {
-        std::lock_guard lock(_shared->mutex);
-        if (!_shared->value) throw std::logic_error("result still pending");
-        return *_shared->value;
-    }
-    /// Waits up to `seconds` for the result; true when it is there.
-    bool WaitFor(double seconds) const;
-    void OnCompleted(std::function<void(const T&)> handler) const;
+  bool IsCompleted() const {
+    std::lock_guard lock(_shared->mutex);
+    return _shared->value.has_value();
+  }
+  /// The result; raises std::logic_error while still pending.
+  T Result() const {
+    std::lock_guard lock(_shared->mutex);
+    if (!_shared->value) throw std::logic_error("result still pending");
+    return *_shared->value;
+  }
+  /// Waits up to `seconds` for the result; true when it is there.
+  bool WaitFor(double seconds) const;
+  void OnCompleted(std::function<void(const T&)> handler) const;
 
-    /// Completes it (worker side).
-    void Complete(T value) const;
+  /// Completes it (worker side).
+  void Complete(T value) const;
 
-private:
-    std::shared_ptr<Shared> _shared;
+ private:
+  std::shared_ptr<Shared> _shared;
 };
 
 struct DependencyCheckSettings {
-    DependencyStatus status = DependencyStatus::Available;
-    double delaySeconds = 0.2;
-    bool neverCompletes = false;
+  DependencyStatus status = DependencyStatus::Available;
+  double delaySeconds = 0.2;
+  bool neverCompletes = false;
 };
 
 /// Reads "available", "missing", "outdated", "disabled", "denied", "error" or "never",
@@ -82,13 +82,13 @@ Pending<DependencyStatus> CheckAndFixDependenciesAsync();
 
 /// The default application instance the services attach to.
 class PlatformApp {
-public:
-    static PlatformApp* DefaultInstance();
-    const std::string& name() const { return _name; }
+ public:
+  static PlatformApp* DefaultInstance();
+  const std::string& name() const { return _name; }
 
-private:
-    PlatformApp() = default;
-    std::string _name = "[DEFAULT]";
+ private:
+  PlatformApp() = default;
+  std::string _name = "[DEFAULT]";
 };
 
 /// Folder the analytics and crash files are written to. Empty until set, in which
@@ -108,34 +108,34 @@ void ResetServicesForTests();
 
 template <class T>
 bool Pending<T>::WaitFor(double seconds) const {
-    std::unique_lock lock(_shared->mutex);
-    return _shared->done.wait_for(lock, std::chrono::duration<double>(seconds),
-                                  [this] { return _shared->value.has_value(); });
+  std::unique_lock lock(_shared->mutex);
+  return _shared->done.wait_for(lock, std::chrono::duration<double>(seconds),
+                                [this] { return _shared->value.has_value(); });
 }
 
 template <class T>
 void Pending<T>::OnCompleted(std::function<void(const T&)> handler) const {
-    if (!handler) return;
-    std::optional<T> ready;
-    {
-        std::lock_guard lock(_shared->mutex);
-        if (_shared->value) ready = _shared->value;
-        else _shared->handlers.push_back(std::move(handler));
-    }
-    if (ready) PostToTaskPool([handler = std::move(handler), value = *ready] { handler(value); });
+  if (!handler) return;
+  std::optional<T> ready;
+  {
+    std::lock_guard lock(_shared->mutex);
+    if (_shared->value) ready = _shared->value;
+    else _shared->handlers.push_back(std::move(handler));
+  }
+  if (ready) PostToTaskPool([handler = std::move(handler), value = *ready] { handler(value); });
 }
 
 template <class T>
 void Pending<T>::Complete(T value) const {
-    std::vector<std::function<void(const T&)>> handlers;
-    {
-        std::lock_guard lock(_shared->mutex);
-        if (_shared->value) return;
-        _shared->value = value;
-        handlers.swap(_shared->handlers);
-    }
-    _shared->done.notify_all();
-    for (auto& h : handlers) h(value);
+  std::vector<std::function<void(const T&)>> handlers;
+  {
+    std::lock_guard lock(_shared->mutex);
+    if (_shared->value) return;
+    _shared->value = value;
+    handlers.swap(_shared->handlers);
+  }
+  _shared->done.notify_all();
+  for (auto& h : handlers) h(value);
 }
 
 }  // namespace sdk

@@ -126,8 +126,8 @@ class BoardFixture : public ::testing::Test {
       }
     };
     static const TempDir root{[] {
-      const auto dir = std::filesystem::temp_directory_path() /
-                       ("decant-board-test-levels-" + std::to_string(::getpid()));
+      const auto dir =
+          std::filesystem::temp_directory_path() / ("decant-board-test-levels-" + std::to_string(::getpid()));
       std::filesystem::create_directories(dir / "levels");
       for (int no = 1; no <= 8; ++no) {
         const std::string json = "{\"no\": " + std::to_string(no) + ", \"map\": [{\"values\": [0]}]}";

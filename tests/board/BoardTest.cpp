@@ -243,7 +243,7 @@ TEST_F(BoardTest, APourThatFinishesATubeCapsItAndUndoTakesTheCapOff) {
 // Two pours proposed into one empty tube before the first brings any liquid.
 TEST_F(BoardTest, EmptyTargetMarkerLetsOnlyTheLastProposedColourIn) {
   struct Case {
-    int third;          // colour of the third proposal, after red accepted and blue refused
+    int third;  // colour of the third proposal, after red accepted and blue refused
     bool thirdAccepted;
   };
   for (const Case c : {Case{R, false}, Case{B, true}}) {
@@ -477,9 +477,11 @@ TEST_F(BoardTest, ExtraTubeRelaysTheRowAndTakesAnyColour) {
   Settle();
   ASSERT_EQ(board->Tubes().size(), 5u);
   // Three over two on the 540 x 960 screen, 1.7 apart around the board at (0, 0.4).
-  const engine::Vec2 expected[] = {{-1.7f, 0.590476f}, {0.0f, 0.590476f}, {1.7f, 0.590476f},
-                                   {-0.85f, -4.590476f}, {0.85f, -4.590476f}};
-  const auto near = [](engine::Vec2 a, engine::Vec2 b) { return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f; };
+  const engine::Vec2 expected[] = {
+      {-1.7f, 0.590476f}, {0.0f, 0.590476f}, {1.7f, 0.590476f}, {-0.85f, -4.590476f}, {0.85f, -4.590476f}};
+  const auto near = [](engine::Vec2 a, engine::Vec2 b) {
+    return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f;
+  };
   for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(near(Pos(TubeAt(i)), expected[i])) << i;
     const engine::Vec3 home = TubeAt(i)->HomePosition();
@@ -650,7 +652,8 @@ TEST_F(BoardTest, LiquidIsConservedAcrossRandomOverlappingPours) {
       EXPECT_FALSE(board->Marks(i).pouring);
       // At rest the tubes show exactly what the board model holds.
       TubeUnits shown;
-      for (const LiquidLayer* s : t->Layers()) shown.insert(shown.end(), static_cast<std::size_t>(s->Amount()), s->ColorId());
+      for (const LiquidLayer* s : t->Layers())
+        shown.insert(shown.end(), static_cast<std::size_t>(s->Amount()), s->ColorId());
       EXPECT_EQ(shown, board->State().tubes[i]) << "tube " << i;
       for (auto* s : t->Layers()) EXPECT_EQ(s->Amount(), std::round(s->Amount()));
       for (std::size_t i = 1; i < t->Layers().size(); ++i)

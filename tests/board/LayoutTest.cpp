@@ -30,10 +30,10 @@ struct RowCase {
 
 TEST(BoardLayout, RowSizesFollowCountAndAspect) {
   const std::vector<RowCase> cases = {
-      {5, {3, 2}, {}},          {6, {3, 3}, {}},          {7, {4, 3}, {}},          {8, {4, 4}, {}},
-      {9, {5, 4}, {}},          {10, {5, 5}, {}},         {11, {6, 5}, {4, 4, 3}},  {12, {6, 6}, {4, 4, 4}},
-      {13, {7, 6}, {5, 5, 3}},  {14, {7, 7}, {5, 5, 4}},  {15, {8, 7}, {6, 6, 3}},  {16, {8, 8}, {6, 6, 4}},
-      {17, {9, 8}, {6, 6, 5}},  {18, {9, 9}, {6, 6, 6}},
+      {5, {3, 2}, {}},         {6, {3, 3}, {}},         {7, {4, 3}, {}},         {8, {4, 4}, {}},
+      {9, {5, 4}, {}},         {10, {5, 5}, {}},        {11, {6, 5}, {4, 4, 3}}, {12, {6, 6}, {4, 4, 4}},
+      {13, {7, 6}, {5, 5, 3}}, {14, {7, 7}, {5, 5, 4}}, {15, {8, 7}, {6, 6, 3}}, {16, {8, 8}, {6, 6, 4}},
+      {17, {9, 8}, {6, 6, 5}}, {18, {9, 9}, {6, 6, 6}},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.count);
@@ -96,8 +96,8 @@ TEST(BoardLayout, RowHeightsOfTheWorkedExamples) {
   struct Case {
     int count;
     float aspect;
-    float width;             // assumed board width, L = 1
-    std::vector<float> ys;   // one per row, origin at y = 0.5, worked out by hand
+    float width;            // assumed board width, L = 1
+    std::vector<float> ys;  // one per row, origin at y = 0.5, worked out by hand
   };
   const std::vector<Case> cases = {
       {8, 0.5f, 6.0f, {-0.185714f, -3.614286f}},

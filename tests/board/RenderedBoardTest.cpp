@@ -17,8 +17,7 @@ class RenderedBoardTest : public ::testing::Test {
     engine::Prefs::UseInMemoryForTests();
     PlayerData::IsPaused = false;
   }
-  Board* Open(engine::HeadlessDriver& driver, const Columns& columns,
-                               std::function<void()> extra = {}) {
+  Board* Open(engine::HeadlessDriver& driver, const Columns& columns, std::function<void()> extra = {}) {
     PlayerData::levelToPlay = decant::LevelToPlay{GameDifficulty::Easy, MakeLevelRecord(columns)};
     driver.BuildScene([extra] {
       BuildBoard();

@@ -94,7 +94,8 @@ TEST(BoardTuning, BadValuesFallBackOneByOneWithAWarning) {
     EXPECT_EQ(warnings[0].rfind(c.warns, 0), 0u) << warnings[0];
   }
   std::vector<std::string> warnings;
-  const BoardTuning mixed = ParseBoardTuning(R"({"minTubeSpacing": 2, "tube": {"scale": -1, "capacity": 5}})", &warnings);
+  const BoardTuning mixed =
+      ParseBoardTuning(R"({"minTubeSpacing": 2, "tube": {"scale": -1, "capacity": 5}})", &warnings);
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_FLOAT_EQ(mixed.minTubeSpacing, 2.0f);
   EXPECT_FLOAT_EQ(mixed.tube.scale, BoardTuning{}.tube.scale);
@@ -107,7 +108,8 @@ TEST(BoardTuning, ColoursThatDoNotReadFallBack) {
   t.tube.glossColor = "#12345";
   t.fallbackLiquidColors = {"#FF0000", "red"};
   std::vector<std::string> warnings;
-  CheckColours(t, [](const std::string& c) { return (c.size() == 7 || c.size() == 9) && c[0] == '#'; }, warnings);
+  CheckColours(
+      t, [](const std::string& c) { return (c.size() == 7 || c.size() == 9) && c[0] == '#'; }, warnings);
   EXPECT_TRUE(t == BoardTuning{});
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0], "cameraBackground is \"zzz\", not a colour; using #1C2438");

@@ -90,7 +90,9 @@ Leaning Turned(const Glass& g, engine::Vec2 pivot, float degrees, engine::Vec2 a
   out.radius = g.radius;
   return out;
 }
-Quad QuadOf(const Box& b) { return {{{b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}}}; }
+Quad QuadOf(const Box& b) {
+  return {{{b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}}};
+}
 
 // Separating axes of two convex quads: true when they share area.
 bool Crosses(const Quad& q, const Quad& r) {
@@ -169,13 +171,13 @@ class ScreenShapeTest : public BoardFixture {};
 
 TEST_F(ScreenShapeTest, TubesStayApartOnScreenAndLargeEnoughToTap) {
   const UiShape ui = ReadUiShape();
-  const Shape shapes[] = {{540, 960, false}, {1080, 1920, false}, {960, 540, true},
-                          {1536, 2048, true}, {2048, 1536, true}, {1280, 720, true}, {1080, 2400, false}};
+  const Shape shapes[] = {{540, 960, false},  {1080, 1920, false}, {960, 540, true},   {1536, 2048, true},
+                          {2048, 1536, true}, {1280, 720, true},   {1080, 2400, false}};
   for (const Shape& shape : shapes) {
     for (int count = 3; count <= 14; ++count) {
       for (bool extra : {false, true}) {
-        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", " +
-                     std::to_string(count) + " tubes" + (extra ? " and the extra tube" : ""));
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", " + std::to_string(count) +
+                     " tubes" + (extra ? " and the extra tube" : ""));
         engine::Engine::ResetForTests();
         engine::Screen::SetSize(shape.width, shape.height);
         Columns columns;

@@ -96,11 +96,9 @@ TEST_F(TubeTest, FullMeansTheRoundedSumReachesCapacity) {
     bool full;
   };
   const Case cases[] = {
-      {{{0, 4.0f}}, true},
-      {{{0, 1.0f}, {1, 1.0f}, {0, 1.0f}, {1, 1.0f}}, true},
-      {{{0, 3.0f}}, false},
-      {{{0, 3.5f}}, true},   // rounds to 4
-      {{{0, 2.5f}}, false},  // rounds to 2
+      {{{0, 4.0f}}, true},  {{{0, 1.0f}, {1, 1.0f}, {0, 1.0f}, {1, 1.0f}}, true},
+      {{{0, 3.0f}}, false}, {{{0, 3.5f}}, true},  // rounds to 4
+      {{{0, 2.5f}}, false},                       // rounds to 2
       {{}, false},
   };
   for (const Case& c : cases) {
@@ -168,10 +166,16 @@ TEST_F(TubeTest, ApproachSideAndPouringLip) {
     float sx, tx;
     bool rightSide;
   };
-  const Case sides[] = {{2.5f, 0.0f, true},   {2.5f, 2.0f, false}, {-2.5f, -2.0f, true},
-                        {-1.0f, 0.5f, false}, {0.5f, 0.5f, false}, {-2.0f, -1.0f, false},
+  const Case sides[] = {{2.5f, 0.0f, true},
+                        {2.5f, 2.0f, false},
+                        {-2.5f, -2.0f, true},
+                        {-1.0f, 0.5f, false},
+                        {0.5f, 0.5f, false},
+                        {-2.0f, -1.0f, false},
                         // Either side of the edge lean's threshold at 1.7.
-                        {2.5f, 1.8f, false},  {2.5f, 1.6f, true},  {-2.5f, -1.8f, true},
+                        {2.5f, 1.8f, false},
+                        {2.5f, 1.6f, true},
+                        {-2.5f, -1.8f, true},
                         {-2.5f, -1.6f, false}};
   for (const Case& c : sides) {
     EXPECT_EQ(Tube::ApproachesFromRight(c.sx, c.tx), c.rightSide) << c.sx << " " << c.tx;
@@ -290,8 +294,8 @@ TEST(BoardColours, ReadFromTheColourTableOrFallBack) {
   EXPECT_EQ(LoadLiquidColors(tuning),
             (std::vector<engine::Color>{engine::Color::FromHex("#FF0000"), engine::Color::FromHex("#00FF0080")}));
   // Damaged tables: not a list, an entry that is no colour, no colour at all.
-  for (const char* damaged : {R"({"liquidColors": "red"})", R"({"liquidColors": ["#FF0000", "red"]})",
-                              R"({"liquidColors": []})"}) {
+  for (const char* damaged :
+       {R"({"liquidColors": "red"})", R"({"liquidColors": ["#FF0000", "red"]})", R"({"liquidColors": []})"}) {
     assets.Write("tuning/colors.json", damaged);
     std::vector<engine::Color> colors;
     EXPECT_NO_THROW(colors = LoadLiquidColors(tuning)) << damaged;
@@ -307,7 +311,8 @@ TEST(BoardTuningFile, DamagedFileIsNamedAndTheDefaultsAreUsed) {
   const struct {
     const char* text;
     const char* reason;
-  } cases[] = {{R"({"tube": {"scale": )", "not valid JSON"}, {R"({"tube": {"scale": "big"}})", "tube/scale is \"big\", not a number"},
+  } cases[] = {{R"({"tube": {"scale": )", "not valid JSON"},
+               {R"({"tube": {"scale": "big"}})", "tube/scale is \"big\", not a number"},
                {R"({"tube": {"glassColor": "zzz"}})", "tube/glassColor is \"zzz\", not a colour"}};
   for (const auto& c : cases) {
     logged.Clear();

@@ -21,7 +21,9 @@ Bytes RandomBytes(std::mt19937& rng, std::size_t n) {
   return out;
 }
 
-Bytes FromText(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes FromText(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 TEST(LevelCipher, RoundTripsEveryLengthUnderKeysOfEveryFittingKind) {
   std::mt19937 rng(1234);
@@ -41,8 +43,9 @@ TEST(LevelCipher, RoundTripsEveryLengthUnderKeysOfEveryFittingKind) {
 TEST(LevelCipher, InteroperatesWithOtherXxteaImplementationsOfTheSameFraming) {
   // Produced by a general-purpose XXTEA library that appends the length word and
   // fits the key to 16 bytes the same way.
-  const std::string text = "Hello World! \xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\xAD\xE5\x9B\xBD"
-                           "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3\xEF\xBC\x81";
+  const std::string text =
+      "Hello World! \xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\xAD\xE5\x9B\xBD"
+      "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3\xEF\xBC\x81";
   const std::string cipher = "D4t0rVXUDl3bnWdERhqJmFIanfn/6zAxAY9jD6n9MSMQNoD8TOS4rHHcGuE=";
   EXPECT_EQ(LevelCipher::EncryptToBase64String(text, "1234567890"), cipher);
   EXPECT_EQ(LevelCipher::DecryptBase64StringToString(cipher, "1234567890"), text);
@@ -198,8 +201,14 @@ TEST(LevelCipher, InvalidUtf8BecomesReplacementCharacters) {
 
 TEST(Base64, EncodesPerTheStandardAndSkipsWhiteSpace) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF", "+/8="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xFB\xFF", "+/8="},
   };
   for (auto [plain, text] : cases) {
     EXPECT_EQ(Base64Encode(FromText(plain)), text) << plain;
@@ -213,8 +222,10 @@ TEST(Base64, EncodesPerTheStandardAndSkipsWhiteSpace) {
 }
 
 TEST(Base64, RejectsMalformedText) {
-  for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "Zg==Zg==", "Zg=a", "Zm9v!", "Zm-v", "Zm9v_A==", "Zh==",
-                          "Zm9=", "=Zm9", "Zm=A", "\xC3\xA9" "AAA"}) {
+  for (const char* bad :
+       {"Zg", "Zg=", "Zm9", "Z===", "Zg==Zg==", "Zg=a", "Zm9v!", "Zm-v", "Zm9v_A==", "Zh==", "Zm9=", "=Zm9", "Zm=A",
+        "\xC3\xA9"
+        "AAA"}) {
     EXPECT_THROW(Base64Decode(bad), std::invalid_argument) << bad;
   }
 }
@@ -222,12 +233,12 @@ TEST(Base64, RejectsMalformedText) {
 TEST(Utf8, ReplacesEachIllFormedSubpart) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain \xE2\x82\xAC \xF0\x9F\x98\x80", "plain \xE2\x82\xAC \xF0\x9F\x98\x80"},  // valid stays
-      {"\x80", "\xEF\xBF\xBD"},                                         // lone continuation
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                         // overlong
-      {"\xE2\x82", "\xEF\xBF\xBD"},                                     // truncated
-      {"\xE2\x82x", "\xEF\xBF\xBDx"},                                   // truncated before ASCII
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},       // encoded surrogate
-      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+      {"\x80", "\xEF\xBF\xBD"},                                                        // lone continuation
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                        // overlong
+      {"\xE2\x82", "\xEF\xBF\xBD"},                                                    // truncated
+      {"\xE2\x82x", "\xEF\xBF\xBDx"},                                                  // truncated before ASCII
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                        // encoded surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},        // above U+10FFFF
       {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       // Long ASCII runs around the faults, read eight bytes at a time.
       {"abcdefghij\x80klmnopqrstuvwxyz\xE2\x82", "abcdefghij\xEF\xBF\xBDklmnopqrstuvwxyz\xEF\xBF\xBD"},

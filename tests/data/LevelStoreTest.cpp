@@ -41,7 +41,9 @@ class LevelStoreTest : public ::testing::Test {
     engine::Prefs::Close();
     PlayerData::levelToPlay = {};
   }
-  static std::string Encipher(const std::string& json) { return LevelCipher::EncryptToBase64String(json, build::kLevelKey); }
+  static std::string Encipher(const std::string& json) {
+    return LevelCipher::EncryptToBase64String(json, build::kLevelKey);
+  }
   void WriteAsset(const std::string& name, const std::string& text) {
     std::ofstream(assets.path() / name, std::ios::binary) << text;
   }
@@ -138,9 +140,9 @@ TEST_F(LevelStoreTest, BadLevelsAreErrorsNamingTheAsset) {
   EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, 2), std::invalid_argument);
   EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, 3), std::runtime_error);
   EXPECT_THROW(LevelStore::LoadLevel(GameDifficulty::Easy, 4), std::invalid_argument);
-  for (int no : {2, 3, 4}) EXPECT_EQ(message(no).rfind("levels/level_" + std::to_string(no) + ": ", 0), 0u) << message(no);
+  for (int no : {2, 3, 4})
+    EXPECT_EQ(message(no).rfind("levels/level_" + std::to_string(no) + ": ", 0), 0u) << message(no);
   EXPECT_NE(message(4).find("\"map\""), std::string::npos);
-
 }
 
 // Files that read as a level but cannot be played as the level of their place
@@ -216,11 +218,10 @@ TEST_F(LevelStoreTest, WinsAreRecordedWhenTheNextLevelCannotBeRead) {
   const struct {
     int progress, won, expected;
   } cases[] = {
-      {2, 3, 3},  // winning the damaged level itself
-      {2, 4, 4},  // a later level
-      {2, 2, 2},  // replaying a finished one changes nothing
-      {2, 1, 2},
-      {5, 6, 6},  // the next level's file is missing
+      {2, 3, 3},             // winning the damaged level itself
+      {2, 4, 4},             // a later level
+      {2, 2, 2},             // replaying a finished one changes nothing
+      {2, 1, 2}, {5, 6, 6},  // the next level's file is missing
       {5, 5, 5},
   };
   for (const auto& c : cases) {
@@ -247,8 +248,8 @@ TEST(Resources, NamesCannotLeaveTheAssetRoot) {
   std::ofstream(dir.path() / "root" / "big") << big;
   std::ofstream(dir.path() / "root" / "empty");
   std::string buffer;
-  for (const auto& [name, text] : {std::pair<const char*, std::string>{"big", big}, {"levels/a", "inside"}, {"empty", ""},
-                                   {"big", big}}) {
+  for (const auto& [name, text] :
+       {std::pair<const char*, std::string>{"big", big}, {"levels/a", "inside"}, {"empty", ""}, {"big", big}}) {
     ASSERT_TRUE(engine::Resources::ReadText(name, buffer)) << name;
     EXPECT_EQ(buffer, text) << name;
   }

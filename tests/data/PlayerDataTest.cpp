@@ -70,8 +70,19 @@ TEST_F(PlayerDataTest, BooleansAreTrueOnlyForOne) {
 }
 
 TEST_F(PlayerDataTest, DoublesRoundTripExactlyInOneFixedForm) {
-  const double values[] = {0.0, -0.0, 1.0, 0.1, 1.0 / 3.0, 2.0 / 3.0, 123456789.123456789, 1e20, 1e-7, 5e-324,
-                           -1.7976931348623157e308, 1'700'000'000.1234567, 0.30000000000000004,
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           0.1,
+                           1.0 / 3.0,
+                           2.0 / 3.0,
+                           123456789.123456789,
+                           1e20,
+                           1e-7,
+                           5e-324,
+                           -1.7976931348623157e308,
+                           1'700'000'000.1234567,
+                           0.30000000000000004,
                            std::numeric_limits<double>::infinity()};
   for (double v : values) {
     PreferenceHelpers::SetDouble("d", v);

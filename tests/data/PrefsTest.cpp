@@ -50,7 +50,7 @@ TEST(PrefsStore, KeepsOneIntegerOrTextPerKey) {
 
 TEST(PrefsStore, KeysAndTextsAreDataNeverSql) {
   auto store = PrefsStore::OpenInMemory();
-  const std::string tricky[] = {"x'); DELETE FROM prefs; --", "\"quoted\"", "with\nnewline", "caf\xC3\xA9", "?1",
+  const std::string tricky[] = {"x'); DELETE FROM prefs; --",  "\"quoted\"", "with\nnewline", "caf\xC3\xA9", "?1",
                                 std::string("nul\0inside", 10)};
   store->SetInt("keep", 1);
   for (const std::string& key : tricky) store->SetString(key, key + " value");
@@ -372,7 +372,7 @@ TEST(Prefs, UnusableDataFolderFallsBackToMemoryOnce) {
   std::ofstream(dir.path() / "plain") << "x";
   std::filesystem::create_directories(dir.path() / "taken" / Prefs::kFileName);
   for (const std::filesystem::path& folder : {dir.path() / "plain", dir.path() / "plain" / "below",
-                                             std::filesystem::path("/dev/null"), dir.path() / "taken"}) {
+                                              std::filesystem::path("/dev/null"), dir.path() / "taken"}) {
     DataDir::Set(folder);
     Prefs::Close();
     Prefs::SetInt("Easy_Level_Complete", 4);

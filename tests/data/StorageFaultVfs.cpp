@@ -107,10 +107,25 @@ struct StorageFaultVfs::File {
   static int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
   static constexpr sqlite3_io_methods kMethods = {
-      3,         &Close,     &Read,       &Write,       &Truncate, &Sync,     &FileSize,
-      &Lock,     &Unlock,    &CheckReservedLock,        &FileControl,        &SectorSize,
-      &DeviceCharacteristics, &ShmMap,    &ShmLock,     &ShmBarrier,         &ShmUnmap,
-      &Fetch,    &Unfetch,
+      3,
+      &Close,
+      &Read,
+      &Write,
+      &Truncate,
+      &Sync,
+      &FileSize,
+      &Lock,
+      &Unlock,
+      &CheckReservedLock,
+      &FileControl,
+      &SectorSize,
+      &DeviceCharacteristics,
+      &ShmMap,
+      &ShmLock,
+      &ShmBarrier,
+      &ShmUnmap,
+      &Fetch,
+      &Unfetch,
   };
 };
 
@@ -138,9 +153,7 @@ StorageFaultVfs::StorageFaultVfs() {
   vfs_.xSleep = [](sqlite3_vfs* v, int us) { return Base(v)->xSleep(Base(v), us); };
   vfs_.xCurrentTime = [](sqlite3_vfs* v, double* out) { return Base(v)->xCurrentTime(Base(v), out); };
   vfs_.xGetLastError = [](sqlite3_vfs* v, int n, char* out) { return Base(v)->xGetLastError(Base(v), n, out); };
-  vfs_.xCurrentTimeInt64 = [](sqlite3_vfs* v, sqlite3_int64* out) {
-    return Base(v)->xCurrentTimeInt64(Base(v), out);
-  };
+  vfs_.xCurrentTimeInt64 = [](sqlite3_vfs* v, sqlite3_int64* out) { return Base(v)->xCurrentTimeInt64(Base(v), out); };
   if (Function<decltype(sqlite3_vfs_register)>("sqlite3_vfs_register")(&vfs_, 1) != SQLITE_OK)
     throw std::runtime_error("cannot register the storage-fault file system");
 }

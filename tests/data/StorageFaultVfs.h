@@ -42,7 +42,7 @@ class StorageFaultVfs {
  private:
   struct Change {
     sqlite3_int64 offset;
-    std::string bytes;               // written at offset
+    std::string bytes;                        // written at offset
     std::optional<sqlite3_int64> truncateTo;  // or a truncation
   };
   struct Stored {

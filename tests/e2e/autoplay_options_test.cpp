@@ -46,9 +46,9 @@ TEST(AutoplayOptions, TakesItsOwnAndLeavesTheRest) {
 
   std::vector<std::string> none{"--level", "4"};
   EXPECT_FALSE(autoplay::TakeOptions(none, app));
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--autoplay"},
-                                       std::vector<std::string>{"--autoplay-limit", "5"},
-                                       std::vector<std::string>{"--autoplay", "1-2", "--autoplay-limit", "0"}}) {
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--autoplay"}, std::vector<std::string>{"--autoplay-limit", "5"},
+        std::vector<std::string>{"--autoplay", "1-2", "--autoplay-limit", "0"}}) {
     EXPECT_THROW(autoplay::TakeOptions(bad, app), std::invalid_argument);
   }
 }

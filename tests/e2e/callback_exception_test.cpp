@@ -113,7 +113,8 @@ TEST_F(CallbackExceptions, NeverStopTheGame) {
   const std::string reports = Reports();
   for (const char* where : {"per-frame update", "routine", "delayed call"}) {
     EXPECT_NE(reports.find(std::string("thrown on purpose from the ") + where), std::string::npos)
-        << where << " is not in the crash reports:\n" << reports;
+        << where << " is not in the crash reports:\n"
+        << reports;
     EXPECT_NE(errors.find(where), std::string::npos) << where << " is not on the error log";
   }
 }

@@ -130,7 +130,8 @@ TEST(CommandLine, TerminationSignalEndsHeadlessRuns) {
   EXPECT_EQ(ended.code, 0) << ended.err;
 
   Child autoplay({DECANT_EXE, "--headless", "--autoplay", "1-1490"});
-  autoplay.Read(std::chrono::seconds(60), [](const std::string& out) { return out.find(": won in") != std::string::npos; });
+  autoplay.Read(std::chrono::seconds(60),
+                [](const std::string& out) { return out.find(": won in") != std::string::npos; });
   autoplay.Signal(SIGTERM);
   const ChildResult stopped = autoplay.Finish(std::chrono::seconds(30));
   EXPECT_TRUE(stopped.exited) << "killed by signal " << stopped.code;

@@ -163,7 +163,8 @@ TEST(KilledGame, KeepsEveryFinishedLevel) {
     EXPECT_TRUE(CorruptCopies(data.path()).empty()) << "the store was damaged by a kill in round " << round;
   }
   std::cout << "killed " << kKilledRounds << " runs: " << inPlay << " with levels left to play, " << afterAWin
-            << " of them after a win of their own; " << resumed << " runs resumed from stored progress (first win after "
+            << " of them after a win of their own; " << resumed
+            << " runs resumed from stored progress (first win after "
             << std::chrono::duration<double, std::milli>(toFirstWin).count() << " ms, then "
             << std::chrono::duration<double, std::milli>(perLevel).count() << " ms a level)" << std::endl;
   EXPECT_EQ(inPlay, kKilledRounds) << "a kill landed after the last level";
@@ -209,10 +210,16 @@ struct DamageCase {
   std::string (*how)(std::string);
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 const DamageCase kDamages[] = {
-    {"flipped byte", [](std::string b) { b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x01); return b; }},
+    {"flipped byte",
+     [](std::string b) {
+       b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x01);
+       return b;
+     }},
     {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }},
     {"emptied", [](std::string) { return std::string(); }},
 };
@@ -224,8 +231,8 @@ class DamagedLevel : public DamagedAssets, public ::testing::WithParamInterface<
 TEST_P(DamagedLevel, IsNamedAndCostsNoProgress) {
   Damage damage("levels/level_3", GetParam().how);
   TempFolder data("level");
-  const ChildResult r = RunChild(
-      Game({"--autoplay", "1-4", "--autoplay-limit", "20", "--assets", Assets(), "--data-dir", data.str()}));
+  const ChildResult r =
+      RunChild(Game({"--autoplay", "1-4", "--autoplay-limit", "20", "--assets", Assets(), "--data-dir", data.str()}));
   ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Level file levels/level_3 could not be loaded: "), std::string::npos) << r.err;
@@ -252,8 +259,8 @@ TEST_P(DamagedLevel, AtStartUpLeadsToTheMenu) {
   EXPECT_EQ(start.err.find("Exception in routine"), std::string::npos) << start.err;
 
   // Where start-up led: autoplay finds the menu, not a board.
-  const ChildResult play = RunChild(
-      Game({"--autoplay", "3-3", "--autoplay-limit", "5", "--assets", Assets(), "--data-dir", data.str()}));
+  const ChildResult play =
+      RunChild(Game({"--autoplay", "3-3", "--autoplay-limit", "5", "--assets", Assets(), "--data-dir", data.str()}));
   EXPECT_NE(play.out.find("scene \"02menu\""), std::string::npos) << play.out;
   EXPECT_EQ(StoredProgress(data.path()), 2);
 }
@@ -286,12 +293,11 @@ TEST_F(DamagedAssets, LevelWithAnUnknownColourIsRefused) {
   EXPECT_NE(r.err.find("levels/level_3: colour id 12 is not one of the 12 colours"), std::string::npos) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedLevel, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                           std::string n = info.param.what;
-                           std::replace(n.begin(), n.end(), ' ', '_');
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedLevel, ::testing::ValuesIn(kDamages), [](const auto& info) {
+  std::string n = info.param.what;
+  std::replace(n.begin(), n.end(), ' ', '_');
+  return n;
+});
 
 // ---- damaged tuning files -----------------------------------------------------------
 
@@ -306,8 +312,8 @@ TEST_F(DamagedAssets, FilesWithBuiltInFallbacksLetPlayGoOn) {
     SCOPED_TRACE(c.file);
     Damage damage(c.file, kDamages[1].how);
     TempFolder data("fallback");
-    const ChildResult r = RunChild(
-        Game({"--autoplay", "1-2", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
+    const ChildResult r =
+        RunChild(Game({"--autoplay", "1-2", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
     EXPECT_TRUE(r.exited && r.code == 0) << r.out << r.err;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     EXPECT_EQ(StoredProgress(data.path()), 2);
@@ -357,9 +363,11 @@ TEST_F(DamagedAssets, OutOfRangeTuningValuesFallBackOneByOne) {
     nlohmann::json value;
     const char* line;
   } cases[] = {
-      {"tuning/ui.json", "/topBar/labelFontSize", 100000, "tuning/ui.json: topBar/labelFontSize is 100000, not a number"},
+      {"tuning/ui.json", "/topBar/labelFontSize", 100000,
+       "tuning/ui.json: topBar/labelFontSize is 100000, not a number"},
       {"tuning/ui.json", "/finishEffect/particles", 1e8, "tuning/ui.json: finishEffect/particles is 100000000.0, not"},
-      {"tuning/ui.json", "/colors/panel", "zzz", "tuning/ui.json: colors/panel is \"zzz\", not a colour; using #F7F8FC"},
+      {"tuning/ui.json", "/colors/panel", "zzz",
+       "tuning/ui.json: colors/panel is \"zzz\", not a colour; using #F7F8FC"},
       {"tuning/board.json", "/tube/scale", 1e8, "tuning/board.json: tube/scale is 100000000.0, not a number"},
       {"tuning/board.json", "/tube/glassColor", "zzz", "tuning/board.json: tube/glassColor is \"zzz\", not a colour"},
   };
@@ -373,8 +381,8 @@ TEST_F(DamagedAssets, OutOfRangeTuningValuesFallBackOneByOne) {
     }));
   }
   TempFolder data("tuning-values");
-  const ChildResult r = RunChild(
-      Game({"--autoplay", "1-2", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
+  const ChildResult r =
+      RunChild(Game({"--autoplay", "1-2", "--autoplay-limit", "60", "--assets", Assets(), "--data-dir", data.str()}));
   ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   for (const auto& c : cases) {
@@ -416,19 +424,41 @@ struct PrefsDamage {
   int salvaged;   // rows read back from the store set aside (when not readable)
 };
 
-void PrintTo(const PrefsDamage& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PrefsDamage& c, std::ostream* os) {
+  *os << c.what;
+}
 
 const PrefsDamage kPrefsDamages[] = {
     {"not_a_database", [](std::string) { return std::string(4096, 'x'); }, false, 0},
     {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }, false, 0},  // the values' page is gone
     // Every row comes back: the progress, the play count and each level's best moves and stars.
-    {"header_byte", [](std::string b) { b[3] = static_cast<char>(b[3] ^ 0xFF); return b; }, false, 8},
+    {"header_byte",
+     [](std::string b) {
+       b[3] = static_cast<char>(b[3] ^ 0xFF);
+       return b;
+     },
+     false, 8},
     // The first value's cell is damaged: the progress is lost, the other rows come back.
-    {"page_byte", [](std::string b) { b[b.size() / 2 + 8] = static_cast<char>(b[b.size() / 2 + 8] ^ 0xFF); return b; }, false, 7},
+    {"page_byte",
+     [](std::string b) {
+       b[b.size() / 2 + 8] = static_cast<char>(b[b.size() / 2 + 8] ^ 0xFF);
+       return b;
+     },
+     false, 7},
     // Header fields SQLite will not work with (a format it does not know, a write
     // format that would open it read-only): every row comes back.
-    {"schema_format_byte", [](std::string b) { b[47] = 9; return b; }, false, 8},
-    {"write_format_byte", [](std::string b) { b[18] = 3; return b; }, false, 8},
+    {"schema_format_byte",
+     [](std::string b) {
+       b[47] = 9;
+       return b;
+     },
+     false, 8},
+    {"write_format_byte",
+     [](std::string b) {
+       b[18] = 3;
+       return b;
+     },
+     false, 8},
     {"junk_appended", [](std::string b) { return b + std::string(3000, '\x5a'); }, true, 0},
 };
 

@@ -32,12 +32,39 @@ std::optional<double> StdParse(const std::string& text) {
   return v;
 }
 
-const double kValues[] = {0.0,     -0.0,   1.0,     10.0,     100.0,   100000.0, 1e15,  1e16,  1e17,   1e20,
-                          1e21,    123456789012345680.0,       0.1,     0.5,      1.5,   -2.25, 1e-5,   1e-7,
-                          0.001,   3.14159, 1.0 / 3.0,        2.0 / 3.0, 1e300,   -1e-300, 5e-324,
-                          std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-                          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                          1767200000.123456, 1767200000.0, 2.5e-10, -1.5e300};
+const double kValues[] = {0.0,
+                          -0.0,
+                          1.0,
+                          10.0,
+                          100.0,
+                          100000.0,
+                          1e15,
+                          1e16,
+                          1e17,
+                          1e20,
+                          1e21,
+                          123456789012345680.0,
+                          0.1,
+                          0.5,
+                          1.5,
+                          -2.25,
+                          1e-5,
+                          1e-7,
+                          0.001,
+                          3.14159,
+                          1.0 / 3.0,
+                          2.0 / 3.0,
+                          1e300,
+                          -1e-300,
+                          5e-324,
+                          std::numeric_limits<double>::max(),
+                          std::numeric_limits<double>::min(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          1767200000.123456,
+                          1767200000.0,
+                          2.5e-10,
+                          -1.5e300};
 
 TEST(NumberText, WritesWhatToCharsWrites) {
   std::mt19937_64 random(7);
@@ -54,10 +81,39 @@ TEST(NumberText, WritesWhatToCharsWrites) {
 }
 
 TEST(NumberText, ReadsWhatFromCharsReads) {
-  const char* texts[] = {"0",    "-0",  "1",      "10",     "0.1",   ".5",    "5.",   "-2.25", "1e5",  "1E-5",
-                         "1e+20", "1e",  "1e+",    "1.5e3x", "",      "-",     ".",    "+1",    " 1",   "1 ",
-                         "0x10",  "inf", "-Infinity", "nan",  "1e400", "-1e400", "abc",  "1..2",  "12,5", "00012",
-                         "0.10000000000000001", "1767200000.123456", "4.9406564584124654e-324"};
+  const char* texts[] = {"0",
+                         "-0",
+                         "1",
+                         "10",
+                         "0.1",
+                         ".5",
+                         "5.",
+                         "-2.25",
+                         "1e5",
+                         "1E-5",
+                         "1e+20",
+                         "1e",
+                         "1e+",
+                         "1.5e3x",
+                         "",
+                         "-",
+                         ".",
+                         "+1",
+                         " 1",
+                         "1 ",
+                         "0x10",
+                         "inf",
+                         "-Infinity",
+                         "nan",
+                         "1e400",
+                         "-1e400",
+                         "abc",
+                         "1..2",
+                         "12,5",
+                         "00012",
+                         "0.10000000000000001",
+                         "1767200000.123456",
+                         "4.9406564584124654e-324"};
   for (const char* text : texts) {
     const std::optional<double> ours = NumberText::Parse(text);
     const std::optional<double> theirs = StdParse(text);

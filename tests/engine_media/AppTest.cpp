@@ -21,8 +21,9 @@ using namespace engine;
 namespace {
 
 TEST(AppOptions, EngineOptionsAreTakenAndTheRestLeftForTheGame) {
-  std::vector<std::string> args{"--headless", "--level", "7", "--frames", "12", "--screenshot", "s.png",
-                                "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seed", "42", "--window", "270x480"};
+  std::vector<std::string> args{"--headless",   "--level", "7",          "--frames", "12",
+                                "--screenshot", "s.png",   "--data-dir", "/tmp/d",   "--assets",
+                                "/tmp/a",       "--seed",  "42",         "--window", "270x480"};
   AppOptions o = App::ParseOptions(args);
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 12);
@@ -39,10 +40,17 @@ TEST(AppOptions, EngineOptionsAreTakenAndTheRestLeftForTheGame) {
 }
 
 TEST(AppOptions, BadValuesAreRefusedWithAMessage) {
-  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-           {"--frames"}, {"--frames", "0"}, {"--frames", "ten"}, {"--seed", "-1"}, {"--seed", "99999999999"},
-           {"--window", "540"}, {"--window", "0x960"}, {"--window", "100000x100000"}, {"--window", "540x4097"},
-           {"--screenshot"}, {"--data-dir", ""}}) {
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--frames"},
+                                                                            {"--frames", "0"},
+                                                                            {"--frames", "ten"},
+                                                                            {"--seed", "-1"},
+                                                                            {"--seed", "99999999999"},
+                                                                            {"--window", "540"},
+                                                                            {"--window", "0x960"},
+                                                                            {"--window", "100000x100000"},
+                                                                            {"--window", "540x4097"},
+                                                                            {"--screenshot"},
+                                                                            {"--data-dir", ""}}) {
     EXPECT_THROW(App::ParseOptions(bad), std::invalid_argument) << bad[0];
   }
 }
@@ -64,9 +72,7 @@ TEST(App, HeadlessRunWritesTheLastFrameAndKeepsTheDataDir) {
     EXPECT_EQ(App::current(), &app);
     EXPECT_EQ(App::dataDir(), o.dataDir);
     EXPECT_TRUE(std::filesystem::is_directory(o.dataDir));
-    SceneManager::Register("app-test", [] {
-      mediatest::MakeCamera()->backgroundColor = Color{0, 0, 1, 1};
-    });
+    SceneManager::Register("app-test", [] { mediatest::MakeCamera()->backgroundColor = Color{0, 0, 1, 1}; });
     SceneManager::LoadSceneNow("app-test");
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.framesRun(), 3);
@@ -160,9 +166,7 @@ TEST(App, WindowRunCapturesTheLastFrameBeforePresenting) {
   o.screenshot = shot.string();
   {
     App app(o);
-    SceneManager::Register("app-window-test", [] {
-      mediatest::MakeCamera()->backgroundColor = Color{1, 0, 0, 1};
-    });
+    SceneManager::Register("app-window-test", [] { mediatest::MakeCamera()->backgroundColor = Color{1, 0, 0, 1}; });
     SceneManager::LoadSceneNow("app-window-test");
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.framesRun(), 3);

@@ -146,8 +146,18 @@ TEST(Font, KerningFromTheFontTightensPairs) {
 }
 
 TEST(Font, BrokenUtf8AndMissingGlyphsStillDraw) {
-  const int replaced = Render("a\xEF\xBF\xBD" "b").width();  // U+FFFD
-  for (const std::string bad : {"a\xFF" "b", "a\x80" "b", "a\xC0" "b", "a\xED\xA0\x80" "b"}) {
+  const int replaced = Render(
+                           "a\xEF\xBF\xBD"
+                           "b")
+                           .width();  // U+FFFD
+  for (const std::string bad : {"a\xFF"
+                                "b",
+                                "a\x80"
+                                "b",
+                                "a\xC0"
+                                "b",
+                                "a\xED\xA0\x80"
+                                "b"}) {
     SCOPED_TRACE(bad);
     const Image img = Render(bad);
     EXPECT_GE(img.width(), Render("ab").width());

@@ -16,14 +16,17 @@ using namespace engine;
 
 namespace {
 
-std::string TempPath(const char* name) { return mediatest::TempPath(name).string(); }
+std::string TempPath(const char* name) {
+  return mediatest::TempPath(name).string();
+}
 
 TEST(Png, RoundTripKeepsSizeAndPixels) {
   Image img(7, 5);
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 7; ++x) {
-      img.Set(x, y, Rgba8{static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50), 7,
-                          static_cast<std::uint8_t>(255 - x * y)});
+      img.Set(x, y,
+              Rgba8{static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50), 7,
+                    static_cast<std::uint8_t>(255 - x * y)});
     }
   }
   const std::string path = TempPath("roundtrip.png");

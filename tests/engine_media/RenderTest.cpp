@@ -43,9 +43,9 @@ TEST(WorldRender, SpriteCoversItsWorldRectInItsColour) {
   ASSERT_EQ(img.height(), 960);
   // World (1,1) is screen (270 + 96, 480 - 96).
   EXPECT_EQ(Px(img, 366, 384), kRed);
-  EXPECT_EQ(Px(img, 272, 478), kRed);   // just inside the bottom-left corner
-  EXPECT_EQ(Px(img, 266, 484), kBlack); // just outside it
-  EXPECT_EQ(Px(img, 466, 384), kBlack); // right of the square
+  EXPECT_EQ(Px(img, 272, 478), kRed);    // just inside the bottom-left corner
+  EXPECT_EQ(Px(img, 266, 484), kBlack);  // just outside it
+  EXPECT_EQ(Px(img, 466, 384), kBlack);  // right of the square
   // The drawn spot is where the camera maps the world point.
   Vec3 s = Camera::main()->WorldToScreenPoint({1.5f, 0.5f, 0});
   EXPECT_EQ(Px(img, s.x, s.y), kRed);
@@ -161,15 +161,15 @@ TEST_P(SortingOrder, DecidesWhichOverlappingSpriteShows) {
   EXPECT_EQ(d.ReadPixels().At(270, 480), c.secondOnTop ? kGreen : kRed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SortingOrder,
-    ::testing::Values(SortCase{"FrontAboveDefault", "Front", 0, "Default", 0, false},
-                      SortCase{"FrontAboveDefaultWhateverTheOrder", "Front", -5, "Default", 50, false},
-                      SortCase{"DefaultBelowFront", "Default", 0, "Front", 0, true},
-                      SortCase{"HigherOrderOnTop", "Default", 3, "Default", 2, false},
-                      SortCase{"LaterCreatedWinsATie", "Default", 1, "Default", 1, true},
-                      SortCase{"UnknownLayerDrawsAsDefault", "NoSuchLayer", 0, "Front", 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SortingOrder,
+                         ::testing::Values(SortCase{"FrontAboveDefault", "Front", 0, "Default", 0, false},
+                                           SortCase{"FrontAboveDefaultWhateverTheOrder", "Front", -5, "Default", 50,
+                                                    false},
+                                           SortCase{"DefaultBelowFront", "Default", 0, "Front", 0, true},
+                                           SortCase{"HigherOrderOnTop", "Default", 3, "Default", 2, false},
+                                           SortCase{"LaterCreatedWinsATie", "Default", 1, "Default", 1, true},
+                                           SortCase{"UnknownLayerDrawsAsDefault", "NoSuchLayer", 0, "Front", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorldRender, NearerDepthDrawsOnTopWithinALayer) {
   HeadlessDriver d;
@@ -285,8 +285,8 @@ TEST(WorldRender, RotationScaleAndPivotComeFromTheObject) {
   });
   d.Step();
   Image img = d.ReadPixels();
-  EXPECT_EQ(Px(img, 270, 480 - 1.5f * 96), kRed);   // world (0, 1.5): on the upright bar
-  EXPECT_EQ(Px(img, 270 + 1.5f * 96, 480), kBlack); // world (1.5, 0): where the bar lay before turning
+  EXPECT_EQ(Px(img, 270, 480 - 1.5f * 96), kRed);    // world (0, 1.5): on the upright bar
+  EXPECT_EQ(Px(img, 270 + 1.5f * 96, 480), kBlack);  // world (1.5, 0): where the bar lay before turning
   EXPECT_EQ(Px(img, 270 + 2 * 96, 480 - 1.8f * 96), kGreen);
   EXPECT_EQ(Px(img, 270 + 2 * 96, 480 + 0.2f * 96), kBlack);
 }
@@ -364,7 +364,8 @@ TEST(Shapes, AnAddedKindGetsItsNumbersFromTheTableAndScalesOnlyItsSizes) {
                                  Image img(s.width, s.height);
                                  const auto a = static_cast<std::uint8_t>(255.0f * s.Extra("level", 1.0f));
                                  for (int y = 0; y < s.height; ++y) {
-                                   for (int x = 0; x < s.width; ++x) img.Set(x, y, {255, 255, 255, x < s.Extra("thick", 0) ? a : std::uint8_t{0}});
+                                   for (int x = 0; x < s.width; ++x)
+                                     img.Set(x, y, {255, 255, 255, x < s.Extra("thick", 0) ? a : std::uint8_t{0}});
                                  }
                                  return img;
                                },
@@ -399,9 +400,9 @@ TEST(OffscreenCapture, RendersOnlyTheCameraMaskAtTheAskedSize) {
   Image img = RenderCameraToImage(*icon, 64, 32);
   ASSERT_EQ(img.width(), 64);
   ASSERT_EQ(img.height(), 32);
-  EXPECT_EQ(img.At(32, 16), kRed);                  // the green square is culled
-  EXPECT_EQ(img.At(2, 2), (Rgba8{0, 0, 0, 0}));    // transparent background
-  EXPECT_FALSE(icon->targetSize.has_value());       // restored
+  EXPECT_EQ(img.At(32, 16), kRed);               // the green square is culled
+  EXPECT_EQ(img.At(2, 2), (Rgba8{0, 0, 0, 0}));  // transparent background
+  EXPECT_FALSE(icon->targetSize.has_value());    // restored
   EXPECT_THROW(RenderCameraToImage(*icon, 0, 10), std::invalid_argument);
 }
 

@@ -43,7 +43,8 @@ TEST_P(Layout, PlacesTheRectInItsParent) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Layout,
     ::testing::Values(
-        LayoutCase{"CentredFixedSize", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {220, 455, 100, 50}},
+        LayoutCase{
+            "CentredFixedSize", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {220, 455, 100, 50}},
         LayoutCase{"StretchWithMargins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -100}, {20, 50, 500, 860}},
         LayoutCase{"TopBarPinnedToTop", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 120}, {0, 830, 540, 120}},
         LayoutCase{"BottomLeftPivotOffset", {0, 0}, {0, 0}, {0, 0}, {30, 40}, {60, 70}, {30, 40, 60, 70}}),

@@ -78,16 +78,16 @@ struct NearestCase {
 
 TEST(VectorHelpers, NearestPointOnSegment) {
   const NearestCase cases[] = {
-      {{4, 0}, {2, 3}, {2, 0}, 3.0f, false},               // foot of the perpendicular
-      {{4, 0}, {-1, 1}, {0, 0}, std::sqrt(2.0f), true},    // behind the origin
-      {{4, 0}, {6, 1}, {4, 0}, std::sqrt(5.0f), true},     // past the end
-      {{0, 4}, {0, 4}, {0, 4}, 0.0f, false},               // on the segment
-      {{3, 3}, {0, 6}, {3, 3}, std::sqrt(18.0f), true},    // exactly square to the end
-      {{0, 0}, {3, 4}, {0, 0}, 5.0f, true},                // zero-length segment: its one point
+      {{4, 0}, {2, 3}, {2, 0}, 3.0f, false},             // foot of the perpendicular
+      {{4, 0}, {-1, 1}, {0, 0}, std::sqrt(2.0f), true},  // behind the origin
+      {{4, 0}, {6, 1}, {4, 0}, std::sqrt(5.0f), true},   // past the end
+      {{0, 4}, {0, 4}, {0, 4}, 0.0f, false},             // on the segment
+      {{3, 3}, {0, 6}, {3, 3}, std::sqrt(18.0f), true},  // exactly square to the end
+      {{0, 0}, {3, 4}, {0, 0}, 5.0f, true},              // zero-length segment: its one point
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "vec (" << c.vec.x << "," << c.vec.y << ") point ("
-                                    << c.point.x << "," << c.point.y << ")");
+    SCOPED_TRACE(testing::Message() << "vec (" << c.vec.x << "," << c.vec.y << ") point (" << c.point.x << ","
+                                    << c.point.y << ")");
     float distance = -1.0f;
     bool endNearest = !c.endNearest;
     ExpectNear(VE::GetNearestPointToVector(c.vec, c.point, distance, endNearest), c.expected);
@@ -104,13 +104,11 @@ TEST(NumberHelpers, FloorToRoundsTowardsZero) {
   struct {
     int value, digit, expected;
   } const cases[] = {
-      {1234, 2, 1200}, {-1234, 2, -1200}, {57, 0, 57},     {-57, 1, -50},
-      {99, 2, 0},      {5, -1, 0},        {INT_MAX, 9, 2000000000}, {INT_MIN, 9, -2000000000},
-      {123, 10, 0},    {INT_MIN, 0, INT_MIN},
+      {1234, 2, 1200},          {-1234, 2, -1200},         {57, 0, 57},  {-57, 1, -50},         {99, 2, 0}, {5, -1, 0},
+      {INT_MAX, 9, 2000000000}, {INT_MIN, 9, -2000000000}, {123, 10, 0}, {INT_MIN, 0, INT_MIN},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decant::NumberHelpers::FloorTo(c.value, c.digit), c.expected)
-        << c.value << " to " << c.digit;
+    EXPECT_EQ(decant::NumberHelpers::FloorTo(c.value, c.digit), c.expected) << c.value << " to " << c.digit;
   }
 }
 

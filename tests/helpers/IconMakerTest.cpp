@@ -48,9 +48,8 @@ class IconMakerTest : public testing::Test {
   std::vector<std::string> errors;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("decant-icons-" + std::to_string(::getpid()) + "-" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("decant-icons-" + std::to_string(::getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
@@ -62,8 +61,8 @@ class IconMakerTest : public testing::Test {
     fs::remove_all(dir);
   }
 
-  static engine::GameObject* Square(const char* name, engine::Vec3 at, float size, engine::Color color,
-                                    int layer, int order) {
+  static engine::GameObject* Square(const char* name, engine::Vec3 at, float size, engine::Color color, int layer,
+                                    int order) {
     engine::GameObject* go = engine::CreateGameObject(name);
     go->layer = layer;
     go->SetPosition(at);
@@ -202,9 +201,7 @@ class TinyServer {
     if (thread_.joinable()) thread_.join();
     ::close(fd_);
   }
-  std::string Url(const char* path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
  private:
   void ServeOne() {
@@ -233,8 +230,8 @@ std::string ReadBytes(const std::string& path) {
 }
 
 std::string HttpResponse(const std::string& status, const std::string& body) {
-  return "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
+  return "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+         body;
 }
 
 TEST_F(IconMakerTest, PictureLoadCallsCompletedOnceWithTheTextureOrNone) {

@@ -54,8 +54,7 @@ TEST_F(ScrollViewAdaptersTest, RecyclingListScrollsTheItemIntoTheMiddle) {
   EXPECT_FLOAT_EQ(list->contentOffset(), 5000.0f - 250.0f);
   engine::GameObject* cell = list->CellForIndex(50);
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->GetComponent<engine::RectTransform>()->anchoredPosition,
-            view.content().childAnchoredPosition(50));
+  EXPECT_EQ(cell->GetComponent<engine::RectTransform>()->anchoredPosition, view.content().childAnchoredPosition(50));
 
   US::ShowChildInScrollView(view, 500, nullptr, 0);  // past the end: the last item, clamped
   EXPECT_FLOAT_EQ(list->contentOffset(), 9500.0f);

@@ -28,8 +28,8 @@ class AutoplayTest : public BoardFixture {
   }
 
   static Columns ShippedLevel(int no) {
-    const Level level = levels::ReadLevelFile(std::filesystem::path(build::kSourceAssetDir) / "levels" /
-                                                levels::LevelFileName(no));
+    const Level level =
+        levels::ReadLevelFile(std::filesystem::path(build::kSourceAssetDir) / "levels" / levels::LevelFileName(no));
     return levels::ToBoard(level).tubes;
   }
 };

@@ -40,7 +40,9 @@ class ScratchAssets {
   fs::path root_;
 };
 
-std::vector<std::vector<std::int32_t>> BoardOf(const decant::Level& level) { return levels::ToBoard(level).tubes; }
+std::vector<std::vector<std::int32_t>> BoardOf(const decant::Level& level) {
+  return levels::ToBoard(level).tubes;
+}
 
 TEST(PackCurve, StartsGentleGrowsToTheLargestBoardWithBreathers) {
   const levels::LevelPlan first = levels::PlanFor(1);
@@ -134,7 +136,8 @@ TEST(PackFiles, LevelFileRoundTripsAndRefusesForeignText) {
   EXPECT_EQ(back.no, 9);
   EXPECT_EQ(BoardOf(back), board.tubes);
   EXPECT_THROW(levels::DecipherLevel("not base64 at all!", "level_9"), std::runtime_error);
-  const std::string foreign = decant::LevelCipher::EncryptToBase64String(std::string_view("{\"no\":9,\"map\":[]}"), std::string_view("another key"));
+  const std::string foreign = decant::LevelCipher::EncryptToBase64String(std::string_view("{\"no\":9,\"map\":[]}"),
+                                                                         std::string_view("another key"));
   EXPECT_ANY_THROW(levels::DecipherLevel(foreign, "level_9"));
 }
 
@@ -218,16 +221,29 @@ TEST_F(PackVerify, EveryDamageIsNamed) {
        "level_3: "},
       {"wrong no", [](const fs::path& d) { Rewrite(d, 5, levels::ToBoard(levels::ReadLevelFile(d / "level_5")), 6); },
        "level_5: its \"no\" is 6, not 5"},
-      {"unsolvable", [](const fs::path& d) { Rewrite(d, 4, BoardState{{{0, 1, 0, 1}, {1, 0, 1, 0}}}, 4); },
+      {"unsolvable",
+       [](const fs::path& d) {
+         Rewrite(d, 4, BoardState{{{0, 1, 0, 1}, {1, 0, 1, 0}}}, 4);
+       },
        "level_4: cannot be solved"},
-      {"colour outside the table", [](const fs::path& d) { Rewrite(d, 2, BoardState{{{0, 99, 0, 99}, {99, 0, 99, 0}, {}}}, 2); },
+      {"colour outside the table",
+       [](const fs::path& d) {
+         Rewrite(d, 2, BoardState{{{0, 99, 0, 99}, {99, 0, 99, 0}, {}}}, 2);
+       },
        "level_2: uses colour id 99"},
-      {"colour not filling a tube", [](const fs::path& d) { Rewrite(d, 2, BoardState{{{0, 1, 0}, {1, 0, 1, 1}, {}}}, 2); },
+      {"colour not filling a tube",
+       [](const fs::path& d) {
+         Rewrite(d, 2, BoardState{{{0, 1, 0}, {1, 0, 1, 1}, {}}}, 2);
+       },
        "level_2: colour 0 has 3 layers"},
-      {"starts solved", [](const fs::path& d) { Rewrite(d, 6, BoardState{{{0, 0, 0, 0}, {1, 1, 1, 1}, {}}}, 6); },
+      {"starts solved",
+       [](const fs::path& d) {
+         Rewrite(d, 6, BoardState{{{0, 0, 0, 0}, {1, 1, 1, 1}, {}}}, 6);
+       },
        "level_6: starts solved"},
       {"missing level", [](const fs::path& d) { fs::remove(d / "level_7"); }, "level_7: is missing"},
-      {"stray file", [](const fs::path& d) { levels::WriteFile(d / "level_07", "x"); }, "level_07: is not a level file"},
+      {"stray file", [](const fs::path& d) { levels::WriteFile(d / "level_07", "x"); },
+       "level_07: is not a level file"},
       {"manifest claims too few moves",
        [](const fs::path& d) {
          auto rows = levels::ParseManifest(levels::ReadFile(d / levels::kManifestName), "m");
@@ -245,11 +261,10 @@ TEST_F(PackVerify, EveryDamageIsNamed) {
     options.dir = copy;
     options.colourTable = assets_->Levels().parent_path() / "tuning" / "colors.json";
     const levels::VerifyReport report = levels::VerifyPack(options);
-    const bool named = std::any_of(report.errors.begin(), report.errors.end(), [&](const std::string& e) {
-      return e.find(damage.expected) != std::string::npos;
-    });
-    EXPECT_TRUE(named) << damage.what << ": no error contains \"" << damage.expected << "\"; first error: "
-                       << (report.errors.empty() ? "(none)" : report.errors.front());
+    const bool named = std::any_of(report.errors.begin(), report.errors.end(),
+                                   [&](const std::string& e) { return e.find(damage.expected) != std::string::npos; });
+    EXPECT_TRUE(named) << damage.what << ": no error contains \"" << damage.expected
+                       << "\"; first error: " << (report.errors.empty() ? "(none)" : report.errors.front());
     fs::remove_all(copy);
   }
 }
@@ -293,8 +308,7 @@ TEST(CommittedPack, MatchesTheGeneratorAndTheManifest) {
 // What a player feels over the pack: the shortest solutions get longer block by
 // block, and positions offer more choices later on.
 TEST(CommittedPack, DifficultyGrowsOnAverage) {
-  const auto rows =
-      levels::ParseManifest(levels::ReadFile(kAssets / "levels" / levels::kManifestName), "manifest.tsv");
+  const auto rows = levels::ParseManifest(levels::ReadFile(kAssets / "levels" / levels::kManifestName), "manifest.tsv");
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(levels::kPackSize));
   constexpr std::size_t kBlock = 250;
   double previous = 0.0;

@@ -15,7 +15,9 @@ using decant::BoardState;
 using decant::Move;
 namespace solver = decant::solver;
 
-BoardState Board(std::vector<std::vector<std::int32_t>> tubes) { return BoardState{std::move(tubes)}; }
+BoardState Board(std::vector<std::vector<std::int32_t>> tubes) {
+  return BoardState{std::move(tubes)};
+}
 
 // Shortest solution length by plain breadth-first search over whole boards, with
 // only the public rules: an independent check of the solver's pruning and bound.
@@ -77,9 +79,9 @@ TEST(SolverRules, ValidateRefusesBoardsOutsideTheSolver) {
 // cannot be won at all.
 TEST(Solver, MatchesBreadthFirstSearchOnSmallBoards) {
   std::vector<BoardState> boards = {
-      Board({{}, {1, 1, 2, 2}, {2, 2, 1, 1}}),          // empty tube first
-      Board({{1, 2, 1, 2}, {2, 1, 2, 1}}),              // no room: no pour at all
-      Board({{5, 9}, {9, 5}, {}}),                      // colours of two layers, odd ids
+      Board({{}, {1, 1, 2, 2}, {2, 2, 1, 1}}),  // empty tube first
+      Board({{1, 2, 1, 2}, {2, 1, 2, 1}}),      // no room: no pour at all
+      Board({{5, 9}, {9, 5}, {}}),              // colours of two layers, odd ids
       Board({{1, 2, 3, 1}, {}, {3, 2, 1, 2}, {3, 1, 2, 3}}),
   };
   decant::levels::Rng rng(7);

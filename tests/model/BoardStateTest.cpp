@@ -8,7 +8,9 @@
 namespace decant {
 namespace {
 
-BoardState Board(std::vector<TubeUnits> tubes, int capacity = 4) { return BoardState{std::move(tubes), capacity}; }
+BoardState Board(std::vector<TubeUnits> tubes, int capacity = 4) {
+  return BoardState{std::move(tubes), capacity};
+}
 
 TEST(BoardStateMoves, PourAmountIsTheTopRunOrWhatFits) {
   struct Case {

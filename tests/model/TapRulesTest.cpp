@@ -60,8 +60,8 @@ TEST(TapRules, APouringSourceTakesNoTap) {
 TEST(TapRules, AnEmptyTargetLetsInOnlyTheLastProposedColour) {
   const BoardState state{{{}, {R}, {B}, {R}, {B}}};
   std::vector<PourMarks> marks(5);
-  Play(state, marks, {{1, 0, TapAnswer::Pour}, {2, 0, TapAnswer::Refuse}, {4, 0, TapAnswer::Pour},
-                      {3, 0, TapAnswer::Refuse}});
+  Play(state, marks,
+       {{1, 0, TapAnswer::Pour}, {2, 0, TapAnswer::Refuse}, {4, 0, TapAnswer::Pour}, {3, 0, TapAnswer::Refuse}});
   EXPECT_EQ(marks[0].pendingColorId, R);
   ClearTargetMarks(marks[0]);
   EXPECT_EQ(marks[0], PourMarks{});

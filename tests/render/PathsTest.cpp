@@ -62,7 +62,8 @@ class SdlPath {
       window_ = SDL_CreateWindow("paths", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
       if (window_) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, 0)) ctx_ = std::make_unique<engine::RenderContext>(r, true);
+        if (SDL_Renderer* r = SDL_CreateRenderer(window_, -1, 0))
+          ctx_ = std::make_unique<engine::RenderContext>(r, true);
       }
     }
     if (!ctx_) {

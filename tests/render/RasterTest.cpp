@@ -148,7 +148,8 @@ TEST(Raster, NoPixelIsBlendedTwiceAndSharedEdgesLeaveNoGap) {
 
     // The same quad cut in two along its middle: the halves meet exactly.
     Canvas two(64, 64);
-    const SDL_FPoint mid0{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2}, mid1{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
+    const SDL_FPoint mid0{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2},
+        mid1{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
     const SDL_FPoint left[4] = {p[0], mid0, mid1, p[3]}, right[4] = {mid0, p[1], p[2], mid1};
     Corners(v, left, half);
     raster::Quad(two.t, two.all(), v, {});
@@ -175,8 +176,10 @@ TEST(Raster, ConvexPolygonsCoverThePixelCentresInside) {
     float rx, ry, angle;
     bool reversed;
   };
-  const Case cases[] = {{3, 20, 14, 0.2f, false}, {5, 25, 25, 1.0f, true},
-                        {8, 28, 12, 0.7f, false}, {raster::kMaxPolygonPoints, 27, 29, 0.05f, true}};
+  const Case cases[] = {{3, 20, 14, 0.2f, false},
+                        {5, 25, 25, 1.0f, true},
+                        {8, 28, 12, 0.7f, false},
+                        {raster::kMaxPolygonPoints, 27, 29, 0.05f, true}};
   const SDL_Color c{255, 255, 255, 255};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.n);
@@ -252,7 +255,8 @@ TEST(Raster, SmoothEdgesCoverTheShapesAreaAndLeaveNoSeams) {
     whole.t.smooth = two.t.smooth = true;
     Corners(v, p, half);
     raster::Quad(whole.t, whole.all(), v, {}, DrawList::kAllEdges);
-    const SDL_FPoint mid0{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2}, mid1{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
+    const SDL_FPoint mid0{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2},
+        mid1{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
     const SDL_FPoint left[4] = {p[0], mid0, mid1, p[3]}, right[4] = {mid0, p[1], p[2], mid1};
     Corners(v, left, half);
     raster::Quad(two.t, two.all(), v, {}, 0b1101);  // all but its right edge
@@ -338,8 +342,9 @@ TEST(Raster, AKeptStretchDrawsTheSamePixelsAsAFreshOne) {
   Image img(9, 13);
   for (int y = 0; y < 13; ++y)
     for (int x = 0; x < 9; ++x)
-      img.Set(x, y, Rgba8{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
-                          static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(y < 6 ? 255 : rng())});
+      img.Set(x, y,
+              Rgba8{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                    static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(y < 6 ? 255 : rng())});
   const raster::Analysis analysis = raster::Analyse(img);
   const SDL_Color tint{200, 150, 255, 230};
   const SDL_Rect src{1, 2, 7, 10};
@@ -413,7 +418,8 @@ TEST(Raster, AnEvenMiddleDrawsThePixelsOfSamplingIt) {
         img.Set(x, y, border || stripe ? random(c.opaqueBorder ? 255 : static_cast<std::uint8_t>(rng())) : c.inside);
       }
     const raster::Analysis analysis = raster::Analyse(img);
-    EXPECT_EQ(analysis.uniform.texel, Pack(raster::Target{}, SDL_Color{c.inside.r, c.inside.g, c.inside.b, c.inside.a}));
+    EXPECT_EQ(analysis.uniform.texel,
+              Pack(raster::Target{}, SDL_Color{c.inside.r, c.inside.g, c.inside.b, c.inside.a}));
     EXPECT_GE(analysis.uniform.x1 - analysis.uniform.x0, 15);  // right of the stripe
     EXPECT_EQ(analysis.uniform.y0, 2);
     EXPECT_EQ(analysis.uniform.y1, 40);
@@ -450,9 +456,9 @@ TEST(Raster, AnEvenMiddleDrawsThePixelsOfSamplingIt) {
 TEST(Raster, BlendAndTintMaths) {
   struct Case {
     const char* name;
-    Rgba8 texel;      // the picture's one texel
-    SDL_Color tint;   // the quad's colour
-    Rgba8 below;      // what was there
+    Rgba8 texel;     // the picture's one texel
+    SDL_Color tint;  // the quad's colour
+    Rgba8 below;     // what was there
     Rgba8 expected;
   };
   const Case cases[] = {
@@ -567,7 +573,7 @@ TEST(Raster, TexturesKeepTheirOrientationAndFlips) {
   const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
   struct Case {
     const char* name;
-    SDL_FPoint uv[4];                        // bottom-left, bottom-right, top-right, top-left
+    SDL_FPoint uv[4];  // bottom-left, bottom-right, top-right, top-left
     Rgba8 topLeft, topRight, bottomLeft, bottomRight;
     bool quarterTurn;
   };
@@ -579,46 +585,46 @@ TEST(Raster, TexturesKeepTheirOrientationAndFlips) {
       {"a quarter turn", {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, blue, red, white, green, true},
   };
   for (const bool smooth : {false, true})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.name << (smooth ? ", smooth" : ", sharp"));
-    DrawList list;
-    SDL_FPoint p[4];
-    Upright(p, 2, 2, 10, 10);
-    if (c.quarterTurn) {
-      const SDL_FPoint turned[4] = {p[3], p[0], p[1], p[2]};
-      std::copy(turned, turned + 4, p);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (smooth ? ", smooth" : ", sharp"));
+      DrawList list;
+      SDL_FPoint p[4];
+      Upright(p, 2, 2, 10, 10);
+      if (c.quarterTurn) {
+        const SDL_FPoint turned[4] = {p[3], p[0], p[1], p[2]};
+        std::copy(turned, turned + 4, p);
+      }
+      list.AddQuad(tex, p, c.uv, kWhite);
+      Image drawn;
+      {
+        Canvas canvas(12, 12);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(canvas.img.data(), 12, 12, 32, 48, SDL_PIXELFORMAT_RGBA32);
+        RenderContext ctx(s);
+        ctx.SetSmooth(smooth);
+        ctx.Draw({0, 0, 0, 255}, list);
+        drawn = ctx.ReadPixels();
+        SDL_FreeSurface(s);
+      }
+      // The corners are the picture's own texels either way (smooth samples
+      // stay half a texel inside the picture).
+      EXPECT_EQ(drawn.At(2, 2), c.topLeft);
+      EXPECT_EQ(drawn.At(9, 2), c.topRight);
+      EXPECT_EQ(drawn.At(2, 9), c.bottomLeft);
+      EXPECT_EQ(drawn.At(9, 9), c.bottomRight);
+      EXPECT_EQ(drawn.At(1, 1), (Rgba8{0, 0, 0, 255}));
+      if (!smooth) {
+        // Each texel covers its 4 x 4 quarter, no more.
+        EXPECT_EQ(drawn.At(5, 5), c.topLeft);
+        EXPECT_EQ(drawn.At(6, 6), c.bottomRight);
+      } else {
+        // In the middle the four meet: a blend of all of them.
+        const Rgba8 m = drawn.At(5, 5);
+        for (const Rgba8 pure : {red, green, blue, white}) EXPECT_NE(m, pure);
+        EXPECT_GT(m.r, 40);
+        EXPECT_GT(m.g, 40);
+        EXPECT_GT(m.b, 40);
+      }
     }
-    list.AddQuad(tex, p, c.uv, kWhite);
-    Image drawn;
-    {
-      Canvas canvas(12, 12);
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(canvas.img.data(), 12, 12, 32, 48, SDL_PIXELFORMAT_RGBA32);
-      RenderContext ctx(s);
-      ctx.SetSmooth(smooth);
-      ctx.Draw({0, 0, 0, 255}, list);
-      drawn = ctx.ReadPixels();
-      SDL_FreeSurface(s);
-    }
-    // The corners are the picture's own texels either way (smooth samples
-    // stay half a texel inside the picture).
-    EXPECT_EQ(drawn.At(2, 2), c.topLeft);
-    EXPECT_EQ(drawn.At(9, 2), c.topRight);
-    EXPECT_EQ(drawn.At(2, 9), c.bottomLeft);
-    EXPECT_EQ(drawn.At(9, 9), c.bottomRight);
-    EXPECT_EQ(drawn.At(1, 1), (Rgba8{0, 0, 0, 255}));
-    if (!smooth) {
-      // Each texel covers its 4 x 4 quarter, no more.
-      EXPECT_EQ(drawn.At(5, 5), c.topLeft);
-      EXPECT_EQ(drawn.At(6, 6), c.bottomRight);
-    } else {
-      // In the middle the four meet: a blend of all of them.
-      const Rgba8 m = drawn.At(5, 5);
-      for (const Rgba8 pure : {red, green, blue, white}) EXPECT_NE(m, pure);
-      EXPECT_GT(m.r, 40);
-      EXPECT_GT(m.g, 40);
-      EXPECT_GT(m.b, 40);
-    }
-  }
 }
 
 // ---- drawing only what changed ----
@@ -696,8 +702,8 @@ class Scene {
       const SDL_FPoint uv[4] = {{it.u0, 1}, {it.u1, 1}, {it.u1, 0}, {it.u0, 0}};
       list.AddQuad(textures_[static_cast<std::size_t>(it.texture)], p, uv, it.color);
       if (it.neighbour) {  // a strip sharing the right edge, as nine slices do
-        const SDL_FPoint q[4] = {p[1], {2 * p[1].x - p[0].x, 2 * p[1].y - p[0].y},
-                                 {2 * p[2].x - p[3].x, 2 * p[2].y - p[3].y}, p[2]};
+        const SDL_FPoint q[4] = {
+            p[1], {2 * p[1].x - p[0].x, 2 * p[1].y - p[0].y}, {2 * p[2].x - p[3].x, 2 * p[2].y - p[3].y}, p[2]};
         list.AddQuad(textures_[static_cast<std::size_t>(it.texture)], q, uv, it.color);
       }
     }
@@ -728,8 +734,8 @@ class Scene {
     it.u0 = Int(0, 4) == 0 ? 1.0f : 0.0f;  // sometimes mirrored
     it.u1 = 1.0f - it.u0;
     const int alpha[] = {255, 255, 128, 40, 0};
-    it.color = SDL_Color{static_cast<Uint8>(Int(0, 255)), static_cast<Uint8>(Int(0, 255)), static_cast<Uint8>(Int(0, 255)),
-                         static_cast<Uint8>(alpha[Int(0, 4)])};
+    it.color = SDL_Color{static_cast<Uint8>(Int(0, 255)), static_cast<Uint8>(Int(0, 255)),
+                         static_cast<Uint8>(Int(0, 255)), static_cast<Uint8>(alpha[Int(0, 4)])};
     if (Int(0, 2) == 0) it.color = SDL_Color{255, 255, 255, 255};
     it.neighbour = Int(0, 4) == 0;
     if (Int(0, 4) == 0) it.sides = Int(3, raster::kMaxPolygonPoints);

@@ -69,8 +69,8 @@ std::filesystem::path AssetDir() {
 void WriteTestLevels(const std::filesystem::path& dir, const std::vector<int>& numbers) {
   for (int n : numbers) {
     // Two colours split over two tubes, one empty tube: [0,1,0,1] [1,0,1,0] [] .
-    const std::string json = "{\"no\":" + std::to_string(n) +
-                             ",\"map\":[{\"values\":[0,1,0,1]},{\"values\":[1,0,1,0]},{\"values\":[]}]}";
+    const std::string json =
+        "{\"no\":" + std::to_string(n) + ",\"map\":[{\"values\":[0,1,0,1]},{\"values\":[1,0,1,0]},{\"values\":[]}]}";
     std::ofstream out(dir / "levels" / ("level_" + std::to_string(n)));
     out << LevelCipher::EncryptToBase64String(json, std::string_view(decant::build::kLevelKey));
   }
@@ -109,9 +109,13 @@ void UiTest::TearDown() {
   engine::Resources::SetAssetRoot({});
 }
 
-void UiTest::SetFinished(int f) { PlayerData::SetInt("Easy_Level_Complete", f); }
+void UiTest::SetFinished(int f) {
+  PlayerData::SetInt("Easy_Level_Complete", f);
+}
 
-int UiTest::Frames(float seconds) { return static_cast<int>(std::ceil(seconds * 60.0f)); }
+int UiTest::Frames(float seconds) {
+  return static_cast<int>(std::ceil(seconds * 60.0f));
+}
 
 bool UiTest::StepUntil(const std::function<bool()>& done, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
@@ -146,6 +150,8 @@ void UiTest::Pour(int from, int to) {
   ASSERT_TRUE(StepUntil([board] { return board->IsAtRest(); }, 600)) << from << " -> " << to;
 }
 
-void UiTest::Press(const std::string& objectName) { PressObject(engine::FindGameObject(objectName)); }
+void UiTest::Press(const std::string& objectName) {
+  PressObject(engine::FindGameObject(objectName));
+}
 
 }  // namespace decant::test

@@ -35,7 +35,9 @@ std::unique_ptr<engine::HeadlessDriver> OpenLevel(int width, int height, int no)
   return driver;
 }
 
-void Tap(engine::HeadlessDriver& d, std::size_t tube) { d.PressAtWorld(Board::Instance->TapPoint(tube)); }
+void Tap(engine::HeadlessDriver& d, std::size_t tube) {
+  d.PressAtWorld(Board::Instance->TapPoint(tube));
+}
 
 }  // namespace
 

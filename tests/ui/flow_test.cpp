@@ -46,9 +46,7 @@ class FlowTest : public test::UiTest {
   }
   TopBar* TheTopBar() { return FindGameObject("TopBar")->GetComponent<TopBar>(); }
   Board* TheBoard() { return Board::Instance; }
-  bool InScene(const char* name) {
-    return SceneManager::activeSceneName() == name && !SceneManager::isLoadPending();
-  }
+  bool InScene(const char* name) { return SceneManager::activeSceneName() == name && !SceneManager::isLoadPending(); }
   // Opens the menu and its level list, waiting for the panel to finish showing.
   engine::RecyclingScrollList* OpenLevelList() {
     driver->LoadScene(SceneChanger::kMenuScene);
@@ -168,8 +166,9 @@ TEST_F(FlowTest, CellLooksAndTaps) {
   auto looks = [&](int idx) {
     auto* cell = list->CellForIndex(idx)->GetComponent<LevelCell>();
     EXPECT_EQ(cell->LevelIndex(), idx);
-    return std::string(cell->parts.finishedImg->activeSelf() ? "F" : "-") + (cell->parts.currentImg->activeSelf() ? "C" : "-") +
-           (cell->parts.levelNumText->activeSelf() ? "N" : "-") + (cell->parts.lockedImg->activeSelf() ? "L" : "-");
+    return std::string(cell->parts.finishedImg->activeSelf() ? "F" : "-") +
+           (cell->parts.currentImg->activeSelf() ? "C" : "-") + (cell->parts.levelNumText->activeSelf() ? "N" : "-") +
+           (cell->parts.lockedImg->activeSelf() ? "L" : "-");
   };
   EXPECT_EQ(looks(0), "F-N-");
   EXPECT_EQ(looks(6), "F-N-");
@@ -179,7 +178,7 @@ TEST_F(FlowTest, CellLooksAndTaps) {
   EXPECT_EQ(list->CellForIndex(9)->GetComponent<LevelCell>()->parts.text->text, "10");
 
   const int sounds = engine::Audio::playCount();
-  PressObject(list->CellForIndex(9));  // locked: no level, but an answer naming the level to finish
+  PressObject(list->CellForIndex(9));                 // locked: no level, but an answer naming the level to finish
   EXPECT_EQ(engine::Audio::playCount(), sounds + 1);  // the refusal sound
   driver->Step(5);
   EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());

@@ -52,7 +52,8 @@ Level ShippedLevel(int no) {
 
 BoardState Contents(const Level& level) {
   BoardState out;
-  for (const auto& column : *level.map) out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
+  for (const auto& column : *level.map)
+    out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
   return out;
 }
 
@@ -472,7 +473,8 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   Detour();
   WinWith(Solution());
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).bestMoves, par);
-  EXPECT_NE(LevelCompleteController::Instance->parts.winPopup->parts.movesText->text.find("(best " + std::to_string(par) + ")"),
+  EXPECT_NE(LevelCompleteController::Instance->parts.winPopup->parts.movesText->text.find("(best " +
+                                                                                          std::to_string(par) + ")"),
             std::string::npos);
 
   // "Levels" lands on the list itself, which shows the stars of finished levels.
@@ -533,7 +535,8 @@ TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
   auto* panel = LevelListController::Instance->ListPanel();
   ASSERT_TRUE(StepUntil([panel] { return panel->IsShown(); }, 60));
   auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
-  ASSERT_TRUE(StepUntil([] { return !PopupHolder::GetLoadingPanel()->IsShown() && !PopupHolder::GetPausePanel()->IsShown(); }, 120));
+  ASSERT_TRUE(StepUntil(
+      [] { return !PopupHolder::GetLoadingPanel()->IsShown() && !PopupHolder::GetPausePanel()->IsShown(); }, 120));
   EXPECT_NE(list->CellForIndex(20), nullptr) << "the current level is not in view";
 
   // Scrolled away and back to the title: the list opens at the current level again.
@@ -622,7 +625,9 @@ TEST_P(TitleFitTest, LongestTitleFitsBetweenTheButtons) {
   RegisterGameScenes();
   OpenLevel(LevelStore::kLevelCount);
   driver->Step(2);
-  auto rect = [](const char* name) { return FindGameObject(name)->GetComponent<engine::RectTransform>()->ScreenRect(); };
+  auto rect = [](const char* name) {
+    return FindGameObject(name)->GetComponent<engine::RectTransform>()->ScreenRect();
+  };
   const engine::UIRect left = rect("RestartButton");
   const engine::UIRect right = rect("HintButton");
   const float scale = FindGameObject("GameCanvas")->GetComponent<engine::Canvas>()->scaleFactor();

@@ -62,9 +62,7 @@ TEST_F(PlayThrough, FromStartUpToTheNextLevel) {
   EXPECT_EQ(PlayerData::PlayCount(), 1);
 
   Press("WinNextButton");
-  ASSERT_TRUE(StepUntil([] {
-    return Board::Instance != nullptr && Board::Instance->Level().no == 2;
-  }, 300));
+  ASSERT_TRUE(StepUntil([] { return Board::Instance != nullptr && Board::Instance->Level().no == 2; }, 300));
 }
 
 // The toast on screen now, or nothing.

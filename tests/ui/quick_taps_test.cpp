@@ -68,7 +68,8 @@ TEST_F(QuickTapsTest, PauseBeforeTheCardDoesNothingAndTheCardShowsAlone) {
   TapTheWinningPour(2);
   driver->Step(1);
   TopBar* bar = TheTopBar();
-  for (engine::CanvasGroup* group : bar->parts.pourBusyButtons) EXPECT_FLOAT_EQ(group->alpha, bar->parts.busyButtonAlpha);
+  for (engine::CanvasGroup* group : bar->parts.pourBusyButtons)
+    EXPECT_FLOAT_EQ(group->alpha, bar->parts.busyButtonAlpha);
   EXPECT_FLOAT_EQ(bar->parts.pauseButton->alpha, bar->parts.busyButtonAlpha);
   Press("LevelsButton");
   EXPECT_FALSE(PlayerData::IsPaused);
@@ -94,7 +95,8 @@ TEST_F(QuickTapsTest, PourBusyButtonsLookUnavailableExactlyWhileAPourRuns) {
     const bool running = TheBoard()->AnyPourRunning();
     busyFrames += running ? 1 : 0;
     ASSERT_EQ(faded(), running) << "frame " << frame;
-    for (engine::CanvasGroup* group : bar->parts.pourBusyButtons) ASSERT_EQ(group->alpha, bar->parts.pourBusyButtons.front()->alpha);
+    for (engine::CanvasGroup* group : bar->parts.pourBusyButtons)
+      ASSERT_EQ(group->alpha, bar->parts.pourBusyButtons.front()->alpha);
     driver->Step(1);
   }
   EXPECT_GT(busyFrames, 60);

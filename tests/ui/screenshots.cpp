@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
 
   driver.LoadScene(SceneChanger::kMenuScene);
   driver.Step(30);
-  Check(engine::SceneManager::activeSceneName() == SceneChanger::kMenuScene && Active("PlayButton"), "menu.png: no menu");
+  Check(engine::SceneManager::activeSceneName() == SceneChanger::kMenuScene && Active("PlayButton"),
+        "menu.png: no menu");
   driver.SaveScreenshot((out / "menu.png").string());
 
   PressObject(driver, "PlayButton");
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
   driver.SaveScreenshot((out / "pause.png").string());
   PressObject(driver, "PauseContinueButton");
   driver.Step(30);
-  if (engine::ToastQueue* toast = engine::ToastQueue::Current()) toast->ShowMessage("Ad is not available now, please wait..", 1.5f);
+  if (engine::ToastQueue* toast = engine::ToastQueue::Current())
+    toast->ShowMessage("Ad is not available now, please wait..", 1.5f);
   driver.Step(10);
   Check(engine::ToastQueue::Current() && engine::ToastQueue::Current()->queue().busy(), "toast.png: no toast");
   driver.SaveScreenshot((out / "toast.png").string());
@@ -136,10 +138,14 @@ int main(int argc, char** argv) {
 
   // The hint: the source tube glows, an arrow bobs over the target.
   PressObject(driver, "HintButton");
-  Check(StepUntil(driver, [] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the solver answers on its own thread
-    return HintController::Current() && HintController::Current()->HintShown();
-  }, 3000), "hint.png: no hint came");
+  Check(StepUntil(
+            driver,
+            [] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the solver answers on its own thread
+              return HintController::Current() && HintController::Current()->HintShown();
+            },
+            3000),
+        "hint.png: no hint came");
   driver.Step(20);
   driver.SaveScreenshot((out / "hint.png").string());
 

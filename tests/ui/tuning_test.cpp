@@ -47,9 +47,8 @@ class UiTuningTest : public test::UiTest {};
 TEST_F(UiTuningTest, BuiltInValuesAreTheShippedOnes) {
   const nlohmann::json shipped = ShippedTuning();
   std::vector<std::pair<std::string, nlohmann::json>> read;  // a value read in several places, each time
-  ui_kit::SetLookupObserver([&read](const std::string& path, const nlohmann::json& fallback) {
-    read.emplace_back(path, fallback);
-  });
+  ui_kit::SetLookupObserver(
+      [&read](const std::string& path, const nlohmann::json& fallback) { read.emplace_back(path, fallback); });
   driver->LoadScene(kStartupScene);
   driver->Step(2);
   driver->LoadScene(SceneChanger::kMenuScene);

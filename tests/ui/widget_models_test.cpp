@@ -7,107 +7,107 @@
 namespace {
 
 engine::ScrollGridLayout Grid(int count, int columns) {
-    engine::ScrollGridLayout g;
-    g.itemCount = count;
-    g.columns = columns;
-    g.cellWidth = 100;
-    g.cellHeight = 100;
-    g.spacingX = 10;
-    g.spacingY = 20;
-    g.paddingTop = 30;
-    g.paddingBottom = 30;
-    return g;
+  engine::ScrollGridLayout g;
+  g.itemCount = count;
+  g.columns = columns;
+  g.cellWidth = 100;
+  g.cellHeight = 100;
+  g.spacingX = 10;
+  g.spacingY = 20;
+  g.paddingTop = 30;
+  g.paddingBottom = 30;
+  return g;
 }
 
 }  // namespace
 
 TEST(ScrollGridLayout, ContentAndVisibleRange) {
-    const auto g = Grid(1490, 4);  // 373 rows, pitch 120
-    EXPECT_EQ(g.RowCount(), 373);
-    EXPECT_FLOAT_EQ(g.ContentHeight(), 60 + 373 * 100 + 372 * 20);
-    // At the top a 600-high viewport shows rows 0..4 (row 4 starts at 510).
-    EXPECT_EQ(g.VisibleRange(0, 600), std::make_pair(0, 20));
-    // Opening at item 40 puts row 10 at the top with one spacing gap above it;
-    // row 9 is out of view, row 14 is the last one in.
-    const float off = g.OffsetForIndex(40, 600);
-    EXPECT_FLOAT_EQ(off, 1210);
-    EXPECT_EQ(g.VisibleRange(off, 600), std::make_pair(40, 60));
-    EXPECT_EQ(g.VisibleRange(off - 1, 600), std::make_pair(36, 60));
-    // The last partial row.
-    const auto last = g.VisibleRange(g.MaxOffset(600), 600);
-    EXPECT_EQ(last.second, 1490);
-    EXPECT_LE(last.first, 1488);
+  const auto g = Grid(1490, 4);  // 373 rows, pitch 120
+  EXPECT_EQ(g.RowCount(), 373);
+  EXPECT_FLOAT_EQ(g.ContentHeight(), 60 + 373 * 100 + 372 * 20);
+  // At the top a 600-high viewport shows rows 0..4 (row 4 starts at 510).
+  EXPECT_EQ(g.VisibleRange(0, 600), std::make_pair(0, 20));
+  // Opening at item 40 puts row 10 at the top with one spacing gap above it;
+  // row 9 is out of view, row 14 is the last one in.
+  const float off = g.OffsetForIndex(40, 600);
+  EXPECT_FLOAT_EQ(off, 1210);
+  EXPECT_EQ(g.VisibleRange(off, 600), std::make_pair(40, 60));
+  EXPECT_EQ(g.VisibleRange(off - 1, 600), std::make_pair(36, 60));
+  // The last partial row.
+  const auto last = g.VisibleRange(g.MaxOffset(600), 600);
+  EXPECT_EQ(last.second, 1490);
+  EXPECT_LE(last.first, 1488);
 }
 
 TEST(ScrollGridLayout, OpeningOffsetClampsAtTheEnd) {
-    const auto g = Grid(10, 1);
-    EXPECT_FLOAT_EQ(g.OffsetForIndex(0, 500), 0);
-    EXPECT_FLOAT_EQ(g.OffsetForIndex(9, 500), g.MaxOffset(500));
-    EXPECT_FLOAT_EQ(Grid(2, 1).MaxOffset(5000), 0);
-    EXPECT_EQ(Grid(0, 3).VisibleRange(0, 500), std::make_pair(0, 0));
+  const auto g = Grid(10, 1);
+  EXPECT_FLOAT_EQ(g.OffsetForIndex(0, 500), 0);
+  EXPECT_FLOAT_EQ(g.OffsetForIndex(9, 500), g.MaxOffset(500));
+  EXPECT_FLOAT_EQ(Grid(2, 1).MaxOffset(5000), 0);
+  EXPECT_EQ(Grid(0, 3).VisibleRange(0, 500), std::make_pair(0, 0));
 }
 
 TEST(ScrollMotion, TapDragInertiaAndWheel) {
-    engine::ScrollMotion m;
-    m.SetBounds(1000);
-    // A small wobble stays a tap and does not scroll.
-    m.BeginDrag(500);
-    m.DragTo(505, 1 / 60.f);
-    m.EndDrag();
-    EXPECT_FALSE(m.dragged());
-    EXPECT_FLOAT_EQ(m.offset(), 0);
-    // Dragging the content up scrolls forward and coasts after release.
-    m.BeginDrag(500);
-    for (int i = 1; i <= 10; ++i) m.DragTo(500 - 20.0f * i, 1 / 60.f);
-    EXPECT_TRUE(m.dragged());
-    const float afterDrag = m.offset();
-    EXPECT_GT(afterDrag, 150);
-    m.EndDrag();
-    EXPECT_GT(m.velocity(), 0);
-    for (int i = 0; i < 600 && m.moving(); ++i) m.Step(1 / 60.f);
-    EXPECT_FALSE(m.moving());
-    EXPECT_GT(m.offset(), afterDrag);
-    EXPECT_LE(m.offset(), 1000);
-    // Once at rest, a still press is a tap again: nothing of the flick stays.
-    m.BeginDrag(500);
-    EXPECT_FALSE(m.dragged());
-    EXPECT_FALSE(m.pressStoppedCoast());
-    m.EndDrag();
-    EXPECT_FALSE(m.moving());
-    // Wheel up goes back, never past the start.
-    m.Wheel(100);
-    EXPECT_FLOAT_EQ(m.offset(), 0);
-    m.Wheel(-1);
-    EXPECT_FLOAT_EQ(m.offset(), m.wheelStep);
+  engine::ScrollMotion m;
+  m.SetBounds(1000);
+  // A small wobble stays a tap and does not scroll.
+  m.BeginDrag(500);
+  m.DragTo(505, 1 / 60.f);
+  m.EndDrag();
+  EXPECT_FALSE(m.dragged());
+  EXPECT_FLOAT_EQ(m.offset(), 0);
+  // Dragging the content up scrolls forward and coasts after release.
+  m.BeginDrag(500);
+  for (int i = 1; i <= 10; ++i) m.DragTo(500 - 20.0f * i, 1 / 60.f);
+  EXPECT_TRUE(m.dragged());
+  const float afterDrag = m.offset();
+  EXPECT_GT(afterDrag, 150);
+  m.EndDrag();
+  EXPECT_GT(m.velocity(), 0);
+  for (int i = 0; i < 600 && m.moving(); ++i) m.Step(1 / 60.f);
+  EXPECT_FALSE(m.moving());
+  EXPECT_GT(m.offset(), afterDrag);
+  EXPECT_LE(m.offset(), 1000);
+  // Once at rest, a still press is a tap again: nothing of the flick stays.
+  m.BeginDrag(500);
+  EXPECT_FALSE(m.dragged());
+  EXPECT_FALSE(m.pressStoppedCoast());
+  m.EndDrag();
+  EXPECT_FALSE(m.moving());
+  // Wheel up goes back, never past the start.
+  m.Wheel(100);
+  EXPECT_FLOAT_EQ(m.offset(), 0);
+  m.Wheel(-1);
+  EXPECT_FLOAT_EQ(m.offset(), m.wheelStep);
 }
 
 TEST(ToastQueueModel, MessagesShowOneAfterAnotherWithTheirHide) {
-    engine::ToastQueueModel q;
-    for (int i = 0; i < 3; ++i) q.Enqueue("msg" + std::to_string(i), 1.5f);
-    // Each message: 1.5 s shown, then 1 s hiding. Sample every 0.1 s.
-    std::vector<std::pair<std::string, engine::ToastQueueModel::Phase>> seen;
-    for (int step = 0; step < 80; ++step) {
-        if (seen.empty() || seen.back().first != q.currentText() || seen.back().second != q.phase())
-            seen.emplace_back(q.currentText(), q.phase());
-        q.Step(0.1f);
-    }
-    using P = engine::ToastQueueModel::Phase;
-    const std::vector<std::pair<std::string, P>> expected = {
-        {"msg0", P::Showing}, {"msg0", P::Hiding}, {"msg1", P::Showing}, {"msg1", P::Hiding},
-        {"msg2", P::Showing}, {"msg2", P::Hiding}, {"", P::Idle}};
-    EXPECT_EQ(seen, expected);
+  engine::ToastQueueModel q;
+  for (int i = 0; i < 3; ++i) q.Enqueue("msg" + std::to_string(i), 1.5f);
+  // Each message: 1.5 s shown, then 1 s hiding. Sample every 0.1 s.
+  std::vector<std::pair<std::string, engine::ToastQueueModel::Phase>> seen;
+  for (int step = 0; step < 80; ++step) {
+    if (seen.empty() || seen.back().first != q.currentText() || seen.back().second != q.phase())
+      seen.emplace_back(q.currentText(), q.phase());
+    q.Step(0.1f);
+  }
+  using P = engine::ToastQueueModel::Phase;
+  const std::vector<std::pair<std::string, P>> expected = {
+      {"msg0", P::Showing}, {"msg0", P::Hiding}, {"msg1", P::Showing}, {"msg1", P::Hiding},
+      {"msg2", P::Showing}, {"msg2", P::Hiding}, {"", P::Idle}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(ToastQueueModel, TimingOfOneMessage) {
-    engine::ToastQueueModel q;
-    q.Enqueue("a", 1.5f);
-    q.Step(1.49f);
-    EXPECT_EQ(q.phase(), engine::ToastQueueModel::Phase::Showing);
-    q.Step(0.02f);
-    EXPECT_EQ(q.phase(), engine::ToastQueueModel::Phase::Hiding);
-    EXPECT_NEAR(q.alpha(), 0.99f, 1e-3);
-    q.Step(0.98f);
-    EXPECT_TRUE(q.busy());
-    q.Step(0.02f);
-    EXPECT_FALSE(q.busy());
+  engine::ToastQueueModel q;
+  q.Enqueue("a", 1.5f);
+  q.Step(1.49f);
+  EXPECT_EQ(q.phase(), engine::ToastQueueModel::Phase::Showing);
+  q.Step(0.02f);
+  EXPECT_EQ(q.phase(), engine::ToastQueueModel::Phase::Hiding);
+  EXPECT_NEAR(q.alpha(), 0.99f, 1e-3);
+  q.Step(0.98f);
+  EXPECT_TRUE(q.busy());
+  q.Step(0.02f);
+  EXPECT_FALSE(q.busy());
 }

@@ -51,8 +51,8 @@ Bounds SpriteBounds(engine::GameObject* root) {
     const engine::Vec2 c = sprite->localCenter();
     const engine::Vec2 e = sprite->extents();
     engine::GameObject* go = sprite->gameObject();
-    for (const engine::Vec2 corner : {engine::Vec2{-1, -1}, engine::Vec2{1, -1}, engine::Vec2{1, 1},
-                                      engine::Vec2{-1, 1}}) {
+    for (const engine::Vec2 corner :
+         {engine::Vec2{-1, -1}, engine::Vec2{1, -1}, engine::Vec2{1, 1}, engine::Vec2{-1, 1}}) {
       bounds.Add(go->TransformPoint({c.x + corner.x * e.x, c.y + corner.y * e.y, 0.0f}));
     }
   }
@@ -69,10 +69,9 @@ std::string MakeTubeIcon(const TubeIconRequest& request) {
 
   // The capture is as tall as the screen; keep the game's portrait shape.
   engine::HeadlessDriver driver(std::max(1, request.height * 540 / 960), request.height);
-  PlayerData::levelToPlay.level =
-      request.levelJson ? ParseLevelJson(*request.levelJson, "level file")
-                         : LevelStore::LoadLevel(PlayerData::levelToPlay.difficulty,
-                                                      request.level);
+  PlayerData::levelToPlay.level = request.levelJson
+                                      ? ParseLevelJson(*request.levelJson, "level file")
+                                      : LevelStore::LoadLevel(PlayerData::levelToPlay.difficulty, request.level);
   driver.BuildScene([] { BuildBoard(); }, "icon-board");
   driver.Step();
   Board* board = Board::Instance;

@@ -45,13 +45,13 @@ T ParseWhole(const std::string& option, const std::string& text, Parse parse, co
 }
 
 int ToInt(const std::string& option, const std::string& text) {
-  return ParseWhole<int>(option, text, [](const std::string& t, std::size_t* n) { return std::stoi(t, n); },
-                         "a whole number");
+  return ParseWhole<int>(
+      option, text, [](const std::string& t, std::size_t* n) { return std::stoi(t, n); }, "a whole number");
 }
 
 float ToFloat(const std::string& option, const std::string& text) {
-  return ParseWhole<float>(option, text, [](const std::string& t, std::size_t* n) { return std::stof(t, n); },
-                           "a number");
+  return ParseWhole<float>(
+      option, text, [](const std::string& t, std::size_t* n) { return std::stof(t, n); }, "a number");
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ constexpr std::array<Stage, 11> kStages{{
 constexpr int kLongStage = 150;
 constexpr int kWave = 30;
 
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+double Lerp(double a, double b, double t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace
 

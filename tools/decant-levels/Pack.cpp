@@ -112,8 +112,8 @@ LevelCheck CheckLevel(const fs::path& file, int no, std::size_t colourTableSize)
   bool shapeOk = true;
   for (std::size_t t = 0; t < board.tubes.size(); ++t) {
     if (board.tubes[t].size() > static_cast<std::size_t>(solver::kCapacity)) {
-      fail("tube " + std::to_string(t) + " holds " + std::to_string(board.tubes[t].size()) +
-           " layers; a tube holds " + std::to_string(solver::kCapacity));
+      fail("tube " + std::to_string(t) + " holds " + std::to_string(board.tubes[t].size()) + " layers; a tube holds " +
+           std::to_string(solver::kCapacity));
       shapeOk = false;
     }
     for (std::int32_t id : board.tubes[t]) ++layers[id];
@@ -188,7 +188,9 @@ void CheckManifestRow(const ManifestRow& row, const LevelCheck& check, const std
 
 }  // namespace
 
-std::string LevelFileName(int no) { return "level_" + std::to_string(no); }
+std::string LevelFileName(int no) {
+  return "level_" + std::to_string(no);
+}
 
 BoardState ToBoard(const Level& level) {
   BoardState board;
@@ -252,8 +254,8 @@ Level ReadLevelFile(const fs::path& path) {
 }
 
 ManifestRow RowFor(const MadeLevel& level) {
-  return ManifestRow{level.no, level.colours, static_cast<int>(level.board.tubes.size()), level.moves, level.optimal,
-                     level.branching};
+  return ManifestRow{level.no,    level.colours, static_cast<int>(level.board.tubes.size()),
+                     level.moves, level.optimal, level.branching};
 }
 
 std::vector<std::string> ReadColourTable(const fs::path& path) {

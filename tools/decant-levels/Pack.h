@@ -68,7 +68,7 @@ struct VerifyOptions {
   std::filesystem::path colourTable;  // empty: <dir>/../tuning/colors.json
   int expectCount = 0;                // 0: whatever the folder holds, without gaps
   bool requireManifest = true;
-  int threads = 0;                    // 0: all cores
+  int threads = 0;  // 0: all cores
 };
 
 struct VerifyReport {

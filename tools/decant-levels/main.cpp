@@ -112,8 +112,8 @@ void ProgressBar(int done, int total, std::chrono::steady_clock::time_point star
 }
 
 int Generate(const Args& args) {
-  const auto seed = static_cast<std::uint64_t>(args.Number("--seed", static_cast<long long>(levels::kPackSeed), 0,
-                                                           std::numeric_limits<long long>::max()));
+  const auto seed = static_cast<std::uint64_t>(
+      args.Number("--seed", static_cast<long long>(levels::kPackSeed), 0, std::numeric_limits<long long>::max()));
   const int count = static_cast<int>(args.Number("--count", levels::kPackSize, 1, levels::kPackSize));
   const int threads = static_cast<int>(args.Number("--threads", 0, 0, 1024));
   const fs::path dir = args.Plain(1, 1)[0];
@@ -173,8 +173,8 @@ int SolveCommand(const Args& args) {
     return 1;
   }
   std::printf("level %d: %zu moves (%s), %llu states in %.3f s\n", level.no, result.moves.size(),
-              result.optimal ? "shortest" : "not proven shortest",
-              static_cast<unsigned long long>(result.stats.stored), result.stats.seconds);
+              result.optimal ? "shortest" : "not proven shortest", static_cast<unsigned long long>(result.stats.stored),
+              result.stats.seconds);
   for (const Move& m : result.moves) std::printf("%d -> %d\n", m.from, m.to);
   return 0;
 }

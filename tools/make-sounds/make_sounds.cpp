@@ -34,7 +34,9 @@ class Noise {
   std::uint32_t state_;
 };
 
-Samples Silence(double seconds) { return Samples(static_cast<std::size_t>(seconds * kRate), 0.0); }
+Samples Silence(double seconds) {
+  return Samples(static_cast<std::size_t>(seconds * kRate), 0.0);
+}
 
 // A struck-glass tone: a swept sine with an inharmonic partial and an exponential decay.
 void AddGlassTone(Samples& out, double start, double f0, double f1, double length, double decay, double gain) {
@@ -108,7 +110,9 @@ Samples ClickedTone(double length, double f0, double f1, double decay, std::uint
   return s;
 }
 
-Samples MakeDrop() { return ClickedTone(0.14, 660.0, 440.0, 0.035, 7, 220, 0.3, 0.001, 0.02, 0.55); }
+Samples MakeDrop() {
+  return ClickedTone(0.14, 660.0, 440.0, 0.035, 7, 220, 0.3, 0.001, 0.02, 0.55);
+}
 
 // As long as the liquid flows (0.4 s), fading out as the stream stops.
 Samples MakePour() {
@@ -130,7 +134,9 @@ Samples MakePour() {
 }
 
 // A soft, short tick for buttons: quiet enough to hear on every press.
-Samples MakeTap() { return ClickedTone(0.07, 1500.0, 1100.0, 0.014, 11, 60, 0.25, 0.0005, 0.015, 0.35); }
+Samples MakeTap() {
+  return ClickedTone(0.07, 1500.0, 1100.0, 0.014, 11, 60, 0.25, 0.0005, 0.015, 0.35);
+}
 
 // A tube holds one colour: a bright two-note chime with a quick shimmer above it.
 Samples MakeComplete() {
@@ -237,9 +243,9 @@ int main(int argc, char** argv) {
   struct Clip {
     const char* name;
     Samples samples;
-  } clips[] = {{"lift", MakeLift()}, {"drop", MakeDrop()}, {"pour", MakePour()}, {"win", MakeWin()},
-               {"refuse", MakeRefuse()}, {"tap", MakeTap()}, {"complete", MakeComplete()},
-               {"star1", MakeStar(0)}, {"star2", MakeStar(1)}, {"star3", MakeStar(2)}};
+  } clips[] = {{"lift", MakeLift()},     {"drop", MakeDrop()},  {"pour", MakePour()},         {"win", MakeWin()},
+               {"refuse", MakeRefuse()}, {"tap", MakeTap()},    {"complete", MakeComplete()}, {"star1", MakeStar(0)},
+               {"star2", MakeStar(1)},   {"star3", MakeStar(2)}};
   for (const Clip& c : clips) {
     const auto path = dir / (std::string(c.name) + ".wav");
     if (!WriteWav(path, c.samples)) {

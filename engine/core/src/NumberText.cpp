@@ -18,7 +18,9 @@ std::string Exponent(double value, int digits) {
   return buffer;
 }
 
-double Read(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double Read(const std::string& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
 
 }  // namespace
 

@@ -22,33 +22,35 @@ namespace {
 constexpr std::size_t kQuarantine = 4096;
 
 struct Quarantine {
-    std::deque<std::pair<void*, std::size_t>> blocks;
+  std::deque<std::pair<void*, std::size_t>> blocks;
 };
 
 Quarantine& Q() {
-    static Quarantine* q = new Quarantine();  // never destroyed: objects may be freed at exit
-    return *q;
+  static Quarantine* q = new Quarantine();  // never destroyed: objects may be freed at exit
+  return *q;
 }
 }  // namespace
 
-void* Object::operator new(std::size_t size) { return ::operator new(size); }
+void* Object::operator new(std::size_t size) {
+  return ::operator new(size);
+}
 
 void Object::operator delete(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    auto& q = Q().blocks;
-    try {
-        q.emplace_back(p, size);
-    } catch (...) {
-        ::operator delete(p, size);
-        return;
-    }
-    DECANT_POISON(p, size);
-    if (q.size() > kQuarantine) {
-        auto [old, oldSize] = q.front();
-        q.pop_front();
-        DECANT_UNPOISON(old, oldSize);
-        ::operator delete(old, oldSize);
-    }
+  if (!p) return;
+  auto& q = Q().blocks;
+  try {
+    q.emplace_back(p, size);
+  } catch (...) {
+    ::operator delete(p, size);
+    return;
+  }
+  DECANT_POISON(p, size);
+  if (q.size() > kQuarantine) {
+    auto [old, oldSize] = q.front();
+    q.pop_front();
+    DECANT_UNPOISON(old, oldSize);
+    ::operator delete(old, oldSize);
+  }
 }
 
 }  // namespace engine

@@ -5,11 +5,17 @@
 
 namespace engine::platform {
 
-bool OwnsLoop() { return false; }
+bool OwnsLoop() {
+  return false;
+}
 
-bool WindowNeedsDisplay() { return true; }
+bool WindowNeedsDisplay() {
+  return true;
+}
 
-const char* StoreJournalMode() { return "WAL"; }
+const char* StoreJournalMode() {
+  return "WAL";
+}
 
 namespace {
 
@@ -40,6 +46,8 @@ void* OpenLibrary(const char* soname, std::string& error) {
   return handle;
 }
 
-const char* DefaultRenderer() { return nullptr; }
+const char* DefaultRenderer() {
+  return nullptr;
+}
 
 }  // namespace engine::platform

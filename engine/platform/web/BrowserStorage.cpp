@@ -97,13 +97,13 @@ void Save() {
 }
 
 bool unavailable() {
-  return Current().noStorage || EM_ASM_INT({ return DecantStore.state().problem !== null ? 1 : 0; }) != 0;
+  return Current().noStorage || EM_ASM_INT({ return DecantStore.state().problem != = null ? 1 : 0; }) != 0;
 }
 
 bool saved() {
   return EM_ASM_INT({
            var s = DecantStore.state();
-           return s.saved === s.wanted ? 1 : 0;
+           return s.saved == = s.wanted ? 1 : 0;
          }) != 0;
 }
 

@@ -4,9 +4,9 @@
 namespace engine {
 
 void* BindMixer(const std::string&, MixerApi& api, std::string&) {
-  api = MixerApi{&Mix_OpenAudio, &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_QuerySpec, &Mix_LoadWAV_RW,
-                 &Mix_FreeChunk, &Mix_PlayChannelTimed, &Mix_Volume, &Mix_HaltChannel, &Mix_Playing,
-                 &Mix_Pause, &Mix_Resume};
+  api = MixerApi{
+      &Mix_OpenAudio,        &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_QuerySpec, &Mix_LoadWAV_RW, &Mix_FreeChunk,
+      &Mix_PlayChannelTimed, &Mix_Volume,     &Mix_HaltChannel,      &Mix_Playing,   &Mix_Pause,      &Mix_Resume};
   static int linkedIn = 0;
   return &linkedIn;
 }

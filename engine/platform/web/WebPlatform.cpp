@@ -3,13 +3,19 @@
 
 namespace engine::platform {
 
-bool OwnsLoop() { return true; }
+bool OwnsLoop() {
+  return true;
+}
 
-bool WindowNeedsDisplay() { return false; }
+bool WindowNeedsDisplay() {
+  return false;
+}
 
 // The page's memory file system has no shared memory for a write-ahead log,
 // and the commit hook copies the whole file: keep every commit in it.
-const char* StoreJournalMode() { return "DELETE"; }
+const char* StoreJournalMode() {
+  return "DELETE";
+}
 
 // A page has no ALSA.
 void BeforeSoundProbe() {}
@@ -21,6 +27,8 @@ void* OpenLibrary(const char* soname, std::string& error) {
   return nullptr;
 }
 
-const char* DefaultRenderer() { return "opengles2"; }
+const char* DefaultRenderer() {
+  return "opengles2";
+}
 
 }  // namespace engine::platform
