@@ -21,6 +21,9 @@
 #include "sdk/ads/Ads.h"
 #include "sdk/services/Dependencies.h"
 
+// The JavaScript inside EM_JS and EM_ASM is not C++: the formatter would break its
+// operators (`!==` becomes `! ==`), so this file keeps the layout it is written in.
+// clang-format off
 namespace decant {
 
 namespace {
@@ -133,7 +136,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
     state["board"] = b;
   }
   if (const auto& player = decant::Page().player) {
-    state["autoplay"] = {{"done", player->done()}, {"succeeded", player->succeeded()}, {"won", player->levelsWon()}};
+    state["autoplay"] = {{"done", player->done()},
+                         {"succeeded", player->succeeded()},
+                         {"won", player->levelsWon()}};
   }
   text = state.dump();
   return text.c_str();
@@ -170,6 +175,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_check_argument(const char* na
 }
 
 // Holds (1) or lets go (0) the autoplay's finger: the game runs on, untouched.
-extern "C" EMSCRIPTEN_KEEPALIVE void decant_autoplay_hold(int hold) {
-  decant::Page().held = hold != 0;
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void decant_autoplay_hold(int hold) { decant::Page().held = hold != 0; }

@@ -48,6 +48,15 @@ start=$SECONDS
 # Levels packed into decant.data, playable before the rest of the level pack arrives.
 first_levels="${DECANT_WEB_FIRST_LEVELS:-30}"
 bash "$root/scripts/web-assets.sh" "$root/assets" "$out/web-assets" "$first_levels"
+# A build folder configured for other libraries or flags (an older variant of the web
+# libraries) keeps them in its cache: start it afresh.
+variant="$DECANT_WEB_FLAGS|$DECANT_WEB_PREFIX"
+if [ -f "$out/cmake/CMakeCache.txt" ] && [ "$(cat "$out/cmake/.decant-variant" 2>/dev/null || true)" != "$variant" ]; then
+  say "the web libraries changed since the last build: configuring afresh"
+  rm -rf "$out/cmake"
+fi
+mkdir -p "$out/cmake"
+printf '%s\n' "$variant" >"$out/cmake/.decant-variant"
 emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DDECANT_WERROR=ON \
   -DCMAKE_FIND_ROOT_PATH="$DECANT_WEB_PREFIX" -DDECANT_WEB_ASSETS="$out/web-assets/assets" \
   -DDECANT_WEB_ASSETS_STAMP="$out/web-assets/assets.stamp" >"$out/configure.log" 2>&1 ||

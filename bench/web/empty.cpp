@@ -4,6 +4,9 @@
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 
+// The JavaScript inside EM_JS and EM_ASM is not C++: the formatter would break its
+// operators (`!==` becomes `! ==`), so this file keeps the layout it is written in.
+// clang-format off
 namespace {
 
 SDL_Renderer* g_renderer = nullptr;

@@ -16,6 +16,9 @@
 #include "engine/media/PlatformFrames.h"
 #include "engine/platform/Platform.h"
 
+// The JavaScript inside EM_JS and EM_ASM is not C++: the formatter would break its
+// operators (`!==` becomes `! ==`), so this file keeps the layout it is written in.
+// clang-format off
 namespace engine {
 
 namespace {
@@ -100,8 +103,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_loop_stats() {
   std::snprintf(buffer, sizeof buffer,
                 "{\"run\":%d,\"drawn\":%d,\"skipped\":%d,\"presented\":%d,\"runMs\":%.3f,\"drawnMs\":%.3f,"
                 "\"hidden\":%s,\"width\":%d,\"height\":%d}",
-                run.frames->framesRun(), run.app->framesDrawn(), run.frames->framesSkipped(), run.presented, run.runMs,
-                run.drawnMs, run.frames->hidden() ? "true" : "false", run.backend->context().width(),
+                run.frames->framesRun(), run.app->framesDrawn(), run.frames->framesSkipped(), run.presented,
+                run.runMs, run.drawnMs, run.frames->hidden() ? "true" : "false", run.backend->context().width(),
                 run.backend->context().height());
   text = buffer;
   return text.c_str();

@@ -10,6 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 
+// The JavaScript inside EM_JS and EM_ASM is not C++: the formatter would break its
+// operators (`!==` becomes `! ==`), so this file keeps the layout it is written in.
+// clang-format off
 namespace engine::BrowserStorage {
 
 namespace {
@@ -97,13 +100,13 @@ void Save() {
 }
 
 bool unavailable() {
-  return Current().noStorage || EM_ASM_INT({ return DecantStore.state().problem != = null ? 1 : 0; }) != 0;
+  return Current().noStorage || EM_ASM_INT({ return DecantStore.state().problem !== null ? 1 : 0; }) != 0;
 }
 
 bool saved() {
   return EM_ASM_INT({
            var s = DecantStore.state();
-           return s.saved == = s.wanted ? 1 : 0;
+           return s.saved === s.wanted ? 1 : 0;
          }) != 0;
 }
 
