@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -17,6 +19,7 @@
 #include "game/data/LevelResults.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
+#include "game/services/AdManager.h"
 #include "game/solver/Solver.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/LevelList.h"
@@ -150,6 +153,16 @@ TEST_F(QuickTapsTest, ATapOnACoastingLevelListOnlyStopsIt) {
   auto* panel = LevelListController::Instance->ListPanel();
   ASSERT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 120));
   auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
+  // The banner arrives from the ad stand-in's own thread, in real time: let it
+  // settle first, so it cannot land in the middle of the flick.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    const AdManager* ads = AdManager::instance.get();
+    if (ads != nullptr && ads->banner() != nullptr && ads->banner()->IsVisible()) break;
+    driver->Step(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  driver->Step(2);
   list->SetContentOffset(0.0f);
   driver->Step(1);
   const engine::UIRect r = list->GetComponent<engine::RectTransform>()->ScreenRect();
