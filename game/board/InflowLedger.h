@@ -43,13 +43,6 @@ class InflowLedger {
     return v;
   }
 
-  // The amount the layer will hold once every running flow has ended.
-  float Projected() const {
-    float v = base_;
-    for (const Flow& f : flows_) v += f.amount;
-    return v;
-  }
-
  private:
   struct Flow {
     FlowId id;

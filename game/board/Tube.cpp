@@ -28,10 +28,6 @@ constexpr float kTiltRate = 2.0f;       // tilt and straighten: 0.5 s
 constexpr float kTransferRate = 2.5f;   // liquid flow: 0.4 s
 constexpr float kSoundVolume = 0.7f;
 
-float RoundLayers(float v) {
-  return std::nearbyint(v);
-}  // halves go to the even neighbour
-
 // Linear move that lands exactly on its end point.
 engine::Vec3 Travel(const engine::Vec3& from, const engine::Vec3& to, float n) {
   return n >= 1.0f ? to : engine::Lerp(from, to, n);
@@ -74,32 +70,10 @@ void Tube::AddLayer(std::int32_t colorId, float amount) {
   }
 }
 
-void Tube::RemoveFromTop(float amount) {
-  LiquidLayer* top = TopLayer();
-  if (!top) throw engine::InvalidOperationError("cannot take liquid off an empty tube");
-  top->SetAmount(top->Amount() - amount);
-  if (top->Amount() < 1.0f) {
-    _layers.pop_back();
-    engine::Destroy(top->gameObject());
-  }
-}
-
-void Tube::PourBackInto(Tube* target, std::int32_t colorId, float amount) {
-  LiquidLayer* top = target ? target->TopLayer() : nullptr;
-  if (!top) throw engine::InvalidOperationError("cannot pour liquid back onto an empty tube");
-  top->SetColorId(colorId);
-  top->SetAmount(top->Amount() + amount);
-}
-
 float Tube::TotalAmount() const {
   float sum = 0.0f;
   for (const LiquidLayer* s : _layers) sum += s->Amount();
   return sum;
-}
-
-bool Tube::IsFilled() const {
-  if (_layers.empty()) return false;
-  return static_cast<std::int32_t>(RoundLayers(TotalAmount())) >= parts.capacity;
 }
 
 void Tube::ShowContents(const TubeUnits& units) {

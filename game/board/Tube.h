@@ -60,19 +60,12 @@ class Tube : public engine::Component {
   void Init(const std::vector<LiquidRun>& runs);
   void Init(const LiquidRuns& runs) { Init(runs.ToVector()); }
   void AddLayer(std::int32_t colorId, float amount);
-  // Takes an amount off the top layer; a remainder under one layer goes with it.
-  // Throws engine::InvalidOperationError on an empty tube.
-  void RemoveFromTop(float amount);
-  // Pours an amount back onto the top layer of `target`. Throws
-  // engine::InvalidOperationError when that tube is empty.
-  void PourBackInto(Tube* target, std::int32_t colorId, float amount);
   // Shows `units` (bottom first): the layers that already show a run keep
   // their objects and take its amount, the rest are replaced.
   void ShowContents(const TubeUnits& units);
   LiquidLayer* TopLayer() const { return _layers.empty() ? nullptr : _layers.back(); }
   const std::vector<LiquidLayer*>& Layers() const { return _layers; }
   float TotalAmount() const;
-  bool IsFilled() const;
   std::int32_t Capacity() const { return parts.capacity; }
   bool Initialized() const { return _initialized; }
 

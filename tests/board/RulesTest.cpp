@@ -16,7 +16,6 @@ TEST(InflowLedger, OverlappingFlowsAddUpAndEndExactly) {
   const auto a = ledger.Begin(1.0f, 2.0f);
   EXPECT_FLOAT_EQ(ledger.Advance(a, 0.5f), 2.0f);
   const auto b = ledger.Begin(123.0f, 1.0f);  // the running ledger owns the amount
-  EXPECT_FLOAT_EQ(ledger.Projected(), 4.0f);
   EXPECT_FLOAT_EQ(ledger.Advance(b, 0.25f), 2.25f);
   for (int i = 0; i <= 37; ++i) ledger.Advance(a, 0.5f + i / 74.0f);
   EXPECT_FLOAT_EQ(ledger.End(a), 3.25f);

@@ -44,7 +44,6 @@ TEST_F(TubeTest, InitFillsOnceBottomFirstAndFixesBothSites) {
   EXPECT_FALSE(t->Layers()[1]->IsBottom());
   EXPECT_EQ(t->TopLayer(), t->Layers()[1]);
   EXPECT_FLOAT_EQ(t->TotalAmount(), 3.0f);
-  EXPECT_FALSE(t->IsFilled());
   EXPECT_TRUE(t->Initialized());
   EXPECT_EQ(t->LiftedPosition(), (engine::Vec2{1.0f, -1.5f}));
   EXPECT_EQ(t->HomePosition(), (engine::Vec3{1.0f, -2.0f, 0.0f}));
@@ -64,47 +63,16 @@ TEST_F(TubeTest, InitFillsOnceBottomFirstAndFixesBothSites) {
   EXPECT_EQ(empty->TopLayer(), nullptr);
 }
 
-TEST_F(TubeTest, TakingOffAndPouringBackOnTheTop) {
-  struct Case {
-    float start, removed;
-    Stack after;
-  };
-  const Case cases[] = {{3.0f, 2.0f, {{1, 1.0f}}}, {2.0f, 2.0f, {}}, {2.5f, 2.0f, {}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.start);
-    Tube* t = MakeTube({{1, c.start}});
-    t->RemoveFromTop(c.removed);
-    EXPECT_EQ(Contents(t), c.after);
-  }
+TEST_F(TubeTest, AddedLayerGoesOnTopAndAnUnknownColourLeavesNone) {
   Tube* t = MakeTube({{0, 1.0f}, {3, 2.0f}});
-  t->PourBackInto(t, 3, 1.0f);
-  EXPECT_EQ(Contents(t), (Stack{{0, 1.0f}, {3, 3.0f}}));
   t->AddLayer(4, 1.0f);
+  EXPECT_EQ(Contents(t), (Stack{{0, 1.0f}, {3, 2.0f}, {4, 1.0f}}));
   EXPECT_FALSE(t->TopLayer()->IsBottom());
 
   Tube* empty = MakeTube({});
-  EXPECT_THROW(empty->RemoveFromTop(1.0f), engine::InvalidOperationError);
-  EXPECT_THROW(empty->PourBackInto(empty, 1, 1.0f), engine::InvalidOperationError);
   // A colour outside the table is refused and leaves no layer behind.
   EXPECT_THROW(empty->AddLayer(1000, 1.0f), std::out_of_range);
   EXPECT_EQ(empty->TopLayer(), nullptr);
-}
-
-TEST_F(TubeTest, FullMeansTheRoundedSumReachesCapacity) {
-  struct Case {
-    std::vector<LiquidRun> runs;
-    bool full;
-  };
-  const Case cases[] = {
-      {{{0, 4.0f}}, true},  {{{0, 1.0f}, {1, 1.0f}, {0, 1.0f}, {1, 1.0f}}, true},
-      {{{0, 3.0f}}, false}, {{{0, 3.5f}}, true},  // rounds to 4
-      {{{0, 2.5f}}, false},                       // rounds to 2
-      {{}, false},
-  };
-  for (const Case& c : cases) {
-    Tube* t = MakeTube(c.runs);
-    EXPECT_EQ(t->IsFilled(), c.full) << t->TotalAmount();
-  }
 }
 
 TEST_F(TubeTest, LayerLaysOutBodyAndFloorForItsAmount) {
