@@ -96,31 +96,22 @@ Outline Slab(const Outline& o, CutPoint up, double low, double high) {
 double AreaBelow(const Outline& o, CutPoint up, double level) {
   // The area of the part where h(p) <= level, summed edge by edge as the clipped
   // outline's points come, so nothing is stored.
-  const std::size_t n = o.size();
-  if (n < 3) return 0.0;
-  double twice = 0.0;
-  bool started = false;
-  CutPoint first{}, last{};
-  auto add = [&](const CutPoint& p) {
-    if (started) twice += last.x * p.y - p.x * last.y;
-    else first = p;
-    started = true;
-    last = p;
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    const CutPoint& a = o[i];
-    const CutPoint& b = o[(i + 1) % n];
-    const double da = Height(a, up) - level;
-    const double db = Height(b, up) - level;
-    if (da <= 0.0) add(a);
-    if ((da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0)) {
-      const double t = da / (da - db);
-      add({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+  if (o.size() < 3) return 0.0;
+  struct Shoelace {
+    double twice = 0.0;
+    bool started = false;
+    CutPoint first{}, last{};
+    void push_back(const CutPoint& p) {
+      if (started) twice += last.x * p.y - p.x * last.y;
+      else first = p;
+      started = true;
+      last = p;
     }
-  }
-  if (!started) return 0.0;
-  twice += last.x * first.y - first.x * last.y;
-  return 0.5 * twice;
+  } sum;
+  ClipInto(o.data(), o.size(), up, level, 1.0, sum);
+  if (!sum.started) return 0.0;
+  sum.twice += sum.last.x * sum.first.y - sum.first.x * sum.last.y;
+  return 0.5 * sum.twice;
 }
 
 namespace {
