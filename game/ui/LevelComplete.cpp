@@ -21,10 +21,6 @@
 
 namespace decant {
 
-namespace {
-constexpr const char* kHasRatedKey = "hasRated";
-}  // namespace
-
 void LevelCompleteController::OnEnable() {
   if (_subscribed) return;
   _solvedToken = Board::LevelSolved.Subscribe([this](std::int32_t moves) { OnLevelSolved(moves); });
@@ -112,7 +108,7 @@ void WinPopup::OnShowFinished() {
   const std::int32_t playTimes = PlayerData::PlayCount() + 1;
   PlayerData::SetPlayCount(playTimes);
   if (ui_rules::CompletionShowsInterstitial(playTimes)) ui_services::ShowInterstitial();
-  if (ui_rules::CompletionShowsRatePrompt(playTimes, PlayerData::GetInt(kHasRatedKey, 0))) {
+  if (ui_rules::CompletionShowsRatePrompt(playTimes, PlayerData::HasRated())) {
     if (RatePrompt* rate = PopupHolder::GetRatePrompt()) rate->Show(true, {});
   }
 }

@@ -6,13 +6,8 @@
 
 namespace decant {
 
-namespace {
-constexpr const char* kHasRatedKey = "hasRated";
-constexpr const char* kRefusalsKey = "canneltimes";
-}  // namespace
-
 void RatePrompt::OnPressRate() {
-  PlayerData::SetInt(kHasRatedKey, 1);
+  PlayerData::SetHasRated(1);
   ui_services::OpenStorePage();
   Hide(true, {});
 }
@@ -22,8 +17,8 @@ void RatePrompt::OnPressLater() {
 }
 
 void RatePrompt::RecordRefusal() {
-  PlayerData::SetInt(kRefusalsKey, PlayerData::GetInt(kRefusalsKey, 0) + 1);
-  if (PlayerData::GetInt(kRefusalsKey, 0) >= ui_rules::kRefusalsThatEndPrompting) PlayerData::SetInt(kHasRatedKey, 1);
+  PlayerData::SetRateRefusals(PlayerData::RateRefusals() + 1);
+  if (PlayerData::RateRefusals() >= ui_rules::kRefusalsThatEndPrompting) PlayerData::SetHasRated(1);
 }
 
 }  // namespace decant
