@@ -61,7 +61,7 @@ void SetupGame(engine::App& app, std::vector<std::string>& args, bool framesGive
   // game's clock there, as they would in a player's session. A window keeps real time.
   sdk::CallbackThread::UseGameClock(app.options().headless);
   // Levels are refused when they name a colour the board has not got.
-  LevelStore::SetColorCount(static_cast<std::int32_t>(ShippedColorCount()));
+  LevelStore::SetColorCount(static_cast<std::int32_t>(ShippedLiquidColors().size()));
   const int level = TakeLevelFromArgs(args);
   // Whatever no part took is a mistake ("--level=5", a stray word): say so rather than ignore it.
   if (!args.empty()) {

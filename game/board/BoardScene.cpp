@@ -344,9 +344,6 @@ const ShippedBoard& Shipped() {
 
 }  // namespace
 
-std::size_t ShippedColorCount() {
-  return Shipped().colors.size();
-}
 const BoardTuning& ShippedBoardTuning() {
   return Shipped().tuning;
 }

@@ -29,10 +29,6 @@ std::vector<engine::Color> LoadLiquidColors(const BoardTuning& tuning);
 // error log.
 const SymbolTable& LoadSymbolTable();
 
-// How many colours the shipped colour table has (read once, with the board's
-// tuning, as BuildBoard reads them).
-std::size_t ShippedColorCount();
-
 // The shipped board tuning and colour table, read once, as BuildBoard reads
 // them (the menu draws its tubes with the same glass and colours).
 const BoardTuning& ShippedBoardTuning();
