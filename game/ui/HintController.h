@@ -23,14 +23,14 @@ namespace decant {
 class Board;
 class TopBar;
 
-// The calm card that says the board cannot be won any more and offers the way
-// out: undo, restart and, while unused, the extra tube. It covers only itself.
 // The controls of the stuck notice, filled by the scene builder.
 struct StuckNoticeParts {
   engine::UIText* message = nullptr;
   engine::GameObject* extraTubeButton = nullptr;
 };
 
+// The calm card that says the board cannot be won any more and offers the way
+// out: undo, restart and, while unused, the extra tube. It covers only itself.
 class StuckNotice : public Panel {
  public:
   StuckNoticeParts parts;

@@ -46,7 +46,6 @@ class MenuPanel : public engine::Component {
   bool _reopenQueued = false;
 };
 
-// One cell of the level list; the list tells it which index it stands for.
 // The pictures and texts of one level cell, filled by the scene builder.
 struct LevelCellParts {
   engine::UIText* text = nullptr;
@@ -60,6 +59,7 @@ struct LevelCellParts {
   engine::Color starDim{1.0f, 1.0f, 1.0f, 0.3f};
 };
 
+// One cell of the level list; the list tells it which index it stands for.
 class LevelCell : public engine::Component, public engine::ScrollCell {
  public:
   LevelCellParts parts;

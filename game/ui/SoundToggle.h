@@ -14,13 +14,13 @@ class UIImage;
 
 namespace decant {
 
-// Shows element 0 while sound is on, element 1 while it is off; a click flips
-// the setting.
 // The two pictures of the sound button, filled by the scene builder.
 struct SoundToggleParts {
   std::array<engine::Sprite, 2> onOffSprites{};
 };
 
+// Shows element 0 while sound is on, element 1 while it is off; a click flips
+// the setting.
 class SoundToggle : public engine::Component {
  public:
   SoundToggleParts parts;
