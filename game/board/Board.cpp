@@ -277,7 +277,7 @@ void Board::ShowCap(int index, bool pourFinished) {
   TubeCap* cap = tube->GetComponent<TubeCap>();
   if (cap == nullptr) return;
   const TubeUnits& units = _state.tubes[static_cast<std::size_t>(index)];
-  const bool finished = IsFull(_state, index) && TopRun(units) == _state.capacity;
+  const bool finished = TopRun(units) == _state.capacity;
   if (!finished) {
     cap->TakeOff();
   } else if (pourFinished && !cap->IsOn()) {
