@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "game/common/TuningWarning.h"
 
 namespace decant {
 namespace {
@@ -20,15 +21,9 @@ json ParseText(std::string_view text, const char* what) {
   return doc;
 }
 
-std::string Shown(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-  return text;
-}
-
-std::string Shown(const std::vector<float>& values) {
+std::string ShownNumbers(const std::vector<float>& values) {
   std::string out = "[";
-  for (float v : values) out += (out.size() > 1 ? ", " : "") + Shown(v);
+  for (float v : values) out += (out.size() > 1 ? ", " : "") + ShownNumber(v);
   return out + "]";
 }
 
@@ -46,7 +41,7 @@ class Reader {
     if (v->is_number() && v->get<double>() >= lo && v->get<double>() <= hi) {
       out = v->get<float>();
     } else {
-      Warn(key, *v, "a number from " + Shown(lo) + " to " + Shown(hi), Shown(out));
+      Warn(key, *v, "a number from " + ShownNumber(lo) + " to " + ShownNumber(hi), ShownNumber(out));
     }
   }
 
@@ -85,7 +80,8 @@ class Reader {
       ok = (*v)[i].is_number() && (*v)[i].get<double>() >= lo && (*v)[i].get<double>() <= hi;
     }
     if (!ok) {
-      Warn(key, *v, std::to_string(count) + " numbers from " + Shown(lo) + " to " + Shown(hi), Shown(out));
+      Warn(key, *v, std::to_string(count) + " numbers from " + ShownNumber(lo) + " to " + ShownNumber(hi),
+           ShownNumbers(out));
       return;
     }
     for (std::size_t i = 0; i < count; ++i) out[i] = (*v)[i].get<float>();
@@ -117,10 +113,7 @@ class Reader {
   }
 
   void Warn(const std::string& key, const json& value, const std::string& wanted, const std::string& builtIn) {
-    if (warnings_ == nullptr) return;
-    std::string shown = value.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    warnings_->push_back(Path(key) + " is " + shown + ", not " + wanted + "; using " + builtIn);
+    if (warnings_ != nullptr) warnings_->push_back(DamagedValueLine(Path(key), value, wanted, builtIn));
   }
 
   std::string Path(const std::string& key) const { return path_.empty() ? key : path_ + "/" + key; }

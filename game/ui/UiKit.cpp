@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "engine/media/UI.h"
 #include "engine/resources/Resources.h"
 #include "game/common/AssetLimits.h"
+#include "game/common/TuningWarning.h"
 #include "game/ui/UiTuningRanges.h"
 
 namespace decant::ui_kit {
@@ -86,18 +86,12 @@ void SetLookupObserver(LookupObserver observer) {
 
 namespace {
 
-std::string Shown(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-  return text;
-}
-
 // Numbers the screens read with no range of their own (none should be) stay finite and sane.
 constexpr ValueRange kAnyNumber{-100000.0f, 100000.0f};
 
 std::string Wanted(const std::string& path, const char* what) {
   const ValueRange r = RangeOf(path).value_or(kAnyNumber);
-  return std::string(what) + " from " + Shown(r.lo) + " to " + Shown(r.hi);
+  return std::string(what) + " from " + ShownNumber(r.lo) + " to " + ShownNumber(r.hi);
 }
 
 // One line per damaged value, however often the screens read it.
@@ -105,9 +99,7 @@ void WarnOnce(const std::string& path, const nlohmann::json& value, const std::s
               const std::string& builtIn) {
   static std::set<std::string> warned;
   if (!warned.insert(path).second) return;
-  std::string shown = value.dump();
-  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-  engine::Log::Error("tuning/ui.json: " + path + " is " + shown + ", not " + wanted + "; using " + builtIn);
+  engine::Log::Error("tuning/ui.json: " + DamagedValueLine(path, value, wanted, builtIn));
 }
 
 bool InRange(const std::string& path, const nlohmann::json& v) {
@@ -128,7 +120,7 @@ float Number(const std::string& path, float fallback) {
   const auto* node = At(path, fallback);
   if (node == nullptr) return fallback;
   if (InRange(path, *node)) return node->get<float>();
-  WarnOnce(path, *node, Wanted(path, "a number"), Shown(fallback));
+  WarnOnce(path, *node, Wanted(path, "a number"), ShownNumber(fallback));
   return fallback;
 }
 
@@ -145,7 +137,8 @@ engine::Vec2 Pair(const std::string& path, engine::Vec2 fallback) {
   if (node == nullptr) return fallback;
   if (node->is_array() && node->size() >= 2 && InRange(path, (*node)[0]) && InRange(path, (*node)[1]))
     return {(*node)[0].get<float>(), (*node)[1].get<float>()};
-  WarnOnce(path, *node, Wanted(path, "two numbers"), "[" + Shown(fallback.x) + ", " + Shown(fallback.y) + "]");
+  WarnOnce(path, *node, Wanted(path, "two numbers"),
+           "[" + ShownNumber(fallback.x) + ", " + ShownNumber(fallback.y) + "]");
   return fallback;
 }
 
