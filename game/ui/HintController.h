@@ -73,8 +73,6 @@ class HintController : public engine::Component {
   bool KnownLost() const { return _answer && _answer->verdict == HintVerdict::Lost; }
   // The answer for the position the board rests in, once the solver gave it.
   const std::optional<HintAnswer>& Answer() const { return _answer; }
-  // A search is running for the position the board rests in.
-  bool Searching() const { return HintService::Session().Busy(); }
 
  private:
   struct Marks {
