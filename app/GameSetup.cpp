@@ -52,7 +52,7 @@ void OpenLevel(int no) {
 
 }  // namespace
 
-void SetupGame(engine::App& app, std::vector<std::string>& args, bool framesGiven) {
+void SetupGame(engine::App& app, std::vector<std::string>& args) {
   std::optional<autoplay::Options> autoplay = autoplay::TakeOptions(args, app.options());
   PreparePlatform(app);
   // --ads / --services: how the ad and analytics stand-ins behave (see sdk/core/Options.h).
@@ -71,7 +71,7 @@ void SetupGame(engine::App& app, std::vector<std::string>& args, bool framesGive
   }
   if (autoplay && level > 0) throw std::invalid_argument("--level does not go with --autoplay");
   // Autoplay ends when its levels are played; a frame count would cut a level short.
-  if (autoplay && framesGiven) throw std::invalid_argument("--frames does not go with --autoplay");
+  if (autoplay && app.options().framesGiven) throw std::invalid_argument("--frames does not go with --autoplay");
   // `--autoplay FROM-TO`: its data is ready before the first scene reads it.
   if (autoplay) PrepareAutoplay(*autoplay);
   // The start-up scene, the menu "02menu" and the game scene "03game".

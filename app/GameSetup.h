@@ -15,10 +15,10 @@ struct LevelFileError : std::runtime_error {
 };
 
 /// Called once by main after the engine options were taken out of `args`;
-/// game options (if any) are left in `args` for it to read. `framesGiven`: the
-/// command line had --frames. Throws std::invalid_argument for a mistake in the
-/// command line, LevelFileError for a damaged level file named by --level.
-void SetupGame(engine::App& app, std::vector<std::string>& args, bool framesGiven);
+/// game options (if any) are left in `args` for it to read. Throws
+/// std::invalid_argument for a mistake in the command line, LevelFileError for
+/// a damaged level file named by --level.
+void SetupGame(engine::App& app, std::vector<std::string>& args);
 
 /// The first option ("--x") given more than once, or empty.
 std::string RepeatedOption(const std::vector<std::string>& args);

@@ -1,7 +1,6 @@
 // decant: the game. Engine options first (see --help), the rest goes to the game.
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -36,7 +35,6 @@ int main(int argc, char** argv) {
   if (const std::string twice = decant::RepeatedOption(args); !twice.empty()) {
     return UsageMistake("option \"" + twice + "\" is given more than once");
   }
-  const bool framesGiven = std::find(args.begin(), args.end(), "--frames") != args.end();
   engine::AppOptions options;
   try {
     options = engine::App::ParseOptions(args);
@@ -61,12 +59,12 @@ int main(int argc, char** argv) {
       // The platform's frame loop runs on after main returns: the app lives as
       // long as the page, and SDL stays up.
       auto* app = new engine::App(options, decant::GameTitle());
-      decant::SetupGame(*app, args, framesGiven);
+      decant::SetupGame(*app, args);
       return app->Run();
     }
     engine::App app(options, decant::GameTitle());
     try {
-      decant::SetupGame(app, args, framesGiven);
+      decant::SetupGame(app, args);
     } catch (const std::invalid_argument& e) {
       SDL_Quit();
       return UsageMistake(e.what());

@@ -86,7 +86,6 @@ int App::ParseWholeNumber(const std::string& opt, const std::string& v, int lo, 
 AppOptions App::ParseOptions(std::vector<std::string>& args) {
   AppOptions o;
   std::vector<std::string> rest;
-  bool framesGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
@@ -98,7 +97,7 @@ AppOptions App::ParseOptions(std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--frames") {
       o.frames = ParseWholeNumber(a, value(), 1);
-      framesGiven = true;
+      o.framesGiven = true;
     } else if (a == "--screenshot") {
       o.screenshot = value();
     } else if (a == "--data-dir") {
@@ -125,7 +124,7 @@ AppOptions App::ParseOptions(std::vector<std::string>& args) {
       rest.push_back(a);
     }
   }
-  if (o.headless && !framesGiven) o.frames = AppOptions::kDefaultHeadlessFrames;
+  if (o.headless && !o.framesGiven) o.frames = AppOptions::kDefaultHeadlessFrames;
   args = std::move(rest);
   return o;
 }

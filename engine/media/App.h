@@ -17,6 +17,8 @@ struct AppOptions {
   /// Frames to run; 0 = until the game quits or the window closes. Headless
   /// runs default to kDefaultHeadlessFrames.
   int frames = 0;
+  /// --frames was given (the headless default is not).
+  bool framesGiven = false;
   /// PNG written after the last frame (empty: none).
   std::string screenshot;
   /// Folder for saved data (empty: the per-user folder).

@@ -27,6 +27,7 @@ TEST(AppOptions, EngineOptionsAreTakenAndTheRestLeftForTheGame) {
   AppOptions o = App::ParseOptions(args);
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 12);
+  EXPECT_TRUE(o.framesGiven);
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.assetDir, "/tmp/a");
@@ -36,7 +37,9 @@ TEST(AppOptions, EngineOptionsAreTakenAndTheRestLeftForTheGame) {
   EXPECT_EQ(args, (std::vector<std::string>{"--level", "7"}));
 
   std::vector<std::string> headlessOnly{"--headless"};
-  EXPECT_EQ(App::ParseOptions(headlessOnly).frames, AppOptions::kDefaultHeadlessFrames);
+  const AppOptions defaulted = App::ParseOptions(headlessOnly);
+  EXPECT_EQ(defaulted.frames, AppOptions::kDefaultHeadlessFrames);
+  EXPECT_FALSE(defaulted.framesGiven);  // the default is no --frames: autoplay takes it
 }
 
 TEST(AppOptions, BadValuesAreRefusedWithAMessage) {
