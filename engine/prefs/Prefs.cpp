@@ -546,17 +546,11 @@ void PrefsStore::SetCommitHook(CommitHook hook) {
 }
 
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
-  const std::lock_guard lock(mutex_);
-  sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(set_, 2, value);
-  Write(set_, key);
+  SetAll({{std::string(key), value}});
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-  const std::lock_guard lock(mutex_);
-  sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(set_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-  Write(set_, key);
+  SetAll({{std::string(key), std::string(value)}});
 }
 
 std::optional<std::int32_t> PrefsStore::FindInt(std::string_view key) const {
