@@ -16,7 +16,6 @@
 #include "game/board/Board.h"
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
-#include "game/data/PlayerData.h"
 #include "game/ui/LevelComplete.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/services/Dependencies.h"
@@ -72,11 +71,8 @@ void PrepareAutoplay(autoplay::Options& options) {
   // A store of its own, in the page's memory: the player's progress is neither
   // read nor written, and nothing of the run is kept.
   engine::BrowserStorage::Leave();
-  const std::string folder = options.dataDir.empty() ? std::string(kAutoplayFolder) : options.dataDir;
-  engine::DataDir::Set(folder);
-  sdk::SetDataFolder(folder);
-  engine::Prefs::Open(folder);
-  PlayerData::SetInt(LevelStore::ProgressKey(GameDifficulty::Easy), options.from - 1);
+  if (options.dataDir.empty()) options.dataDir = kAutoplayFolder;
+  autoplay::PrepareData(options);
 }
 
 void StartAutoplay(engine::App& app, autoplay::Options options) {
