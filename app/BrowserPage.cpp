@@ -1,5 +1,6 @@
 // The game in a browser page (app/GamePlatform.h).
 #include "app/GamePlatform.h"
+#include "app/GameSetup.h"
 
 #include <emscripten.h>
 
@@ -150,7 +151,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_check_argument(const char* na
   const std::string text = value;
   try {
     if (option == "--level") {
-      engine::App::ParseWholeNumber(option, text, 1, decant::LevelStore::kLevelCount);
+      std::vector<std::string> args{option, text};
+      decant::TakeLevelFromArgs(args);
     } else if (option == "--autoplay") {
       std::vector<std::string> args{option, text};
       decant::autoplay::TakeOptions(args, engine::AppOptions{});

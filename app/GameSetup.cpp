@@ -20,9 +20,6 @@
 
 namespace decant {
 
-namespace {
-
-// `--level N`: the level to open straight away (taken out of `args`), or 0.
 int TakeLevelFromArgs(std::vector<std::string>& args) {
   for (auto it = args.begin(); it != args.end(); ++it) {
     if (*it != "--level") continue;
@@ -33,6 +30,8 @@ int TakeLevelFromArgs(std::vector<std::string>& args) {
   }
   return 0;
 }
+
+namespace {
 
 void OpenLevel(int no) {
   // The command line was right; the level's file is not: that is no usage mistake.

@@ -20,6 +20,10 @@ struct LevelFileError : std::runtime_error {
 /// a damaged level file named by --level.
 void SetupGame(engine::App& app, std::vector<std::string>& args);
 
+/// `--level N`: the level to open straight away (taken out of `args`), or 0.
+/// Throws std::invalid_argument for a number outside the levels.
+int TakeLevelFromArgs(std::vector<std::string>& args);
+
 /// The first option ("--x") given more than once, or empty.
 std::string RepeatedOption(const std::vector<std::string>& args);
 
