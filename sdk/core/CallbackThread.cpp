@@ -142,7 +142,7 @@ void CallbackThread::DeliverDue() {
   }
   const auto now = Clock::now();
   for (CallbackThread* t : threads) {
-    if (t->_delivery == Delivery::FrameLoop && !t->_running) t->RunQueued(now);
+    if (t->_delivery == Delivery::FrameLoop) t->RunQueued(now);  // which passes over a queue already running
   }
 }
 

@@ -139,6 +139,23 @@ TEST(CallbackThread, DeliveredFromTheFrameLoopRunsDueTasksOnTheCaller) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }
 
+// A task that delivers or waits for its own queue does not run the next task
+// inside itself: the queue goes on after it, in order.
+TEST(CallbackThread, AFrameLoopTaskThatDeliversDoesNotRunTheQueueInsideItself) {
+  sdk::CallbackThread t("test-frames", sdk::CallbackThread::Delivery::FrameLoop);
+  std::vector<std::string> log;
+  t.Post([&] {
+    log.push_back("first begins");
+    sdk::CallbackThread::DeliverDue();
+    t.WaitIdle();
+    t.WaitDue();
+    log.push_back("first ends");
+  });
+  t.Post([&] { log.push_back("second"); });
+  sdk::CallbackThread::DeliverDue();
+  EXPECT_EQ(log, (std::vector<std::string>{"first begins", "first ends", "second"}));
+}
+
 TEST(AdsBehaviour, ParsesEachModeAndRejectsTheRest) {
   struct Case {
     const char* text;
