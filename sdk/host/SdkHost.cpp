@@ -197,7 +197,6 @@ class SdkHostBehaviour : public engine::Component {
       SetText(_fullTitle, ad.title);
       SetText(_fullBody, ad.body);
       const std::string action = ad.action.empty() ? std::string("Continue") : ad.action;
-      SetText(_fullAction, action);
       engine::FitLabelToRect(*_fullAction, action, kActionFontSize, kActionMinFontSize, kActionPadding);
       // A rewarded video's line with nowhere to go is a caption, not a control.
       const bool acts = session->kind() != sdk::ads::FullScreenSession::Kind::Rewarded || !ad.link.empty();
