@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -121,6 +122,16 @@ bool UiTest::StepUntil(const std::function<bool()>& done, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     driver->Step(1);
+  }
+  return done();
+}
+
+bool UiTest::StepUntilInRealTime(const std::function<bool()>& done, std::chrono::milliseconds budget) {
+  const auto until = std::chrono::steady_clock::now() + budget;
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    driver->Step(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return done();
 }

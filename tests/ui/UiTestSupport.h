@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ class UiTest : public ::testing::Test {
 
   // Runs frames until `done` holds (checked after each frame); false on timeout.
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
+  // The same for work that another thread does in real time (the solver, the ad
+  // stand-in): frames run until it is done, however busy the machine, for up to
+  // `budget` of real time.
+  bool StepUntilInRealTime(const std::function<bool()>& done, std::chrono::milliseconds budget);
   // Taps the centre of the named UI object (it must be active).
   void Press(const std::string& objectName);
   void PressObject(engine::GameObject* obj);

@@ -258,13 +258,7 @@ class HelpTest : public test::UiTest {
   // The solver answers on its own thread: frames run until it has, however
   // busy the machine (a real-time bound, not a frame count).
   bool StepUntilAnswered() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-      if (Hints()->Answer().has_value()) return true;
-      driver->Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return Hints()->Answer().has_value();
+    return StepUntilInRealTime([this] { return Hints()->Answer().has_value(); }, std::chrono::seconds(20));
   }
   TopBar* Bar() { return TopBar::Current(); }
   // Plays the solver's moves to the win and waits for the card.

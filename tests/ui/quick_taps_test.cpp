@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -155,13 +154,12 @@ TEST_F(QuickTapsTest, ATapOnACoastingLevelListOnlyStopsIt) {
   auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
   // The banner arrives from the ad stand-in's own thread, in real time: let it
   // settle first, so it cannot land in the middle of the flick.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
-    const AdManager* ads = AdManager::instance.get();
-    if (ads != nullptr && ads->banner() != nullptr && ads->banner()->IsVisible()) break;
-    driver->Step(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  StepUntilInRealTime(
+      [] {
+        const AdManager* ads = AdManager::instance.get();
+        return ads != nullptr && ads->banner() != nullptr && ads->banner()->IsVisible();
+      },
+      std::chrono::seconds(10));
   driver->Step(2);
   list->SetContentOffset(0.0f);
   driver->Step(1);
