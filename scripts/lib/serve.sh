@@ -34,8 +34,10 @@ ready_file_address() { [ -s "$1" ] && cat "$1" && rm -f "$1"; return 0; }
 
 plain_log_address() {
   local line
-  line="$(grep -m 1 -o 'port [0-9]*' "$1" 2>/dev/null || true)"
-  [ -n "$line" ] && echo "http://127.0.0.1:${line#port }/"
+  # The whole "port N (" only: a line read while it is still being written may stop mid-number.
+  line="$(grep -m 1 -o 'port [0-9][0-9]* (' "$1" 2>/dev/null || true)"
+  line="${line#port }"
+  [ -n "$line" ] && echo "http://127.0.0.1:${line% (}/"
   return 0
 }
 
