@@ -314,9 +314,8 @@ async function main() {
     if (state.progress !== 1) throw new Error(`progress after reload is ${state.progress}, not 1`);
 
     // A real touch on a tube lifts it (touch at the page's pixels, game at the screen's).
-    const ratio = 3;
     const [tx, ty] = state.board.tubes[0];
-    await page.touchscreen.tap(tx / ratio, ty / ratio);
+    await page.touchscreen.tap(tx / RATIO, ty / RATIO);
     state = await waitFor(page, 'the touched tube lifted', (s) => s.board && s.board.lifted === 0, 5000);
     // The browser lets sound start from a tap: the game's Web Audio runs now.
     const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
@@ -380,16 +379,15 @@ async function main() {
 
     // The project's own server serves the same folder: a level from the later
     // part of the level pack (fetched after the program) opens and takes a tap.
-    const project = await (await browser.createBrowserContext()).newPage();
-    await project.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
-    project.on('pageerror', (e) => problems.push(`page error (project server): ${e.message}`));
+    const projectContext = await browser.createBrowserContext();
+    const project = await phonePage(projectContext, 'project server');
     await project.goto(projectUrl + '?level=1400', { waitUntil: 'load' });
     await firstFrame(project);
     state = await waitFor(project, 'level 1400 on the project server',
       (s) => s.board && s.board.level === 1400 && s.board.playing && s.board.tubes[0], 30000);
-    await project.touchscreen.tap(state.board.tubes[0][0] / ratio, state.board.tubes[0][1] / ratio);
+    await project.touchscreen.tap(state.board.tubes[0][0] / RATIO, state.board.tubes[0][1] / RATIO);
     await waitFor(project, 'a lifted tube on the project server', (s) => s.board && s.board.lifted === 0, 5000);
+    await projectContext.close();
     step('the project server: level 1400 plays');
 
     await fullStorage(browser);
