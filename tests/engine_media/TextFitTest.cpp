@@ -22,7 +22,6 @@ int DrawnPixels(UIText& label, float pxPerUnit) {
 TEST(TextFit, TheDrawnLabelStaysInsideItsWidthAtEveryScale) {
   UIText label;
   label.bold = true;
-  int checked = 0;
   for (float scale : {0.4063f, 0.5625f, 0.7222f, 1.0f, 1.3867f, 2.0f, 2.8125f}) {
     for (float width = 40.0f; width <= 260.0f; width += 13.0f) {
       SCOPED_TRACE("scale " + std::to_string(scale) + ", width " + std::to_string(width));
@@ -31,10 +30,8 @@ TEST(TextFit, TheDrawnLabelStaysInsideItsWidthAtEveryScale) {
       label.fontSize = fit.fontSize;
       ASSERT_FALSE(fit.text.empty());
       EXPECT_LE(static_cast<float>(DrawnPixels(label, scale)), (width - 16.0f) * scale + 0.5f) << fit.text;
-      ++checked;
     }
   }
-  EXPECT_GT(checked, 0);
 }
 
 // A text too long for the width at the smallest size is shortened, with an
