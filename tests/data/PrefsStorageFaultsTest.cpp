@@ -22,8 +22,8 @@ using decant::testing::TempDir;
 class PrefsOnFaultyStorage : public ::testing::Test {
  protected:
   void SetUp() override {
-    Prefs::SetNoticeHandler([](Prefs::Notice) {});
-  }  // none left from earlier tests
+    Prefs::SetNoticeHandler([](Prefs::Notice) {});  // none left from earlier tests
+  }
   void TearDown() override {
     vfs.SetFreeBytes(std::nullopt);
     vfs.SetReadOnly(false);
