@@ -55,6 +55,9 @@
     showProblem('This browser cannot draw the game: WebGL is switched off or not available. Turn on hardware acceleration in the browser\'s settings, or try another browser.');
     return;
   }
+  // The probe's context is let go at once rather than kept beside the game's until collected.
+  const probe = gl.getExtension('WEBGL_lose_context');
+  if (probe) probe.loseContext();
 
   let syncing = false;
   const notices = {
