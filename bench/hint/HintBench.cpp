@@ -17,6 +17,7 @@
 
 #include "decant/build_settings.h"
 #include "engine/resources/Resources.h"
+#include "game/board/Board.h"
 #include "game/data/LevelStore.h"
 #include "game/hint/HintSearch.h"
 #include "game/hint/HintService.h"
@@ -42,11 +43,8 @@ decant::BoardState HardestShipped(int& number) {
       number = no;
     }
   }
-  const decant::Level level = decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, number);
-  decant::BoardState out;
-  for (const auto& column : *level.map)
-    out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
-  return out;
+  return decant::StartState(decant::LevelStore::LoadLevel(decant::GameDifficulty::Easy, number),
+                            decant::BoardState{}.capacity);
 }
 
 // A dead end reached from the hardest shipped level by a fixed walk of random

@@ -51,10 +51,7 @@ Level ShippedLevel(int no) {
 }
 
 BoardState Contents(const Level& level) {
-  BoardState out;
-  for (const auto& column : *level.map)
-    out.tubes.push_back(column.values ? *column.values : std::vector<std::int32_t>{});
-  return out;
+  return StartState(level, BoardState{}.capacity);
 }
 
 int ShortestLength(const BoardState& level) {
