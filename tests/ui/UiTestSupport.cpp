@@ -11,6 +11,7 @@
 #include "engine/media/UI.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
+#include "engine/widgets/RecyclingScrollList.h"
 #include "game/board/Board.h"
 #include "game/data/LevelCipher.h"
 #include "game/data/LevelManifest.h"
@@ -134,6 +135,15 @@ bool UiTest::StepUntilInRealTime(const std::function<bool()>& done, std::chrono:
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return done();
+}
+
+engine::RecyclingScrollList* UiTest::OpenLevelList() {
+  driver->LoadScene(SceneChanger::kMenuScene);
+  driver->Step(2);
+  Press("PlayButton");
+  auto* panel = LevelListController::Instance->ListPanel();
+  EXPECT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 120));
+  return engine::FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
 }
 
 void UiTest::PressObject(engine::GameObject* obj) {

@@ -16,6 +16,10 @@
 #include "engine/media/HeadlessDriver.h"
 #include "tests/board/ErrorLines.h"
 
+namespace engine {
+class RecyclingScrollList;
+}
+
 namespace decant::test {
 
 // Every test level's par in the test assets' manifest (the shortest solution of
@@ -47,6 +51,8 @@ class UiTest : public ::testing::Test {
   // Taps the centre of the named UI object (it must be active).
   void Press(const std::string& objectName);
   void PressObject(engine::GameObject* obj);
+  // Opens the menu and its level list, waiting for the panel to finish showing.
+  engine::RecyclingScrollList* OpenLevelList();
   // Loads the game scene on level `no` and runs until the board has started.
   void OpenLevel(int no);
   // Taps tube `from`, then tube `to`, and waits until the board is at rest.

@@ -47,15 +47,6 @@ class FlowTest : public test::UiTest {
   TopBar* TheTopBar() { return FindGameObject("TopBar")->GetComponent<TopBar>(); }
   Board* TheBoard() { return Board::Instance; }
   bool InScene(const char* name) { return SceneManager::activeSceneName() == name && !SceneManager::isLoadPending(); }
-  // Opens the menu and its level list, waiting for the panel to finish showing.
-  engine::RecyclingScrollList* OpenLevelList() {
-    driver->LoadScene(SceneChanger::kMenuScene);
-    driver->Step(2);
-    Press("PlayButton");
-    auto* panel = LevelListController::Instance->ListPanel();
-    EXPECT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 120));
-    return FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
-  }
 };
 
 // ---- start-up ----

@@ -220,12 +220,7 @@ class HelpTest : public test::UiTest {
   // frames (it coasts on to the end), let go and left to rest.
   engine::RecyclingScrollList* FlickedList(int finished) {
     SetFinished(finished);
-    driver->LoadScene(SceneChanger::kMenuScene);
-    driver->Step(2);
-    Press("PlayButton");
-    auto* panel = LevelListController::Instance->ListPanel();
-    EXPECT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 120));
-    auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
+    auto* list = OpenLevelList();
     const engine::UIRect view = list->GetComponent<engine::RectTransform>()->ScreenRect();
     const float x = view.x + view.width * 0.5f;
     float y = view.y + view.height * 0.5f;

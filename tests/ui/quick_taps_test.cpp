@@ -146,12 +146,8 @@ TEST_F(QuickTapsTest, TheMenuTakesTapsWhileThePausePanelStillCloses) {
 // opens; the next tap on the still list opens its level.
 TEST_F(QuickTapsTest, ATapOnACoastingLevelListOnlyStopsIt) {
   SetFinished(1489);
-  driver->LoadScene(SceneChanger::kMenuScene);
-  driver->Step(2);
-  Press("PlayButton");
-  auto* panel = LevelListController::Instance->ListPanel();
-  ASSERT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 120));
-  auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
+  auto* list = OpenLevelList();
+  ASSERT_FALSE(HasFailure()) << "the level list did not show";
   // The banner arrives from the ad stand-in's own thread, in real time: let it
   // settle first, so it cannot land in the middle of the flick.
   StepUntilInRealTime(
