@@ -17,8 +17,13 @@ foreach(_lang C CXX)
 endforeach()
 # Tail calls: a routine resuming the one it awaits (symmetric transfer).
 list(APPEND DECANT_WEB_FLAGS -mtail-call)
+# Only those calls are tail calls: the compiler would also make one of a call in return position
+# that passes a struct by value, whose copy it puts in the caller's frame and frees with the frame
+# before the callee reads it (at -Oz a colour handed on to a helper came out with red and blue
+# overwritten).
+set(DECANT_WEB_COMPILE_FLAGS -fno-optimize-sibling-calls)
 # JavaScript inside EM_ASM names its arguments $0, $1, ...
-add_compile_options(${DECANT_WEB_FLAGS} -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
+add_compile_options(${DECANT_WEB_FLAGS} ${DECANT_WEB_COMPILE_FLAGS} -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 add_link_options(${DECANT_WEB_FLAGS})
 
 find_package(SDL2 REQUIRED CONFIG)

@@ -14,7 +14,7 @@ eval "$settings"
 # The empty page: the same compiler and link flags, SDL2 build and page shell as the game.
 empty="$out/empty-site"
 rm -rf "$empty" && mkdir -p "$empty"
-flags=(-Oz -fwasm-exceptions -mtail-call -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+flags=(-Oz -fwasm-exceptions -mtail-call -fno-optimize-sibling-calls -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
        -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1)
 em++ "${flags[@]}" -I"$DECANT_WEB_SDL2/include" "$root/bench/web/empty.cpp" -o "$empty/decant.js" \
   "$DECANT_WEB_SDL2/lib/libSDL2.a" "@$DECANT_WEB_SDL2/lib/cmake/SDL2/emscripten-link.rsp"

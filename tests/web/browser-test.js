@@ -52,6 +52,41 @@ async function shot(page, name) {
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const RATIO = PHONE.deviceScaleFactor;
 
+// The RGBA pixels of a band of the page's picture (CSS pixels; the picture at the phone's own pixels).
+async function bandPixels(page, top, bottom) {
+  const clip = { x: 0, y: top, width: PHONE.width, height: bottom - top };
+  const png = await page.screenshot({ clip, encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return Array.from(g.getImageData(0, 0, c.width, c.height).data);
+  }, png);
+}
+
+// The menu's tubes, between the subtitle and the Play button, in their colours: a red layer,
+// a blue one and the pale glass each leave pixels there that the dark background has none of.
+async function checkMenuTubes(page) {
+  const px = await bandPixels(page, Math.round(PHONE.height * 0.3), Math.round(PHONE.height * 0.65));
+  const count = { red: 0, blue: 0, glass: 0 };
+  for (let i = 0; i < px.length; i += 4) {
+    const [r, g, b] = [px[i], px[i + 1], px[i + 2]];
+    if (r > 150 && r - g > 100 && r - b > 100) ++count.red;
+    if (b > 150 && b - r > 100 && b - g > 80) ++count.blue;
+    if (r > 180 && g > 180 && b > 180) ++count.glass;
+  }
+  const missing = Object.keys(count).filter((k) => count[k] < 100);
+  if (missing.length) {
+    throw new Error(`the menu's tubes lack ${missing.join(', ')} (pixels ${JSON.stringify(count)}): colours drawn wrong`);
+  }
+  step(`menu tubes in their colours (pixels ${JSON.stringify(count)})`);
+}
+
 // The shortest pours that win a board (breadth first over whole boards, under
 // the game's rules: the top run flows into an empty tube or onto its colour,
 // as much as fits).
@@ -272,6 +307,7 @@ async function main() {
     if (size[0] !== 1170 || size[1] !== 2532) throw new Error(`canvas is ${size[0]} x ${size[1]}, not 1170 x 2532`);
     await sleep(800);
     await shot(page, 'menu.png');
+    await checkMenuTubes(page);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready,
       { timeout: 20000 });
     await page.evaluate(() => navigator.serviceWorker.ready);
