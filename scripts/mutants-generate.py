@@ -662,6 +662,7 @@ def main():
 
     tally = defaultdict(lambda: defaultdict(int))
     survivors, stale_marks = [], []
+    stopped = False
     try:
         for k, f in enumerate(sample, 1):
             path = src / f.file
@@ -697,10 +698,13 @@ def main():
             print(f"{verdict:<10} {f.where()}: {f.change()}{note}", flush=True)
             if verdict == "survived":
                 survivors.append(f)
+                # Kept as they come, so a run stopped early can still be replayed.
+                if not args.survivors:
+                    kept.write_text(json.dumps([s.record() for s in survivors], indent=1) + "\n")
     except KeyboardInterrupt:
         restore()
-        print("\nmutants: stopped; every file is back as it was", file=sys.stderr)
-        return 130
+        print("\nmutants: stopped; every file is back as it was; the counts so far:", file=sys.stderr)
+        stopped = True
     finally:
         restore()
 
@@ -725,7 +729,8 @@ def main():
     minutes, seconds = divmod(int(time.monotonic() - started), 60)
     print(f"caught {total['caught']}, survived {total['survived']}, equivalent {total['equivalent']}, "
           f"stillborn {total['stillborn']} of {len(sample)} faults{score} ({minutes} min {seconds} s)")
-    kept.write_text(json.dumps([f.record() for f in survivors], indent=1) + "\n")
+    if not (stopped and args.survivors):  # a replay stopped early keeps the whole list
+        kept.write_text(json.dumps([f.record() for f in survivors], indent=1) + "\n")
     if survivors:
         print("\nsurvived (a test should notice; if none can, mark it in "
               f"{equivalents_path.relative_to(ROOT) if equivalents_path.is_relative_to(ROOT) else equivalents_path}"
@@ -737,6 +742,8 @@ def main():
                           f"mutant: {f.mutated.strip()}\nreason: \n\n")
     for r in stale_marks:
         print(f"stale mark in {equivalents_path.name}: {r['file']}: no line reads \"{r['line']}\" any more")
+    if stopped:
+        return 130
     return 1 if survivors or stale_marks else 0
 
 

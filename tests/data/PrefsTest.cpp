@@ -218,8 +218,10 @@ TEST(PrefsStore, ADamagedHeaderIsSetAsideAndTheStoreSavesAgain) {
   const auto file = dir.path() / "prefs.sqlite";
   WriteProgress(file);
   const std::string good = ReadBytes(file);
-  // The two seen in the field: the rows come back whole.
-  for (const auto& [at, value] : {std::pair{47, 9}, std::pair{18, 3}}) {
+  // The two seen in the field, and each fixed field SQLite checks damaged alone: the
+  // rows come back whole.
+  for (const auto& [at, value] :
+       {std::pair{47, 9}, std::pair{18, 3}, std::pair{21, 0}, std::pair{22, 0}, std::pair{23, 0}, std::pair{59, 7}}) {
     SCOPED_TRACE("byte " + std::to_string(at) + " = " + std::to_string(value));
     std::string bytes = good;
     bytes[at] = static_cast<char>(value);

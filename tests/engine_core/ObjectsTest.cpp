@@ -106,6 +106,26 @@ TEST_F(Objects, DestroyRemovesTheTreeAtEndOfFrame) {
   // Each component: OnDisable then OnDestroy; nothing of them runs after that frame.
   const Journal tail(j.end() - 4, j.end());
   EXPECT_EQ(tail, (Journal{"root.OnDisable", "root.OnDestroy", "child.OnDisable", "child.OnDestroy"}));
+  {
+    // Objects put into the tree after it was doomed go with it, and know it in their handlers.
+    GameObject* doomed = CreateGameObject("doomed");
+    GameObject* moved = CreateGameObject("moved");
+    Destroy(doomed);
+    struct Late : Component {
+      bool* knew = nullptr;
+      void OnDestroy() override { *knew = gameObject()->isDestroying(); }
+    };
+    bool createdKnew = false, movedKnew = false;
+    GameObject* created = CreateGameObject("created", doomed);
+    created->AddComponent<Late>()->knew = &createdKnew;
+    moved->AddComponent<Late>()->knew = &movedKnew;
+    moved->SetParent(doomed);
+    Frames(1);
+    EXPECT_FALSE(IsAlive(created));
+    EXPECT_FALSE(IsAlive(moved));
+    EXPECT_TRUE(createdKnew);
+    EXPECT_TRUE(movedKnew);
+  }
   const std::size_t n = j.size();
   Frames(2);
   EXPECT_EQ(j.size(), n);

@@ -1,5 +1,7 @@
 // Routines, tweens, per-frame waits and delayed calls, at a fixed 60 fps step.
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -21,11 +23,13 @@ class Routines : public enginetest::EngineTest {
 
 struct TweenCase {
   float rate;
-  int steps;  // 1/rate seconds rounded up to whole 60 fps frames
+  int steps;  // (to - from)/rate seconds rounded up to whole 60 fps frames
+  float from = 0.0f;
+  float to = 1.0f;
 };
 
 void PrintTo(const TweenCase& c, std::ostream* os) {
-  *os << "rate " << c.rate << ", " << c.steps << " frames";
+  *os << c.from << " to " << c.to << " at rate " << c.rate << ", " << c.steps << " frames";
 }
 
 class TweenTiming : public Routines, public ::testing::WithParamInterface<TweenCase> {};
@@ -36,7 +40,7 @@ TEST_P(TweenTiming, StepsAtOnceAndEndsExactlyOnTheRoundedUpFrame) {
   std::vector<std::int64_t> frames;
   int completedAtStep = -1;
   host->StartRoutine(Tween(
-      0.0f, 1.0f, tc.rate,
+      tc.from, tc.to, tc.rate,
       [&](float v) {
         values.push_back(v);
         frames.push_back(Time::frameCount());
@@ -46,7 +50,7 @@ TEST_P(TweenTiming, StepsAtOnceAndEndsExactlyOnTheRoundedUpFrame) {
   EXPECT_EQ(frames[0], 0);
   Frames(tc.steps + 5);
   ASSERT_EQ(static_cast<int>(values.size()), tc.steps);
-  EXPECT_EQ(values.back(), 1.0f);  // exact, not approximately
+  EXPECT_EQ(values.back(), tc.to);  // exact, not approximately
   EXPECT_EQ(completedAtStep, tc.steps) << "completion runs in the same step as the end value";
   for (std::size_t i = 1; i < values.size(); ++i) {
     EXPECT_GT(values[i], values[i - 1]);
@@ -57,14 +61,17 @@ TEST_P(TweenTiming, StepsAtOnceAndEndsExactlyOnTheRoundedUpFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, TweenTiming,
                          ::testing::Values(TweenCase{5.0f, 12}, TweenCase{3.0f, 20}, TweenCase{1.0f, 60},
-                                           TweenCase{2.5f, 24}, TweenCase{7.0f, 9}, TweenCase{60.0f, 1}),
+                                           TweenCase{2.5f, 24}, TweenCase{7.0f, 9}, TweenCase{60.0f, 1},
+                                           // across zero: the rounding allowance comes from the distance
+                                           TweenCase{2.5f, 24, -0.5f, 0.5f}, TweenCase{9.0f, 20, -1.5f, 1.5f}),
                          [](const ::testing::TestParamInfo<TweenCase>& info) {
                            // "rate2_5_24frames": test names allow only letters, digits and '_'.
                            std::string rate = std::to_string(info.param.rate);
                            rate.erase(rate.find_last_not_of('0') + 1);
                            if (rate.back() == '.') rate.pop_back();
                            std::replace(rate.begin(), rate.end(), '.', '_');
-                           return "rate" + rate + "_" + std::to_string(info.param.steps) + "frames";
+                           return "rate" + rate + "_" + std::to_string(info.param.steps) + "frames" +
+                                  (info.param.from < 0.0f ? "_acrossZero" : "");
                          });
 
 TEST_F(Routines, TweenEdgeCases) {
@@ -143,6 +150,22 @@ TEST_F(Routines, WaitSecondsAndWaitUntil) {
   flag = true;
   Frames(1);
   EXPECT_EQ(passed, 2);
+
+  // A condition that has held lets go of what it holds, though its routine goes on.
+  auto held = std::make_shared<bool>(false);
+  const std::weak_ptr<bool> watch = held;
+  bool* raw = held.get();
+  std::function<bool()> condition = [held = std::move(held)] { return *held; };
+  host->StartRoutine([](std::function<bool()>& c) -> Routine {
+    WaitUntil wait{std::move(c)};
+    co_await wait;
+    for (;;) co_await NextFrame{};
+  }(condition));
+  Frames(1);
+  ASSERT_FALSE(watch.expired());
+  *raw = true;
+  Frames(2);
+  EXPECT_TRUE(watch.expired()) << "the met condition is still kept";
 }
 
 TEST_F(Routines, StoppingDeactivatingAndDestroyingEndRoutines) {

@@ -71,6 +71,10 @@ TEST_F(Scenes, RequestReplacesTheSceneFromTheNextFrame) {
   ASSERT_EQ(keepers.size(), 1u);
   EXPECT_EQ(keepers[0], keeper);
   EXPECT_EQ(FindGameObject("board"), nullptr);
+
+  Engine::ResetForTests();  // what the next test starts from: no scene at all
+  EXPECT_EQ(SceneManager::activeSceneName(), "");
+  EXPECT_EQ(FindGameObject("keeper"), nullptr);
 }
 
 TEST_F(Scenes, ObjectsGoingAwayWithASceneRunTheirHandlersAndStopRoutines) {

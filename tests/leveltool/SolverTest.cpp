@@ -119,6 +119,16 @@ TEST(Solver, WonBoardNeedsNoMoves) {
   EXPECT_TRUE(result.moves.empty());
 }
 
+// The level tool's branching column: useful pours per state along the solution,
+// here only the start's.
+TEST(Solver, OnePourFromWinningCountsTheStartsPours) {
+  const solver::Result result = solver::Solve(Board({{1, 1, 1}, {2, 2, 2, 2}, {1}}));
+  ASSERT_TRUE(result.solved);
+  EXPECT_EQ(result.moves.size(), 1u);
+  EXPECT_GT(result.stats.startBranching, 0);
+  EXPECT_EQ(result.stats.meanBranching, static_cast<double>(result.stats.startBranching));
+}
+
 TEST(Solver, ColourTooLargeForOneTubeIsUnsolvable) {
   const solver::Result result = solver::Solve(Board({{1, 1, 1, 2}, {1, 1, 2}, {}}));
   EXPECT_FALSE(result.solved);
@@ -157,6 +167,7 @@ TEST(Solver, FallsBackWhenTheOptimalSearchRunsOutOfRoom) {
   const solver::Result starved = solver::Solve(level, options);
   EXPECT_FALSE(starved.solved);
   EXPECT_FALSE(starved.unsolvable);  // out of room is not a proof
+  EXPECT_EQ(starved.stats.stored, 1u) << "room for one state holds the start alone";
 }
 
 TEST(Solver, LargestBoardWithTheExtraTubeSolvesInBoardOrder) {
