@@ -42,7 +42,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 game="$prefix/bin/decant"
 assets="$prefix/share/decant/assets"
 [ -x "$game" ] || fail "no executable at bin/decant"
-for f in levels/level_1 levels/level_1490 tuning/board.json tuning/ui.json tuning/colors.json fonts/DejaVuSans.ttf ads/house_ads.json; do
+for f in levels/level_1 levels/level_1490 tuning/board.json tuning/ui.json tuning/colors.json fonts/Comfortaa.ttf fonts/Comfortaa-Bold.ttf ads/house_ads.json; do
   [ -f "$assets/$f" ] || fail "the install has no share/decant/assets/$f"
 done
 levels=$(find "$assets/levels" -type f -name 'level_*' | wc -l)

@@ -5,8 +5,10 @@
 #
 # Writes OUT/assets/ (packed into decant.data, needed before the first level plays) and
 # OUT/levels.pack (the rest of the level pack, fetched once the game runs and cached for offline):
-# - every font in fonts/ cut to the glyphs the game draws (printable ASCII, Latin-1, general
-#   punctuation, arrows, the minus sign) with fontTools' subsetter;
+# - every font in fonts/ cut to the glyphs the game draws (scripts/web-glyphs.txt) with fontTools'
+#   subsetter, without hinting (the rasterizer ignores it) or layout rules other than kerning; the
+#   cut keeps the copyright and licence records but not the font's names, since the licence lets
+#   a changed font carry its reserved name only with the authors' consent;
 # - levels 1..FIRST_LEVELS and the level manifest stay in OUT/assets/levels/; every later level
 #   goes into levels.pack, one line per level: "NUMBER<TAB>FILE TEXT".
 # OUT/assets.stamp changes only when what the page packs changes, so that the program is packed
@@ -14,14 +16,15 @@
 set -euo pipefail
 src="$1" out="$2" first="$3"
 say() { printf 'web-assets: %s\n' "$*" >&2; }
-glyphs="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+2190-2193,U+2212"
+glyphs="$(cd "$(dirname "$0")" && pwd)/web-glyphs.txt"
+cut=(--unicodes-file="$glyphs" --no-hinting --layout-features=kern --name-IDs=0,13,14)
 
 subset() { # in out
   if command -v pyftsubset >/dev/null; then
-    pyftsubset "$1" --unicodes="$glyphs" --output-file="$2" 2>/dev/null
+    pyftsubset "$1" "${cut[@]}" --output-file="$2" 2>/dev/null
   else
     # Debian's fontTools lives with Debian's own python (a python earlier on PATH may lack it).
-    /usr/bin/python3 -m fontTools.subset "$1" --unicodes="$glyphs" --output-file="$2" 2>/dev/null
+    /usr/bin/python3 -m fontTools.subset "$1" "${cut[@]}" --output-file="$2" 2>/dev/null
   fi
 }
 

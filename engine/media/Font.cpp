@@ -400,4 +400,15 @@ Texture RenderText(const std::string& text, const std::string& fontName, int pix
   return Textures::FromImage(std::move(img));
 }
 
+std::u32string MissingGlyphs(const std::string& text, const std::string& fontName) {
+  std::u32string missing;
+  if (text.empty()) return missing;
+  FontFile& file = *FaceFor(fontName, 1).file;
+  for (const char32_t cp : DecodeUtf8(text)) {
+    if (cp < 0x20 || cp == 0x7F) continue;  // line breaks and tabs are layout, not glyphs
+    if (file.Glyph(cp) == 0 && missing.find(cp) == std::u32string::npos) missing.push_back(cp);
+  }
+  return missing;
+}
+
 }  // namespace engine::fonts

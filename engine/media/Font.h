@@ -15,4 +15,9 @@ namespace engine::fonts {
 Texture RenderText(const std::string& text, const std::string& fontName, int pixelSize, int wrapWidth = 0,
                    int lineAlign = 0);
 
+/// The code points of `text` that fonts/<fontName>.ttf has no glyph for (each
+/// once, in order of first use; line breaks and tabs are not asked for). Such
+/// a code point would be drawn as the font's empty box. Throws like RenderText.
+std::u32string MissingGlyphs(const std::string& text, const std::string& fontName);
+
 }  // namespace engine::fonts

@@ -110,7 +110,7 @@ class UIText : public UIGraphic {
   /// Font size in layout units.
   int fontSize = 32;
   /// fonts/<font>.ttf in the assets.
-  std::string font = "DejaVuSans";
+  std::string font = "Comfortaa";
   bool bold = false;
   Align alignment = Align::Center;
   /// Break lines that are wider than the rect.

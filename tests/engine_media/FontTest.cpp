@@ -18,7 +18,7 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kFont = "DejaVuSans";
+constexpr const char* kFont = "Comfortaa";
 
 struct Ink {
   int left = -1, right = -1, top = -1, bottom = -1;  // inclusive, -1 when nothing is drawn
@@ -190,7 +190,7 @@ class FontFiles : public ::testing::Test {
 };
 
 TEST_F(FontFiles, MissingOrDamagedFontIsAnError) {
-  std::ifstream in(std::filesystem::path(previous_) / "fonts/DejaVuSans.ttf", std::ios::binary);
+  std::ifstream in(std::filesystem::path(previous_) / "fonts/Comfortaa.ttf", std::ios::binary);
   const std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(real.size(), 10000u);
   Write("Garbage", std::string(4096, '\x5a'));

@@ -218,7 +218,7 @@ TEST_F(GameScene, HouseAdCallToActionOpensItsLinkOrClosesTheAd) {
     ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Interstitial));
     auto* label = engine::FindGameObject("AdActionText")->GetComponent<engine::UIText>();
     const auto* box = engine::FindGameObject(sdk::host::kActionButtonName)->GetComponent<engine::RectTransform>();
-    EXPECT_LE(engine::fonts::RenderText(label->text, "DejaVuSans-Bold", label->fontSize).width(),
+    EXPECT_LE(engine::fonts::RenderText(label->text, "Comfortaa-Bold", label->fontSize).width(),
               static_cast<int>(box->sizeDelta.x))
         << label->text << " at " << label->fontSize;
     ::testing::internal::CaptureStderr();
