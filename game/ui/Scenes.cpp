@@ -36,6 +36,7 @@
 #include "game/ui/SoundToggle.h"
 #include "game/ui/Startup.h"
 #include "game/ui/StorageNotice.h"
+#include "game/ui/PourSpeedToggle.h"
 #include "game/ui/SymbolToggle.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/WinPopupBuild.h"
@@ -140,7 +141,10 @@ Vec2 PopupButtonSize() {
 PausePanel* BuildPausePopup(GameObject* parent) {
   const float w = Number("popups/width", 440.0f);
   const Vec2 button = PopupButtonSize();
-  const auto popup = MakePopup<PausePanel>("PausePanel", parent, {w, 530.0f});
+  const auto popup = MakePopup<PausePanel>("PausePanel", parent, {w, 610.0f});
+  // The pour-speed row lengthens the card downwards: the buttons above it stay
+  // where players know them.
+  popup.card->GetComponent<engine::RectTransform>()->anchoredPosition.y -= 40.0f;
   PausePanel* pause = popup.script;
   const Color ink = Colour("panelText", "#2B2D42");
   MakeText("PauseTitle", popup.card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
@@ -166,6 +170,14 @@ PausePanel* BuildPausePopup(GameObject* parent) {
   toggle->parts.offText = Text("popups/symbolsOff", "Colour symbols: off");
   toggle->Refresh();
   symbols->AddListener([toggle] { toggle->OnClick(); });
+  auto* pourSpeed = MakeButton("PausePourSpeedButton", popup.card, Place::Top(520.0f, {button.x, button.y * 0.7f}), "",
+                               Colour("cellLocked", "#3C4663"), {}, FontSize("popups/toggleFontSize", 24));
+  auto* speed = pourSpeed->gameObject()->AddComponent<PourSpeedToggle>();
+  speed->parts.label = pourSpeed->gameObject()->GetComponentInChildren<engine::UIText>();
+  speed->parts.quickText = Text("popups/pourSpeedQuick", "Pour speed: quick");
+  speed->parts.normalText = Text("popups/pourSpeedNormal", "Pour speed: normal");
+  speed->Refresh();
+  pourSpeed->AddListener([speed] { speed->OnClick(); });
   popup.root->SetActive(false);
   return pause;
 }

@@ -20,6 +20,7 @@
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
+#include "game/data/PourSpeedSetting.h"
 #include "game/ui/Effects.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/RatePrompt.h"
@@ -365,6 +366,31 @@ TEST_F(FlowTest, PausePanelSwitchesTheColourSymbols) {
   Press("PauseContinueButton");
   driver->Step(2);
   EXPECT_FALSE(TheBoard()->Tubes()[0]->GetComponent<LevelSurfaces>()->SymbolsShown().empty());
+}
+
+TEST_F(FlowTest, PausePanelSwitchesThePourSpeedAndOnlyOneReadsQuick) {
+  // Absent is normal, and so is any stored value but 1 (a newer game's, a
+  // damaged store).
+  ASSERT_FALSE(PlayerData::HasKey("PourSpeed"));
+  EXPECT_FALSE(PourSpeedSetting::Quick());
+  for (const auto& [stored, quick] :
+       {std::pair{1, true}, std::pair{2, false}, std::pair{-1, false}, std::pair{0, false}}) {
+    PlayerData::SetInt("PourSpeed", stored);
+    EXPECT_EQ(PourSpeedSetting::Quick(), quick) << stored;
+  }
+
+  OpenLevel(2);
+  Press("LevelsButton");
+  PausePanel* pause = PopupHolder::GetPausePanel();
+  ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Show; }));
+  auto* label = FindGameObject("PausePourSpeedButton")->GetComponentInChildren<engine::UIText>();
+  EXPECT_EQ(label->text, "Pour speed: normal");
+  Press("PausePourSpeedButton");
+  EXPECT_EQ(PlayerData::GetInt("PourSpeed", -1), 1);
+  EXPECT_EQ(label->text, "Pour speed: quick");
+  Press("PausePourSpeedButton");
+  EXPECT_EQ(PlayerData::GetInt("PourSpeed", -1), 0);
+  EXPECT_EQ(label->text, "Pour speed: normal");
 }
 
 TEST_F(FlowTest, PauseLevelListGoesToTheMenu) {
