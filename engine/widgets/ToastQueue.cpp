@@ -37,10 +37,16 @@ void ToastQueue::Awake() {
   group_ = box_->AddComponent<CanvasGroup>();
   group_->interactable = false;
   group_->blocksRaycasts = false;
-  auto* image = box_->AddComponent<UIImage>();
-  image->color = background;
-  image->cornerRadius = 18.0f;
-  image->raycastTarget = false;
+  // The shadow first, so the card is drawn over it; both fade with the box.
+  GameObject* shadow = CreateGameObject("ToastShadow", box_);
+  shadowRect_ = shadow->AddComponent<RectTransform>();
+  shadowRect_->Stretch();
+  shadow_ = shadow->AddComponent<UIImage>();
+  shadow_->raycastTarget = false;
+  GameObject* card = CreateGameObject("ToastCard", box_);
+  card->AddComponent<RectTransform>()->Stretch();
+  card_ = card->AddComponent<UIImage>();
+  card_->raycastTarget = false;
 
   GameObject* label = CreateGameObject("ToastText", box_);
   auto* labelRect = label->AddComponent<RectTransform>();
@@ -48,10 +54,22 @@ void ToastQueue::Awake() {
   labelRect->sizeDelta = {-28.0f, -8.0f};
   text_ = label->AddComponent<UIText>();
   text_->fontSize = fontSize;
-  text_->color = textColor;
   text_->raycastTarget = false;
   text_->wrap = true;  // a longer notice takes two lines
+  SetStyle(style_);
   box_->SetActive(false);
+}
+
+void ToastQueue::SetStyle(const Style& style) {
+  style_ = style;
+  if (box_ == nullptr) return;
+  card_->color = style.background;
+  card_->cornerRadius = style.cornerRadius;
+  shadow_->color = style.shadow;
+  shadow_->cornerRadius = style.cornerRadius;
+  shadowRect_->anchoredPosition = {0.0f, -style.shadowDrop};
+  text_->color = style.textColor;
+  Engine::MarkChanged();
 }
 
 void ToastQueue::OnDestroy() {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class CanvasGroup;
+class RectTransform;
 class UIText;
 class UIImage;
 
@@ -22,8 +23,17 @@ class ToastQueue : public Component {
 
   int fontSize = 24;
   float bottomOffset = 200.0f;
-  Color background{0.0f, 0.0f, 0.0f, 0.78f};
-  Color textColor = Color::White();
+
+  // How the message box is drawn: a rounded card with a soft shadow under it.
+  struct Style {
+    Color background{0.0f, 0.0f, 0.0f, 0.78f};
+    Color textColor = Color::White();
+    Color shadow{0.0f, 0.0f, 0.0f, 0.0f};
+    float cornerRadius = 18.0f;
+    float shadowDrop = 4.0f;  // layout units the shadow sits below the card
+  };
+  void SetStyle(const Style& style);
+  const Style& style() const { return style_; }
 
   // Moves the message box (its distance from the bottom, in layout units).
   void SetBottomOffset(float offset);
@@ -41,7 +51,11 @@ class ToastQueue : public Component {
   void Refresh();
 
   ToastQueueModel model_;
+  Style style_;
   GameObject* box_ = nullptr;
+  UIImage* card_ = nullptr;
+  UIImage* shadow_ = nullptr;
+  RectTransform* shadowRect_ = nullptr;
   CanvasGroup* group_ = nullptr;
   UIText* text_ = nullptr;
 };

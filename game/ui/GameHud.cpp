@@ -112,10 +112,9 @@ RewardOffer* BuildRewardOffer(GameObject* canvas) {
   ui_kit::MakeButton(
       "RewardOfferWatchButton", card, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}, {-10.0f, 28.0f}, button},
       Text("rewards/watch", "Watch"), Colour("primary", "#3BB273"), [offer] { offer->OnPressWatch(); }, font);
-  ui_kit::MakeButton(
+  ui_kit::MakeSecondaryButton(
       "RewardOfferDeclineButton", card, Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {10.0f, 28.0f}, button},
-      Text("rewards/decline", "No thanks"), Colour("lockedMark", "#9AA3BF"), [offer] { offer->OnPressDecline(); },
-      font);
+      Text("rewards/decline", "No thanks"), [offer] { offer->OnPressDecline(); }, font);
   root->SetActive(false);
   return offer;
 }

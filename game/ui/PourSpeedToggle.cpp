@@ -1,7 +1,7 @@
 #include "game/ui/PourSpeedToggle.h"
 
-#include "engine/media/UI.h"
 #include "game/data/PourSpeedSetting.h"
+#include "game/ui/SettingSwitch.h"
 
 namespace decant {
 
@@ -11,7 +11,7 @@ void PourSpeedToggle::OnClick() {
 }
 
 void PourSpeedToggle::Refresh() {
-  if (parts.label) parts.label->text = PourSpeedSetting::Quick() ? parts.quickText : parts.normalText;
+  if (parts.view != nullptr) parts.view->Show(PourSpeedSetting::Quick());
 }
 
 }  // namespace decant

@@ -1,22 +1,16 @@
 #pragma once
-// The pause panel's pour-speed switch: its label names the speed, a click
-// flips it between normal and quick. The next pour runs at the new speed.
-
-#include <string>
+// The pause panel's pour-speed setting: its switch is on for quick pours, a
+// click flips it between normal and quick. The next pour runs at the new speed.
 
 #include "engine/core/Component.h"
 
-namespace engine {
-class UIText;
-}
-
 namespace decant {
 
-// The label and texts of the pour-speed control, filled by the scene builder.
+class SettingSwitch;
+
+// The switch of the pour-speed row, filled by the scene builder.
 struct PourSpeedToggleParts {
-  engine::UIText* label = nullptr;
-  std::string quickText = "Pour speed: quick";
-  std::string normalText = "Pour speed: normal";
+  SettingSwitch* view = nullptr;
 };
 
 class PourSpeedToggle : public engine::Component {

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/media/UI.h"
 #include "game/data/PlayerData.h"
+#include "game/ui/TextBalance.h"
 
 namespace decant {
 
@@ -17,7 +18,7 @@ bool Answerable(PanelState state) {
 
 void RewardOffer::Offer(const std::string& text, std::function<void()> accept) {
   if (IsShown()) return;
-  if (parts.text != nullptr) parts.text->text = text;
+  if (parts.text != nullptr) parts.text->text = BalanceLinesFor(*parts.text, text);
   _accept = std::move(accept);
   PlayerData::IsPaused = true;
   Show(true, {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "game/ui/LevelComplete.h"
 #include "game/ui/Effects.h"
 #include "game/ui/SceneChanger.h"
+#include "game/ui/SettingSwitch.h"
 #include "game/ui/GameHud.h"
 #include "game/ui/LevelStoreComponent.h"
 #include "game/ui/PopupHolder.h"
@@ -141,43 +143,54 @@ Vec2 PopupButtonSize() {
 PausePanel* BuildPausePopup(GameObject* parent) {
   const float w = Number("popups/width", 440.0f);
   const Vec2 button = PopupButtonSize();
-  const auto popup = MakePopup<PausePanel>("PausePanel", parent, {w, 610.0f});
-  // The pour-speed row lengthens the card downwards: the buttons above it stay
-  // where players know them.
-  popup.card->GetComponent<engine::RectTransform>()->anchoredPosition.y -= 40.0f;
+  const auto popup = MakePopup<PausePanel>("PausePanel", parent, {w, 0.0f});
   PausePanel* pause = popup.script;
   const Color ink = Colour("panelText", "#2B2D42");
-  MakeText("PauseTitle", popup.card, Place::Top(36.0f, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
+  // Laid out from the top down; the card ends below the last row.
+  float y = Number("popups/pauseTop", 32.0f);
+  const float buttonGap = Number("popups/pauseButtonGap", 14.0f);
+  MakeText("PauseTitle", popup.card, Place::Top(y, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
            FontSize("popups/titleFontSize", 40), ink, true);
+  y += 60.0f + Number("popups/pauseTitleGap", 24.0f);
   const int font = FontSize("popups/buttonFontSize", 30);
-  MakeButton(
-      "PauseContinueButton", popup.card, Place::Top(130.0f, button), Text("popups/pauseContinue", "Continue"),
-      Colour("primary", "#3BB273"), [pause] { pause->OnPressContinue(); }, font);
-  MakeButton(
-      "PauseLevelsButton", popup.card, Place::Top(230.0f, button), Text("popups/pauseLevels", "Level List"),
-      Colour("secondary", "#4D7CFE"), [pause] { pause->OnPressLevelList(); }, font);
-  MakeSoundToggleButton("PauseSoundButton", popup.card, Place::TopLeft({24.0f, 24.0f}, {60.0f, 60.0f}))
-      ->GetComponent<engine::UIImage>()
-      ->color = ink;
-  MakeButton(
-      "PauseQuitButton", popup.card, Place::Top(330.0f, button), Text("popups/pauseQuit", "Quit"),
-      Colour("danger", "#E5484D"), [pause] { pause->OnPressQuit(); }, font);
-  auto* symbols = MakeButton("PauseSymbolsButton", popup.card, Place::Top(440.0f, {button.x, button.y * 0.7f}), "",
-                             Colour("cellLocked", "#3C4663"), {}, FontSize("popups/toggleFontSize", 24));
-  auto* toggle = symbols->gameObject()->AddComponent<SymbolToggle>();
-  toggle->parts.label = symbols->gameObject()->GetComponentInChildren<engine::UIText>();
-  toggle->parts.onText = Text("popups/symbolsOn", "Colour symbols: on");
-  toggle->parts.offText = Text("popups/symbolsOff", "Colour symbols: off");
-  toggle->Refresh();
-  symbols->AddListener([toggle] { toggle->OnClick(); });
-  auto* pourSpeed = MakeButton("PausePourSpeedButton", popup.card, Place::Top(520.0f, {button.x, button.y * 0.7f}), "",
-                               Colour("cellLocked", "#3C4663"), {}, FontSize("popups/toggleFontSize", 24));
-  auto* speed = pourSpeed->gameObject()->AddComponent<PourSpeedToggle>();
-  speed->parts.label = pourSpeed->gameObject()->GetComponentInChildren<engine::UIText>();
-  speed->parts.quickText = Text("popups/pourSpeedQuick", "Pour speed: quick");
-  speed->parts.normalText = Text("popups/pourSpeedNormal", "Pour speed: normal");
-  speed->Refresh();
-  pourSpeed->AddListener([speed] { speed->OnClick(); });
+  auto addButton = [&](const std::string& name, const std::string& label, Color colour, std::function<void()> click) {
+    MakeButton(name, popup.card, Place::Top(y, button), label, colour, std::move(click), font);
+    y += button.y + buttonGap;
+  };
+  addButton("PauseContinueButton", Text("popups/pauseContinue", "Continue"), Colour("primary", "#3BB273"),
+            [pause] { pause->OnPressContinue(); });
+  addButton("PauseLevelsButton", Text("popups/pauseLevels", "Level List"), Colour("secondary", "#4D7CFE"),
+            [pause] { pause->OnPressLevelList(); });
+  addButton("PauseQuitButton", Text("popups/pauseQuit", "Quit"), Colour("danger", "#E5484D"),
+            [pause] { pause->OnPressQuit(); });
+
+  // The settings, one switch row each.
+  y += Number("settings/gapAbove", 22.0f) - buttonGap;
+  const Vec2 row = ui_kit::Pair("settings/rowSize", {360.0f, 60.0f});
+  const float rowGap = Number("settings/rowGap", 10.0f);
+  auto addSetting = [&](const std::string& name, const std::string& label) {
+    engine::UIButton* made = MakeSettingSwitch(name, popup.card, Place::Top(y, row), label, {});
+    y += row.y + rowGap;
+    return made;
+  };
+  engine::UIButton* soundRow = addSetting("PauseSoundButton", Text("settings/sound", "Sound"));
+  auto* sound = soundRow->gameObject()->AddComponent<SoundToggle>();
+  sound->parts.view = soundRow->gameObject()->GetComponent<SettingSwitch>();
+  sound->OnSoundChanged(SoundSetting::SoundOn());
+  soundRow->AddListener([sound] { sound->OnClick(); });
+  engine::UIButton* symbolsRow = addSetting("PauseSymbolsButton", Text("settings/symbols", "Colour symbols"));
+  auto* symbols = symbolsRow->gameObject()->AddComponent<SymbolToggle>();
+  symbols->parts.view = symbolsRow->gameObject()->GetComponent<SettingSwitch>();
+  symbols->Refresh();
+  symbolsRow->AddListener([symbols] { symbols->OnClick(); });
+  engine::UIButton* pourRow = addSetting("PausePourSpeedButton", Text("settings/quickPour", "Quick pour"));
+  auto* pourSpeed = pourRow->gameObject()->AddComponent<PourSpeedToggle>();
+  pourSpeed->parts.view = pourRow->gameObject()->GetComponent<SettingSwitch>();
+  pourSpeed->Refresh();
+  pourRow->AddListener([pourSpeed] { pourSpeed->OnClick(); });
+
+  y += Number("popups/pauseBottom", 28.0f) - rowGap;
+  popup.card->GetComponent<engine::RectTransform>()->sizeDelta.y = y;
   popup.root->SetActive(false);
   return pause;
 }
@@ -207,9 +220,8 @@ RatePrompt* BuildRatePopup(GameObject* parent) {
       "RateLaterButton", popup.card, Place::Top(325.0f, button), Text("popups/rateLater", "Later"),
       Colour("secondary", "#4D7CFE"), [rate] { rate->OnPressLater(); }, font);
   // "No, thanks" counts a refusal and closes the prompt.
-  MakeButton(
+  ui_kit::MakeSecondaryButton(
       "RateNeverButton", popup.card, Place::Top(420.0f, button), Text("popups/rateNever", "No, thanks"),
-      Colour("lockedMark", "#9AA3BF"),
       [rate] {
         rate->RecordRefusal();
         rate->OnPressLater();
@@ -257,6 +269,14 @@ void BuildPersistentObjects() {
   GameObject* toastObj = MakeRect("ToastQueue", holderObj, Place::Fill());
   auto* toast = toastObj->AddComponent<engine::ToastQueue>();
   toast->fontSize = FontSize("toast/fontSize", 22);
+  // Drawn as the popups' cards are: the panel colour, dark text, rounded.
+  engine::ToastQueue::Style style;
+  style.background = Colour("toast", "#F7F8FCF5");
+  style.textColor = Colour("toastText", "#2B2D42");
+  style.shadow = Colour("toastShadow", "#0B0F1A66");
+  style.cornerRadius = Number("toast/cornerRadius", 26.0f);
+  style.shadowDrop = Number("toast/shadowDrop", 5.0f);
+  toast->SetStyle(style);
   toast->SetBottomOffset(Number("toast/bottomOffset", 150.0f));
   toastObj->AddComponent<StorageNotice>();
 }

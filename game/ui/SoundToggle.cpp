@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/UI.h"
 #include "game/data/SoundSetting.h"
+#include "game/ui/SettingSwitch.h"
 
 namespace decant {
 
@@ -25,7 +26,8 @@ void SoundToggle::OnDisable() {
 }
 
 void SoundToggle::OnSoundChanged(bool on) {
-  if (_button == nullptr) return;
+  if (parts.view != nullptr) parts.view->Show(on);
+  if (_button == nullptr || !parts.onOffSprites[0]) return;
   if (auto* image = _button->GetComponent<engine::UIImage>()) {
     image->sprite = parts.onOffSprites[on ? 0 : 1];
     engine::Engine::MarkChanged();

@@ -1,5 +1,6 @@
 #pragma once
-// The sound on/off button.
+// The sound on/off control: a picture button (the menu's) or a setting row
+// with a switch (the pause panel's).
 
 #include <array>
 
@@ -14,13 +15,17 @@ class UIImage;
 
 namespace decant {
 
-// The two pictures of the sound button, filled by the scene builder.
+class SettingSwitch;
+
+// The two pictures of the sound button, or the switch of a setting row,
+// filled by the scene builder.
 struct SoundToggleParts {
   std::array<engine::Sprite, 2> onOffSprites{};
+  SettingSwitch* view = nullptr;
 };
 
-// Shows element 0 while sound is on, element 1 while it is off; a click flips
-// the setting.
+// Shows element 0 while sound is on, element 1 while it is off (or the switch
+// on or off); a click flips the setting.
 class SoundToggle : public engine::Component {
  public:
   SoundToggleParts parts;
@@ -30,7 +35,7 @@ class SoundToggle : public engine::Component {
   void OnDisable() override;
   void OnClick();
 
-  // The picture for the setting value `on`.
+  // The picture (or the switch) for the setting value `on`.
   void OnSoundChanged(bool on);
 
  private:

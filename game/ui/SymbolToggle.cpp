@@ -1,7 +1,7 @@
 #include "game/ui/SymbolToggle.h"
 
-#include "engine/media/UI.h"
 #include "game/data/SymbolSetting.h"
+#include "game/ui/SettingSwitch.h"
 
 namespace decant {
 
@@ -11,7 +11,7 @@ void SymbolToggle::OnClick() {
 }
 
 void SymbolToggle::Refresh() {
-  if (parts.label) parts.label->text = SymbolSetting::On() ? parts.onText : parts.offText;
+  if (parts.view != nullptr) parts.view->Show(SymbolSetting::On());
 }
 
 }  // namespace decant

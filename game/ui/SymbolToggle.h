@@ -1,22 +1,16 @@
 #pragma once
-// The pause panel's colour-symbol switch: its label names the setting's state,
-// a click flips it. The board shows or hides the symbols on its next frame.
-
-#include <string>
+// The pause panel's colour-symbol setting: its switch shows the setting, a
+// click flips it. The board shows or hides the symbols on its next frame.
 
 #include "engine/core/Component.h"
 
-namespace engine {
-class UIText;
-}
-
 namespace decant {
 
-// The label and texts of the colour-symbol control, filled by the scene builder.
+class SettingSwitch;
+
+// The switch of the colour-symbol row, filled by the scene builder.
 struct SymbolToggleParts {
-  engine::UIText* label = nullptr;
-  std::string onText = "Colour symbols: on";
-  std::string offText = "Colour symbols: off";
+  SettingSwitch* view = nullptr;
 };
 
 class SymbolToggle : public engine::Component {

@@ -199,6 +199,14 @@ engine::UIButton* MakeButton(const std::string& name, engine::GameObject* parent
   return button;
 }
 
+engine::UIButton* MakeSecondaryButton(const std::string& name, engine::GameObject* parent, const Place& place,
+                                      const std::string& label, std::function<void()> onClick, int fontSize) {
+  engine::UIButton* button =
+      MakeButton(name, parent, place, label, Colour("secondaryFill", "#E1E5F0"), std::move(onClick), fontSize);
+  button->gameObject()->GetComponentInChildren<engine::UIText>()->color = Colour("secondaryText", "#2B2D42");
+  return button;
+}
+
 engine::UIButton* MakeIconButton(const std::string& name, engine::GameObject* parent, const Place& place,
                                  const engine::Sprite& icon, std::function<void()> onClick) {
   engine::GameObject* go = MakeRect(name, parent, place);

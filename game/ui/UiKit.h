@@ -80,6 +80,9 @@ engine::UIText* MakeText(const std::string& name, engine::GameObject* parent, co
 engine::UIButton* MakeButton(const std::string& name, engine::GameObject* parent, const Place& place,
                              const std::string& label, engine::Color color, std::function<void()> onClick,
                              int fontSize = 30);
+// The quieter choice beside a main one ("No thanks"): a pale fill with dark text.
+engine::UIButton* MakeSecondaryButton(const std::string& name, engine::GameObject* parent, const Place& place,
+                                      const std::string& label, std::function<void()> onClick, int fontSize = 30);
 // A button drawn by a picture (white shapes tinted by the image colour).
 engine::UIButton* MakeIconButton(const std::string& name, engine::GameObject* parent, const Place& place,
                                  const engine::Sprite& icon, std::function<void()> onClick);

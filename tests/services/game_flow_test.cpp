@@ -3,6 +3,9 @@
 // the undos.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/media/Font.h"
 #include "engine/media/UI.h"
@@ -24,6 +27,13 @@
 
 namespace decant {
 namespace {
+
+// The reward offer's words, whatever lines they are set on.
+std::string OfferText() {
+  std::string text = engine::FindGameObject("RewardOfferText")->GetComponent<engine::UIText>()->text;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
 
 class GameScene : public testing::ServicesFixture {
  protected:
@@ -87,8 +97,7 @@ TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
   Press("UndoButton");
   // First the offer says what the video gives; the video starts when the player takes it.
   EXPECT_FALSE(sdk::ads::CurrentFullScreen());
-  EXPECT_EQ(engine::FindGameObject("RewardOfferText")->GetComponent<engine::UIText>()->text,
-            "Watch a video for 5 more undos");
+  EXPECT_EQ(OfferText(), "Watch a video for 5 more undos");
   Press("RewardOfferWatchButton");
   ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
   EXPECT_EQ(bar->UndoCount(), 0);
@@ -125,8 +134,7 @@ TEST_F(GameScene, HintWithNoneLeftOffersAVideoForThreeMore) {
   Seconds(2.2f);
   bar->SetHintCount(0);
   Press("HintButton");
-  EXPECT_EQ(engine::FindGameObject("RewardOfferText")->GetComponent<engine::UIText>()->text,
-            "Watch a video for 3 more hints");
+  EXPECT_EQ(OfferText(), "Watch a video for 3 more hints");
   Press("RewardOfferWatchButton");
   ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
   Seconds(static_cast<float>(sdk::ads::CurrentFullScreen()->content().countdownSeconds) + 0.5f);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "engine/core/Camera.h"
@@ -31,6 +32,7 @@
 #include "game/ui/LevelList.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
+#include "game/ui/SettingSwitch.h"
 #include "game/ui/TopBar.h"
 
 namespace decant {
@@ -337,8 +339,19 @@ TEST_F(FlowTest, PauseStopsTapsUntilContinue) {
   EXPECT_THROW(TheTopBar()->OnPressPause(), engine::InvalidOperationError);
   EXPECT_TRUE(PlayerData::IsPaused);
 
-  driver->PressAtWorld(TheBoard()->TapPoint(0));
+  // A tap on a tube under the popup: a panel button that happens to lie over
+  // the tube is made inert for it, so the tap tests the board alone.
+  const engine::Vec2 tube = TheBoard()->TapPoint(0);
+  const engine::Vec3 at = engine::Camera::main()->WorldToScreenPoint({tube.x, tube.y, 0.0f});
+  std::vector<engine::UIButton*> inert;
+  for (auto* button : pause->gameObject()->GetComponentsInChildren<engine::UIButton>()) {
+    if (!button->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().Contains({at.x, at.y})) continue;
+    button->interactable = false;
+    inert.push_back(button);
+  }
+  driver->PressAtWorld(tube);
   EXPECT_FALSE(TheBoard()->Tubes()[0]->IsLifted());
+  for (auto* button : inert) button->interactable = true;
 
   Press("PauseContinueButton");
   EXPECT_FALSE(PlayerData::IsPaused);
@@ -353,16 +366,45 @@ TEST_F(FlowTest, PauseStopsTapsUntilContinue) {
   EXPECT_TRUE(TheBoard()->Tubes()[0]->IsLifted());
 }
 
-TEST_F(FlowTest, PausePanelSwitchesTheColourSymbols) {
+// Each setting row of the pause panel: a tap flips the stored value, the row's
+// switch follows (its knob slides to the other side), and a second tap goes back.
+TEST_F(FlowTest, PausePanelSwitchesFlipTheirStoredSettings) {
+  struct Row {
+    const char* name;
+    const char* key;
+    int storedOn;
+    bool onAtFirst;
+  };
+  for (const Row& row :
+       {Row{"PauseSoundButton", "IsAudioMute", 1, true}, Row{"PauseSymbolsButton", "ColorSymbols", 1, false},
+        Row{"PausePourSpeedButton", "PourSpeed", 1, false}}) {
+    SCOPED_TRACE(row.name);
+    OpenLevel(2);
+    Press("LevelsButton");
+    PausePanel* pause = PopupHolder::GetPausePanel();
+    ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Show; }));
+    auto* view = FindGameObject(row.name)->GetComponent<SettingSwitch>();
+    ASSERT_NE(view, nullptr);
+    const auto knobX = [view] { return view->parts.knob->anchoredPosition.x; };
+    for (bool on : {!row.onAtFirst, row.onAtFirst}) {
+      Press(row.name);
+      driver->Step(30);
+      EXPECT_EQ(PlayerData::GetInt(row.key, -1) == row.storedOn, on);
+      EXPECT_EQ(view->IsOn(), on);
+      EXPECT_EQ(knobX() > 0.0f, on) << "the knob sits right when on, left when off";
+      EXPECT_TRUE(PlayerData::IsPaused) << "a setting keeps the game paused";
+    }
+    Press("PauseContinueButton");
+    driver->Step(30);
+  }
+}
+
+TEST_F(FlowTest, TheSymbolSwitchShowsTheSymbolsOnTheBoard) {
   OpenLevel(2);
   Press("LevelsButton");
   PausePanel* pause = PopupHolder::GetPausePanel();
   ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Show; }));
-  auto* label = FindGameObject("PauseSymbolsButton")->GetComponentInChildren<engine::UIText>();
-  EXPECT_EQ(label->text, "Colour symbols: off");
   Press("PauseSymbolsButton");
-  EXPECT_EQ(PlayerData::GetInt("ColorSymbols", -1), 1);
-  EXPECT_EQ(label->text, "Colour symbols: on");
   Press("PauseContinueButton");
   driver->Step(2);
   EXPECT_FALSE(TheBoard()->Tubes()[0]->GetComponent<LevelSurfaces>()->SymbolsShown().empty());
@@ -379,18 +421,7 @@ TEST_F(FlowTest, PausePanelSwitchesThePourSpeedAndOnlyOneReadsQuick) {
     EXPECT_EQ(PourSpeedSetting::Quick(), quick) << stored;
   }
 
-  OpenLevel(2);
-  Press("LevelsButton");
-  PausePanel* pause = PopupHolder::GetPausePanel();
-  ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Show; }));
-  auto* label = FindGameObject("PausePourSpeedButton")->GetComponentInChildren<engine::UIText>();
-  EXPECT_EQ(label->text, "Pour speed: normal");
-  Press("PausePourSpeedButton");
-  EXPECT_EQ(PlayerData::GetInt("PourSpeed", -1), 1);
-  EXPECT_EQ(label->text, "Pour speed: quick");
-  Press("PausePourSpeedButton");
-  EXPECT_EQ(PlayerData::GetInt("PourSpeed", -1), 0);
-  EXPECT_EQ(label->text, "Pour speed: normal");
+  // The pause panel's row flips it: see PausePanelSwitchesFlipTheirStoredSettings.
 }
 
 TEST_F(FlowTest, PauseLevelListGoesToTheMenu) {

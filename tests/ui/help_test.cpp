@@ -22,7 +22,6 @@
 #include "game/data/LevelCipher.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
-#include "game/data/SoundSetting.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/SceneChanger.h"
 #include "game/hint/HintService.h"
@@ -32,7 +31,6 @@
 #include "game/ui/LevelList.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/ServicesSeam.h"
-#include "game/ui/SoundToggle.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/UiRules.h"
 #include "tests/ui/UiTestSupport.h"
@@ -539,19 +537,6 @@ TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
   Press("LevelsCurrentButton");
   driver->Step(1);
   EXPECT_NE(list->CellForIndex(20), nullptr);
-}
-
-TEST_F(HelpTest, SoundToggleInThePausePanel) {
-  OpenLevel(2);
-  const bool before = SoundSetting::SoundOn();
-  Press("LevelsButton");
-  ASSERT_TRUE(StepUntil([] { return PopupHolder::GetPausePanel()->CurrentState() == PanelState::Show; }, 60));
-  Press("PauseSoundButton");
-  EXPECT_EQ(SoundSetting::SoundOn(), !before);
-  auto* toggle = FindGameObject("PauseSoundButton")->GetComponent<SoundToggle>();
-  EXPECT_EQ(FindGameObject("PauseSoundButton")->GetComponent<engine::UIImage>()->sprite.name(),
-            toggle->parts.onOffSprites[before ? 1 : 0].name());
-  EXPECT_TRUE(PlayerData::IsPaused) << "the toggle keeps the game paused";
 }
 
 // A tap after a flick that has come to rest always counts, however quick:

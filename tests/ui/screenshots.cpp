@@ -1,5 +1,5 @@
 // Writes pictures of the menu, the level list, a board, a hint, the
-// level-complete popup and the stuck notice, made headless with the shipped levels and tuning:
+// level-complete popup, the reward offer and the stuck notice, made headless with the shipped levels and tuning:
 //   ui_screenshots OUTDIR
 // Each picture is checked to show what it is named for; the run fails (exit 1,
 // one line per miss) when a screen did not come up.
@@ -26,6 +26,7 @@
 #include "game/solver/Solver.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/RatePrompt.h"
+#include "game/ui/RewardOffer.h"
 #include "game/ui/SceneChanger.h"
 #include "game/ui/HintController.h"
 #include "game/data/LevelResults.h"
@@ -135,6 +136,15 @@ int main(int argc, char** argv) {
   Check(engine::ToastQueue::Current() && engine::ToastQueue::Current()->queue().busy(), "toast.png: no toast");
   driver.SaveScreenshot((out / "toast.png").string());
   driver.Step(200);
+
+  // The offer before a rewarded video.
+  auto* offer = engine::FindGameObject("RewardOffer")->GetComponent<RewardOffer>();
+  offer->Offer("Watch a video for 3 more hints", {});
+  driver.Step(30);
+  Check(offer->CurrentState() == PanelState::Show, "offer.png: the offer is not up");
+  driver.SaveScreenshot((out / "offer.png").string());
+  offer->OnPressDecline();
+  driver.Step(30);
 
   // The hint: the source tube glows, an arrow bobs over the target.
   PressObject(driver, "HintButton");
