@@ -144,6 +144,8 @@ TEST(PrefsStore, ReadableRowsOfADamagedStoreAreSalvaged) {
     const char* what;
     std::function<void(std::string&)> damage;
     bool progressBack;
+    int keys = kKeys;
+    std::size_t valueSize = 100;
   } cases[] = {
       {"a middle page overwritten",
        [](std::string& b) {
@@ -158,6 +160,12 @@ TEST(PrefsStore, ReadableRowsOfADamagedStoreAreSalvaged) {
        },
        true},
       {"last page cut off", [](std::string& b) { b.resize(b.size() - 4096); }, true},
+      {"a page's header flipped in a store over 256 pages",
+       [](std::string& b) {
+         const std::size_t at = (b.size() / 4096 / 2 + 1) * 4096;
+         for (std::size_t i = at; i < at + 8; ++i) b[i] = static_cast<char>(b[i] ^ 0xFF);
+       },
+       true, 1100, 900},
       {"not a database", [](std::string& b) { b.assign(8192, 'x'); }, false},
   };
   for (const auto& c : cases) {
@@ -168,7 +176,8 @@ TEST(PrefsStore, ReadableRowsOfADamagedStoreAreSalvaged) {
       auto store = PrefsStore::OpenFile(file);
       store->SetInt("Easy_Level_Complete", 12);
       store->SetString("ad_time", "1.5");
-      for (int i = 0; i < kKeys; ++i) store->SetString("key" + std::to_string(1000 + i), std::string(100, 'v'));
+      for (int i = 0; i < c.keys; ++i)
+        store->SetString("key" + std::to_string(1000 + i), std::string(c.valueSize, 'v'));
     }
     std::string bytes;
     {
@@ -183,12 +192,12 @@ TEST(PrefsStore, ReadableRowsOfADamagedStoreAreSalvaged) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("is not a readable database"), std::string::npos) << log;
     int salvaged = 0;
-    for (int i = 0; i < kKeys; ++i) salvaged += store->HasKey("key" + std::to_string(1000 + i)) ? 1 : 0;
+    for (int i = 0; i < c.keys; ++i) salvaged += store->HasKey("key" + std::to_string(1000 + i)) ? 1 : 0;
     if (c.progressBack) {
       EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 12);
       EXPECT_EQ(store->GetString("ad_time"), "1.5");
       EXPECT_GT(salvaged, 0);
-      EXPECT_LT(salvaged, kKeys) << "the damage did not cost a row: the case shows nothing";
+      EXPECT_LT(salvaged, c.keys) << "the damage did not cost a row: the case shows nothing";
       EXPECT_NE(log.find("salvaged " + std::to_string(salvaged + 2) + " rows"), std::string::npos) << log;
     } else {
       EXPECT_FALSE(store->HasKey("Easy_Level_Complete"));
