@@ -54,6 +54,12 @@ TEST(Level, ParsesByExactMemberNameAndIgnoresOthers) {
   EXPECT_TRUE((*extra.map)[2].empty());
   EXPECT_EQ((*extra.map)[2].values, nullptr);  // missing values: an empty tube
   EXPECT_EQ(ParseLevelJson(LevelToJson(plain)).map->size(), 3u);
+  // Spaces and line breaks anywhere between tokens, empty lists and tubes included.
+  for (const char* empty : {"{ \"values\" : [ ] }", "{ }", "{\n}"}) {
+    const std::string spaced = std::string(" {\n  \"no\" : 7 ,\n  \"map\" : [ { \"values\" : [ 0 , 0 , 1 , 2 ] } ,\n") +
+                               "    {\t\"values\":[2,1,1,0]\t} , " + empty + " ]\r\n} \n";
+    EXPECT_EQ(LevelToJson(ParseLevelJson(spaced)), LevelToJson(plain)) << spaced;
+  }
   // "no" takes the whole 32-bit range, ends included.
   EXPECT_EQ(ParseLevelJson(R"({"no":2147483647,"map":[]})").no, 2147483647);
   EXPECT_EQ(ParseLevelJson(R"({"no":-2147483648,"map":[]})").no, -2147483647 - 1);

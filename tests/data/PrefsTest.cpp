@@ -354,6 +354,7 @@ TEST(Prefs, WritesThatStorageRefusesAreKeptAndSavedWhenThereIsRoom) {
     Prefs::SetInt("Easy_Level_Complete", 11);
     Prefs::SetString("note", "kept");
     if (Prefs::GetInt("Easy_Level_Complete") != 11 || Prefs::GetString("note") != "kept") return 2;
+    if (!Prefs::HasKey("note")) return 7;  // a key only in memory is there all the same
     if (!Prefs::HasUnsavedWrites() || notices != 1) return 3;
     if (Prefs::RetryUnsaved()) return 4;  // still no room
     limit.rlim_cur = hard;
