@@ -91,6 +91,8 @@ TEST(Level, BadFilesAreErrorsNamingTheLevelAndTheFault) {
       {R"({"no":1,"map":[{"values":[2147483648]}]})", "is not a non-negative 32-bit integer"},
       {R"({"no":1,"map":[{"values":[18446744073709551616]}]})", "is not a non-negative 32-bit integer"},
       {R"({"no":"1","map":[]})", "\"no\" is not a 32-bit integer"},
+      {R"({"no":[1],"map":[]})", "\"no\" is not a 32-bit integer"},
+      {R"({"no":)", "not valid JSON (expected a value"},
       {R"({"no":1.0,"map":[]})", "\"no\" is not a 32-bit integer"},
       // beyond 32 bits either way, and one that would wrap to a plausible level
       {R"({"no":4294967303,"map":[]})", "\"no\" is not a 32-bit integer"},
