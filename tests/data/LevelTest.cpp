@@ -84,6 +84,7 @@ TEST(Level, BadFilesAreErrorsNamingTheLevelAndTheFault) {
       {R"({"no":1,"map":[[1]]})", "map entry 0 is not an object"},
       {R"({"no":1,"map":[{},3]})", "map entry 1 is not an object"},
       {R"({"no":1,"map":[{"values":"12"}]})", "\"values\" of map entry 0 is not an array"},
+      {R"({"no":1,"map":[{"values":7]})", "\"values\" of map entry 0 is not an array"},  // the rest would close
       {R"({"no":1,"map":[{"values":[1,-1]}]})", "entry 1 of the \"values\" of map entry 0"},
       {R"({"no":1,"map":[{"values":[1.5]}]})", "entry 0 of the \"values\" of map entry 0"},
       {R"({"no":1,"map":[{"values":[true]}]})", "is not a non-negative 32-bit integer"},
