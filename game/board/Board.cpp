@@ -69,18 +69,26 @@ bool Board::UsesWideLayout() const {
   return ScreenAspect() >= parts.wideLayout.minAspect;
 }
 
-std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) const {
-  const engine::Vec3 p = gameObject()->position();
-  const float aspect = ScreenAspect();
-  std::vector<LayoutPoint> points;
-  if (UsesWideLayout()) {
-    const WidePlan plan = _wideCameraSize > 0.0f ? WidePlan{_wideRows, _wideCameraSize}
-                                                 : PlanWideBoard(count, aspect, parts.wideLayout, parts.tubeFootprint);
-    points = WideTubePositions(count, plan.rows, p.x, plan.cameraSize, parts.wideLayout, parts.tubeFootprint);
-    expectWidth = 2.0f * plan.cameraSize * aspect;
-  } else {
-    points = LayoutTubePositions(count, p.x, p.y, parts.minTubeSpacing, aspect, expectWidth);
+WideLayoutTuning Board::RowTuning() const {
+  WideLayoutTuning t = UsesWideLayout() ? parts.wideLayout : parts.phoneLayout;
+  if (parts.insets) {
+    const BoardInsets in = parts.insets();
+    const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
+    // Both reserves together leave at least a tenth of the screen to the board.
+    t.topReserve = std::clamp(in.top / h, 0.0f, 0.9f);
+    t.bottomReserve = std::clamp(in.bottom / h, 0.0f, 0.9f - t.topReserve);
   }
+  return t;
+}
+
+std::vector<engine::Vec2> Board::TubePositions(int count, float& expectWidth) const {
+  const float aspect = ScreenAspect();
+  const WideLayoutTuning rows = RowTuning();
+  const WidePlan plan =
+      _cameraSize > 0.0f ? WidePlan{_rows, _cameraSize} : PlanWideBoard(count, aspect, rows, parts.tubeFootprint);
+  const std::vector<LayoutPoint> points =
+      WideTubePositions(count, plan.rows, gameObject()->position().x, plan.cameraSize, rows, parts.tubeFootprint);
+  expectWidth = 2.0f * plan.cameraSize * aspect;
   std::vector<engine::Vec2> out;
   for (const LayoutPoint& q : points) {
     out.push_back({q.x, q.y});
@@ -92,38 +100,30 @@ void Board::PlanBoard() {
   const int columns = _level.map ? static_cast<int>(_level.map->size()) : 0;
   _laidOutWidth = engine::Screen::width();
   _laidOutHeight = engine::Screen::height();
-  // Wide screens size the camera for the extra tube too, so adding it later moves
-  // no tube off screen.
-  _wideCameraSize = 0.0f;
-  if (UsesWideLayout()) {
-    const WidePlan plan = PlanWideBoard(columns + 1, ScreenAspect(), parts.wideLayout, parts.tubeFootprint);
-    _wideRows = plan.rows;
-    _wideCameraSize = plan.cameraSize;
-  }
-  if (parts.camera && _wideCameraSize > 0.0f) {
-    parts.camera->orthographicSize = _wideCameraSize;
-  } else if (parts.camera && !parts.cameraSizes.entries().empty()) {
-    // The table's size, widened on screens too narrow for the widest row (with
-    // the extra tube too); the phone shapes the table was made for never need it.
-    float size = parts.cameraSizes.SizeFor(columns);
-    const float aspect = ScreenAspect();
-    const float originX = gameObject()->position().x;
-    float width = 0.0f;
+  // The camera is sized for the extra tube too, so adding it later moves no
+  // tube off screen; on a narrow screen it also holds every tube leaning to
+  // pour into any other.
+  const WideLayoutTuning rows = RowTuning();
+  const TubeFootprint& foot = parts.tubeFootprint;
+  const LeanHalfWidth lean = [&](int rowCount) {
+    float half = 0.0f;
     for (int count : {columns, columns + 1}) {
-      const std::vector<engine::Vec2> slots = TubePositions(count, width);
-      for (const engine::Vec2& q : slots) {
-        const float out = std::fabs(q.x - originX);
-        size = std::max(size, (out + parts.tubeFootprint.halfWidth) / aspect);
-        // A tube standing farther out on the same side pours into this one
-        // leaning outwards.
-        const bool pouredFromOutside = std::any_of(slots.begin(), slots.end(), [&](const engine::Vec2& p) {
-          return (p.x - originX) * (q.x - originX) > 0.0f && std::fabs(p.x - originX) > out;
-        });
-        if (pouredFromOutside) size = std::max(size, (out + parts.tubeFootprint.leanReach) / aspect);
+      const std::vector<LayoutPoint> points = WideTubePositions(count, rowCount, 0.0f, 0.0f, rows, foot);
+      for (const LayoutPoint& target : points) {
+        for (const LayoutPoint& source : points) {
+          if (&source == &target) continue;
+          const bool fromRight = Tube::ApproachesFromRight(source.x, target.x);
+          half = std::max(half, std::fabs(fromRight ? target.x + foot.leanReach : target.x - foot.leanReach));
+        }
       }
     }
-    parts.camera->orthographicSize = size;
-  }
+    return half;
+  };
+  const WidePlan plan =
+      PlanWideBoard(columns + 1, ScreenAspect(), rows, foot, UsesWideLayout() ? LeanHalfWidth{} : lean);
+  _rows = plan.rows;
+  _cameraSize = plan.cameraSize;
+  if (parts.camera) parts.camera->orthographicSize = _cameraSize;
 }
 
 void Board::LoadLevelTubes() {

@@ -6,6 +6,7 @@
 // earlier boards, adds the single extra tube and announces the win.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -33,6 +34,12 @@ enum class BoardPhase : std::int32_t { None = 0, Playing = 1, Over = 2 };
 // The board a level starts from: its columns, tubes of `capacity` units.
 BoardState StartState(const Level& level, int capacity);
 
+// Screen pixels the controls cover above and below the board.
+struct BoardInsets {
+  float top = 0.0f;
+  float bottom = 0.0f;
+};
+
 // The scene data of the board, filled by the scene builder.
 struct BoardParts {
   float minTubeSpacing = 1.5f;
@@ -42,7 +49,11 @@ struct BoardParts {
   engine::AudioClip winClip;
   CameraSizeTable cameraSizes;
   WideLayoutTuning wideLayout;
+  WideLayoutTuning phoneLayout = PhoneRows();
   TubeFootprint tubeFootprint;
+  // What the controls cover on the screen as it is now; without it the board
+  // keeps the reserves of its row tuning.
+  std::function<BoardInsets()> insets;
 };
 
 class Board : public engine::Component {
@@ -87,6 +98,8 @@ class Board : public engine::Component {
   std::vector<engine::Vec2> TubePositions(int count, float& expectWidth) const;
   // True when the screen is wide enough for the wide rows.
   bool UsesWideLayout() const;
+  // The rows for the screen as it is now, their reserves what the controls cover.
+  WideLayoutTuning RowTuning() const;
 
   // ---- for tests and autoplay ----
   // World point to tap for the tube at `index` in board order.
@@ -143,8 +156,8 @@ class Board : public engine::Component {
   std::vector<Flowing> _flowing;
   std::uint64_t _lastPour = 0;
   // Fixed when the level is built, with room for the extra tube.
-  int _wideRows = 1;
-  float _wideCameraSize = 0.0f;
+  int _rows = 1;
+  float _cameraSize = 0.0f;
   // The screen size the board was laid out for.
   int _laidOutWidth = 0;
   int _laidOutHeight = 0;

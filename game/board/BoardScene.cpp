@@ -379,6 +379,7 @@ Board* BuildBoard(const std::optional<BoardTuning>& given) {
   board->parts.winClip = ClipOrNone(tuning.clips.winClip);
   board->parts.cameraSizes = CameraSizeTable(tuning.cameraSizes);
   board->parts.wideLayout = tuning.wideLayout;
+  board->parts.phoneLayout = tuning.phoneLayout;
   board->parts.tubeFootprint = FootprintOf(tuning.tube);
   const TubeTuning& tube = tuning.tube;
   board->parts.tubeFootprint.leanReach = LeanReach(tube.rightLip.x, tube.rightLip.y, tube.glassSize.x * 0.5f,

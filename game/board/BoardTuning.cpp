@@ -152,6 +152,25 @@ void ReadCameraSizes(Reader& top, std::vector<CameraSizeEntry>& out) {
   out = std::move(sizes);
 }
 
+// The rows of one screen class; both classes share the field names.
+void ReadRows(Reader& top, const char* name, WideLayoutTuning& w, std::vector<std::string>* warnings) {
+  const json* section = top.Section(name);
+  if (section == nullptr) return;
+  Reader r(*section, name, warnings);
+  r.Number("minAspect", w.minAspect, 0.1f, 10.0f);
+  r.Whole("maxPerRow", w.maxPerRow, 1, 32);
+  r.Whole("maxRows", w.maxRows, 1, 8);
+  r.Number("spacing", w.spacing, 0.1f, 20.0f);
+  r.Number("rowPitch", w.rowPitch, 0.1f, 50.0f);
+  r.Number("sideMargin", w.sideMargin, 0.0f, 20.0f);
+  // Together the reserves leave part of the screen for the board.
+  const WideLayoutTuning builtIn;
+  r.Number("topReserve", w.topReserve, 0.0f, 0.89f - builtIn.bottomReserve);
+  r.Number("bottomReserve", w.bottomReserve, 0.0f, 0.89f - w.topReserve);
+  r.Number("headroom", w.headroom, 0.0f, 20.0f);
+  r.Number("minCameraSize", w.minCameraSize, 0.5f, 100.0f);
+}
+
 }  // namespace
 
 BoardTuning ParseBoardTuning(std::string_view text, std::vector<std::string>* warnings) {
@@ -166,22 +185,8 @@ BoardTuning ParseBoardTuning(std::string_view text, std::vector<std::string>* wa
   top.Text("cameraBackground", t.cameraBackground);
   ReadCameraSizes(top, t.cameraSizes);
 
-  if (const json* wide = top.Section("wideLayout")) {
-    WideLayoutTuning& w = t.wideLayout;
-    Reader r(*wide, "wideLayout", warnings);
-    r.Number("minAspect", w.minAspect, 0.1f, 10.0f);
-    r.Whole("maxPerRow", w.maxPerRow, 1, 32);
-    r.Whole("maxRows", w.maxRows, 1, 8);
-    r.Number("spacing", w.spacing, 0.1f, 20.0f);
-    r.Number("rowPitch", w.rowPitch, 0.1f, 50.0f);
-    r.Number("sideMargin", w.sideMargin, 0.0f, 20.0f);
-    // Together the reserves leave part of the screen for the board.
-    const WideLayoutTuning builtIn;
-    r.Number("topReserve", w.topReserve, 0.0f, 0.89f - builtIn.bottomReserve);
-    r.Number("bottomReserve", w.bottomReserve, 0.0f, 0.89f - w.topReserve);
-    r.Number("headroom", w.headroom, 0.0f, 20.0f);
-    r.Number("minCameraSize", w.minCameraSize, 0.5f, 100.0f);
-  }
+  ReadRows(top, "wideLayout", t.wideLayout, warnings);
+  ReadRows(top, "phoneLayout", t.phoneLayout, warnings);
   if (const json* tube = top.Section("tube")) {
     TubeTuning& u = t.tube;
     Reader r(*tube, "tube", warnings);

@@ -97,6 +97,8 @@ struct BoardTuning {
   std::vector<CameraSizeEntry> cameraSizes{{4, 7.9f}, {8, 8.9f}, {10, 9.9f}, {14, 10.5f}, {INT_MAX, 11.5f}};
   std::string cameraBackground = "#1C2438";
   WideLayoutTuning wideLayout;
+  // Phones held upright: the same rows, laid out for a narrow screen.
+  WideLayoutTuning phoneLayout = PhoneRows();
   TubeTuning tube;
   LayerTuning layer;
   CapTuning cap;

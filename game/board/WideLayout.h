@@ -1,10 +1,13 @@
 #pragma once
-// Rows for screens wider than a phone held upright (landscape windows, square and
-// tablet shapes): the number of rows that gives the largest tubes for the
-// screen's shape, rows spaced far enough apart that a lifted tube clears the row
-// above, and a camera size that fits the whole board between the top bar and the
-// banner. Plain arithmetic, no scene objects.
+// Rows of tubes sized to the free band of the screen: the number of rows that
+// gives the largest tubes for the screen's shape, rows spaced far enough apart
+// that a lifted or leaning tube clears the row above, and a camera size that
+// fits the whole board between the top bar and the bottom controls and banner.
+// One tuning serves screens wider than a phone held upright (landscape windows,
+// square and tablet shapes), another phones held upright. Plain arithmetic, no
+// scene objects.
 
+#include <functional>
 #include <vector>
 
 #include "game/board/BoardLayout.h"
@@ -24,6 +27,10 @@ struct WideLayoutTuning {
   float minCameraSize = 6.5f;  // a small board is not blown up beyond this
   bool operator==(const WideLayoutTuning&) const = default;
 };
+
+// The built-in rows of a phone held upright: fewer tubes a row, and reserves
+// for the top bar above and the controls and banner below.
+WideLayoutTuning PhoneRows();
 
 // Extent of one tube around its position (world units, at rest and upright).
 struct TubeFootprint {
@@ -46,7 +53,12 @@ struct WidePlan {
   int rows = 1;
   float cameraSize = 0.0f;
 };
-WidePlan PlanWideBoard(int count, float aspect, const WideLayoutTuning& t, const TubeFootprint& f);
+// `leanHalfWidth`, when given, answers how far from the board's centre the
+// tubes of a board in that many rows reach while leaning to pour; the camera
+// is made wide enough for it.
+using LeanHalfWidth = std::function<float(int rows)>;
+WidePlan PlanWideBoard(int count, float aspect, const WideLayoutTuning& t, const TubeFootprint& f,
+                       const LeanHalfWidth& leanHalfWidth = {});
 
 // Tube positions in board order (top row left to right first) in `rows` rows,
 // centred on `originX` and on the free band between the reserves of a camera

@@ -160,6 +160,16 @@ TopBar* BuildGameHud(GameObject* canvas) {
   top->parts.tutorialFadeSeconds = Number("topBar/tutorialFadeSeconds", 0.15f);
   top->parts.leftButtonsWidth = slot(2);
   top->parts.rightButtonsWidth = slot(3);
+  ThumbBar& thumb = top->parts.thumb;
+  for (GameObject* b : {hint, undo, add}) thumb.buttons.push_back(b->GetComponent<engine::RectTransform>());
+  thumb.buttonSize = size;
+  thumb.margin = margin;
+  thumb.topY = y;
+  thumb.bottomButtonSize = Number("bottomBar/buttonSize", 80.0f);
+  thumb.height = Number("bottomBar/height", 104.0f);
+  thumb.gap = Number("bottomBar/gap", 28.0f);
+  thumb.minTallness = Number("bottomBar/minTallness", 1.5f);
+  thumb.noticeBottom = Number("stuck/top", 132.0f) + ui_kit::Pair("stuck/size", {500.0f, 112.0f}).y;
 
   top->parts.buttonUndoRewarded = AddRewarded(undo, "rewards/undoOffer", "Watch a video for 5 more undos",
                                               "rewards/undoGiven", "+5 undos", [top] { top->OnPressUndoRewarded(); });

@@ -366,6 +366,7 @@ void BuildGameScene() {
   GameObject* canvas = MakeCanvas("GameCanvas", 0);
   auto* controller = canvas->AddComponent<LevelCompleteController>();
   TopBar* top = BuildGameHud(canvas);
+  board->parts.insets = [top] { return top->Insets(); };
   controller->parts.winPopup = BuildWinPopup(canvas, top);
 }
 

@@ -1,6 +1,10 @@
 #include "game/ui/ServicesSeam.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/Input.h"
+#include "engine/media/UI.h"
 
 #include "game/services/AdManager.h"
 #include "game/services/StorePageButton.h"
@@ -33,6 +37,13 @@ float BannerHeightPixels() {
   for (const auto& banner : sdk::ads::VisibleBanners())
     tallest = std::max(tallest, static_cast<float>(banner->size().height));
   return tallest;
+}
+
+float BannerReservePixels() {
+  // The same size the ad manager asks for: points across the screen's width.
+  const float ppp = engine::Canvas::PixelsPerPoint();
+  const int widthPoints = std::max(1, static_cast<int>(std::lround(engine::Screen::width() / ppp)));
+  return static_cast<float>(sdk::ads::AdSize::PortraitAnchoredAdaptive(widthPoints).height) * ppp;
 }
 
 void OpenStorePage() {

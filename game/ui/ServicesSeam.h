@@ -13,6 +13,9 @@ void OpenStorePage();
 
 // Height in screen pixels of the banner now on screen (0 when none shows).
 float BannerHeightPixels();
+// Height in screen pixels of the banner the ad manager asks for on this screen,
+// shown or not: the room kept for it.
+float BannerReservePixels();
 // How often the screens made each call in this run (tests read these).
 int ShowInterstitialCalls();
 int OpenStorePageCalls();

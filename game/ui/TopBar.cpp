@@ -17,6 +17,7 @@
 #include "game/ui/LevelListOpener.h"
 #include "game/data/LevelResults.h"
 #include "game/ui/PopupHolder.h"
+#include "game/ui/ServicesSeam.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
@@ -47,6 +48,56 @@ void TopBar::SetHintCount(std::int32_t value) {
 bool TopBar::ExtraTubeUsed() const {
   const auto* button = parts.buttonAddTube ? parts.buttonAddTube->GetComponent<engine::UIButton>() : nullptr;
   return button != nullptr && !button->enabled;
+}
+
+bool TopBar::UsesBottomBar() const {
+  const float w = static_cast<float>(std::max(engine::Screen::width(), 1));
+  return static_cast<float>(engine::Screen::height()) / w >= parts.thumb.minTallness;
+}
+
+BoardInsets TopBar::Insets() const {
+  const auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
+  const auto* rect = GetComponent<engine::RectTransform>();
+  const float scale = canvas != nullptr ? canvas->scaleFactor() : 1.0f;
+  BoardInsets in;
+  const bool bottom = UsesBottomBar();
+  const float bar = rect != nullptr ? rect->sizeDelta.y : 0.0f;
+  in.top = (bottom ? bar : std::max(bar, parts.thumb.noticeBottom)) * scale;
+  in.bottom = ui_services::BannerReservePixels() + (bottom ? parts.thumb.height * scale : 0.0f);
+  return in;
+}
+
+void TopBar::PlaceThumbButtons() {
+  const ThumbBar& t = parts.thumb;
+  const auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
+  const auto* bar = GetComponent<engine::RectTransform>();
+  if (canvas == nullptr || bar == nullptr) return;
+  const bool bottom = UsesBottomBar();
+  const float n = static_cast<float>(t.buttons.size());
+  // The bar's rect is the top band: the bottom bar is reached from its lower edge.
+  const float toScreenBottom = canvas->size().y - bar->sizeDelta.y;
+  const float bannerUnits = ui_services::BannerReservePixels() / std::max(canvas->scaleFactor(), 1e-6f);
+  for (std::size_t i = 0; i < t.buttons.size(); ++i) {
+    engine::RectTransform* r = t.buttons[i];
+    if (r == nullptr) continue;
+    const float k = static_cast<float>(i);
+    if (bottom) {
+      r->anchorMin = r->anchorMax = {0.5f, 0.0f};
+      r->pivot = {0.5f, 0.0f};
+      const float step = t.bottomButtonSize + t.gap;
+      r->anchoredPosition = {(k - (n - 1.0f) * 0.5f) * step,
+                             -toScreenBottom + bannerUnits + (t.height - t.bottomButtonSize) * 0.5f};
+      r->sizeDelta = {t.bottomButtonSize, t.bottomButtonSize};
+    } else {
+      // Right to left from the bar's right edge: the last button outermost.
+      r->anchorMin = r->anchorMax = {1.0f, 1.0f};
+      r->pivot = {1.0f, 1.0f};
+      const float slot = t.margin + (t.margin + t.buttonSize) * (n - 1.0f - k);
+      r->anchoredPosition = {-slot, -t.topY};
+      r->sizeDelta = {t.buttonSize, t.buttonSize};
+    }
+  }
+  parts.rightButtonsWidth = bottom ? 0.0f : t.margin + (t.margin + t.buttonSize) * n;
 }
 
 void TopBar::Start() {
@@ -111,14 +162,20 @@ void TopBar::FitCentre() {
   auto* rect = GetComponent<engine::RectTransform>();
   auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
   if (rect == nullptr || canvas == nullptr || parts.levelTitle == nullptr) return;
+  if (engine::Screen::width() != _fittedScreenWidth || engine::Screen::height() != _fittedScreenHeight) {
+    PlaceThumbButtons();
+    _fittedFor = -1.0f;
+  }
   _fittedScreenWidth = engine::Screen::width();
   _fittedScreenHeight = engine::Screen::height();
   const float scale = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   const float width = rect->ScreenRect().width / scale;
   if (width == _fittedFor) return;
   _fittedFor = width;
-  const float band = std::max(0.0f, width - parts.leftButtonsWidth - parts.rightButtonsWidth);
-  const float centre = parts.leftButtonsWidth + band * 0.5f - width * 0.5f;
+  // Centred on the screen, between the wider of the two button groups and its mirror.
+  const float side = std::max(parts.leftButtonsWidth, parts.rightButtonsWidth);
+  const float band = std::max(0.0f, width - 2.0f * side);
+  const float centre = 0.0f;
   const std::int32_t level = Board::Instance ? Board::Instance->Level().no : 0;
   const engine::FittedText title =
       engine::FitText(*parts.levelTitle, {LevelLabel(level), std::to_string(level)}, band, parts.titleFontSize,

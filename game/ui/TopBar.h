@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/Board.h"
 #include "game/ui/Panel.h"
 #include "game/ui/ServicesSeam.h"
 
@@ -20,6 +21,23 @@ class UIText;
 namespace decant {
 
 class HintController;
+
+// Where the buttons a player uses most (hint, undo, extra tube) stand: in the
+// top bar, or on tall phones in a bar along the bottom above the banner, in
+// thumb reach. Layout units of the game canvas.
+struct ThumbBar {
+  std::vector<engine::RectTransform*> buttons;  // left to right along the bottom
+  float buttonSize = 64.0f;                     // in the top bar
+  float bottomButtonSize = 80.0f;
+  float height = 104.0f;     // the bottom bar, above the banner
+  float gap = 28.0f;         // between the bottom bar's buttons
+  float minTallness = 1.5f;  // height over width from which the bottom bar is used
+  float topY = 0.0f;         // the buttons' top edge in the top bar
+  float margin = 10.0f;
+  // The stuck notice's lower edge from the top: without the bottom bar the
+  // board keeps below it too.
+  float noticeBottom = 0.0f;
+};
 
 // The controls and sizes of the top bar, filled by the scene builder.
 struct TopBarParts {
@@ -34,10 +52,12 @@ struct TopBarParts {
   engine::GameObject* buttonHintVideoImg = nullptr;
   RewardedVideoButton* buttonHintRewarded = nullptr;
   HintController* hints = nullptr;
-  // The free band between the left and the right buttons, measured from the
-  // bar's edges in layout units; the title and the counter are fitted into it.
+  // The buttons at each end of the bar, measured from the bar's edges in
+  // layout units; the title and the counter are centred on the screen and
+  // fitted between them.
   float leftButtonsWidth = 0.0f;
   float rightButtonsWidth = 0.0f;
+  ThumbBar thumb;
   // The undo, hint and extra-tube buttons: drawn faded while a pour runs or
   // the win is on its way, the time their presses do nothing.
   std::vector<engine::CanvasGroup*> pourBusyButtons;
@@ -67,6 +87,12 @@ class TopBar : public Panel {
     if (s_current == this) s_current = nullptr;
   }
 
+  // True when the screen is tall enough for the bottom bar.
+  bool UsesBottomBar() const;
+  // Screen pixels the bar covers at the top, and the bottom bar with the
+  // banner's room at the bottom: the board keeps clear of both.
+  BoardInsets Insets() const;
+
   std::int32_t UndoCount() const { return _undoCount; }
   void SetUndoCount(std::int32_t value);
   std::int32_t HintCount() const { return _hintCount; }
@@ -94,6 +120,7 @@ class TopBar : public Panel {
   void RefreshUndoButton();
   void RefreshHintButton();
   void FitCentre();
+  void PlaceThumbButtons();
   void ShowBusyButtons();
   void FadeTutorialLine();
 

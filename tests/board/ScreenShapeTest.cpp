@@ -238,10 +238,6 @@ TEST_F(ScreenShapeTest, TubesStayApartOnScreenAndLargeEnoughToTap) {
                 << " x " << out.bottom << ".." << out.top;
             for (std::size_t j = 0; j < tubes.size(); ++j) {
               if (j == i || j == t) continue;
-              // The phone rows stand closer than a leaning tube is long: a pour
-              // into a lower row leans over the row above it. Its own row stays clear.
-              const bool rowAbove = tubes[j]->HomePosition().y > tubes[t]->HomePosition().y + 1e-3f;
-              if (!shape.wideRows && rowAbove) continue;
               ASSERT_FALSE(Crosses(leaning, GlassOf(GlassBox(tubes[j]))))
                   << "tube " << i << " pouring into " << t << " crosses tube " << j;
             }

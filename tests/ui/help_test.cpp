@@ -600,7 +600,13 @@ TEST_P(TitleFitTest, LongestTitleFitsBetweenTheButtons) {
     return FindGameObject(name)->GetComponent<engine::RectTransform>()->ScreenRect();
   };
   const engine::UIRect left = rect("RestartButton");
-  const engine::UIRect right = rect("HintButton");
+  // The labels are centred on the screen: the right bound mirrors the left
+  // group, and is the hint button where that stands in the bar too.
+  const engine::UIRect hint = rect("HintButton");
+  const engine::UIRect bar = rect("TopBar");
+  engine::UIRect right = left;
+  right.x = static_cast<float>(w) - (left.x + left.width);
+  if (hint.y >= bar.y && hint.y + hint.height <= bar.y + bar.height) right.x = std::min(right.x, hint.x);
   const float scale = FindGameObject("GameCanvas")->GetComponent<engine::Canvas>()->scaleFactor();
   for (const char* name : {"LevelLabel", "MovesLabel"}) {
     SCOPED_TRACE(name);
