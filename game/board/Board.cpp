@@ -310,15 +310,27 @@ void Board::AddTube() {
   float width = 0.0f;
   const std::vector<engine::Vec2> positions = TubePositions(static_cast<int>(columns) + 1, width);
   for (std::size_t j = 0; j < _tubes.size() && j < positions.size(); ++j) {
-    _tubes[j]->PlaceAt(positions[j], kLiftHeight);
+    Tube* t = _tubes[j];
+    if (_marks[j].pouring) {  // its pour brings it to its new home
+      t->SetHomePosition({positions[j].x, positions[j].y, 0.0f});
+      t->SetLiftedPosition({positions[j].x, positions[j].y + kLiftHeight});
+    } else {
+      t->GlideTo(positions[j], kLiftHeight, parts.glideTime);
+    }
   }
+  // The extra tube slides in along its row from just beyond the screen's right edge.
   const engine::Vec2 last = positions.back();
-  engine::GameObject* obj = engine::Instantiate(parts.tubeTemplate, {last.x, last.y, 0.0f}, engine::Quat::Identity());
+  float enterX = last.x + 2.0f * parts.tubeFootprint.halfWidth;
+  if (const engine::Camera* cam = parts.camera) {
+    const float halfView = cam->orthographicSize * ScreenAspect();
+    enterX = std::max(enterX, cam->gameObject()->position().x + halfView + parts.tubeFootprint.halfWidth);
+  }
+  engine::GameObject* obj =
+      engine::Instantiate(parts.tubeTemplate, {enterX, last.y, 0.0f}, engine::Quat::Identity());
   if (parts.holders) obj->SetParent(parts.holders, true);
   auto* tube = obj->GetComponent<Tube>();
   if (!tube) throw std::runtime_error("the tube template carries no tube");
-  tube->SetLiftedPosition({last.x, last.y + kLiftHeight});
-  tube->SetHomePosition({last.x, last.y, 0.0f});
+  tube->GlideTo(last, kLiftHeight, parts.glideTime);
   _tubes.push_back(tube);
   // The extra tube is part of the board from now on, also of every board undo
   // goes back to.

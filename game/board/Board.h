@@ -54,6 +54,8 @@ struct BoardParts {
   // What the controls cover on the screen as it is now; without it the board
   // keeps the reserves of its row tuning.
   std::function<BoardInsets()> insets;
+  // The extra tube slides in and the others glide to their new places in this time.
+  float glideTime = 0.3f;
 };
 
 class Board : public engine::Component {

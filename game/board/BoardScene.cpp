@@ -34,7 +34,10 @@ constexpr int kSurfaceOrder = 2;
 constexpr int kGlassOrder = 3;
 constexpr int kGlossOrder = 4;
 constexpr int kCapOrder = 5;
-constexpr int kStreamOrder = 0;
+// The stream and its splash run down into the target under its glass, so they
+// look like the liquid already in it.
+constexpr int kStreamOrder = kSurfaceOrder;
+constexpr std::size_t kSplashParts = 3;  // the ripple and two drops
 constexpr int kGlowOrder = -1;
 constexpr int kShadowOrder = -2;
 constexpr float kCameraDepth = -10.0f;
@@ -193,6 +196,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
                         ClipOrNone(tuning.clips.soundPour), ClipOrNone(tuning.clips.soundRefuse),
                         ClipOrNone(tuning.clips.soundComplete)};
   const CapTuning cap = tuning.cap;
+  const PourTuning pour = tuning.pour;
   engine::Prefab layer = MakeLayerPrefab(tuning, std::move(colors));
   const SymbolTable& symbolTable = LoadSymbolTable();
   std::vector<std::vector<std::vector<engine::Vec2>>> symbols;
@@ -209,7 +213,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
   const engine::Color darkInk = engine::Color::FromHex(symbolTable.darkInk);
   const engine::Color lightInk = engine::Color::FromHex(symbolTable.lightInk);
   return engine::Prefab{
-      "Tube", [tube, seg, cap, clips, layer, symbols, symbolSize, darkInk, lightInk]() {
+      "Tube", [tube, seg, cap, pour, clips, layer, symbols, symbolSize, darkInk, lightInk]() {
         engine::GameObject* root = engine::CreateGameObject("Tube");
         root->SetLocalScale({tube.scale, tube.scale, 1.0f});
 
@@ -254,6 +258,9 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
         levels->parts.darkInk = darkInk;
         levels->parts.lightInk = lightInk;
         levels->parts.symbolOrder = kSurfaceOrder;
+        levels->parts.sloshAngle = pour.sloshAngle;
+        levels->parts.sloshTime = pour.sloshTime;
+        levels->parts.sloshCycles = pour.sloshCycles;
 
         // The glass picture has its own reflections; a clear gloss is not drawn at all.
         if (tube.glossRect.size() == 4 && engine::Color::FromHex(tube.glossColor).a > 0.0f) {
@@ -294,8 +301,16 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
         // One world unit long at scale 1 whatever the tube's scale, hanging from its top.
         auto* streamSprite = AddSprite(stream, SpriteOrSquare(tube.streamSprite), {tube.streamWidth, 1.0f / tube.scale},
                                        {0.5f, 1.0f}, engine::Color::White(), kStreamOrder);
-        streamSprite->sortingLayerName = "Front";
+        streamSprite->sortingLayerName = "Default";
         stream->SetActive(false);
+        engine::GameObject* splash = engine::CreateGameObject("Splash", root);
+        std::vector<engine::PolygonRenderer*> splashParts;
+        for (std::size_t i = 0; i < kSplashParts; ++i) {
+          auto* part = splash->AddComponent<engine::PolygonRenderer>();
+          part->sortingLayerName = "Default";
+          part->sortingOrder = kStreamOrder;
+          splashParts.push_back(part);
+        }
 
         auto* box = root->AddComponent<engine::BoxCollider2D>();
         box->size = {tube.colliderSize.x, tube.colliderSize.y};
@@ -310,6 +325,13 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
         controller->parts.rightLip = right;
         controller->parts.pourOffset = {tube.pourOffset.x, tube.pourOffset.y};
         controller->parts.stream = streamSprite;
+        controller->parts.streamLook = {pour.streamThinWidth, pour.streamSwell, pour.streamFall};
+        controller->parts.splash = splashParts;
+        controller->parts.splashTint = engine::Color::FromHex(pour.splashColor);
+        controller->parts.splashLook = {{pour.rippleSize.x, pour.rippleSize.y}, pour.ripplePulse, pour.dropSize,
+                                        pour.dropHeight,  pour.dropSpread,                   pour.dropRate};
+        controller->parts.normalPace = pour.normal;
+        controller->parts.quickPace = pour.quick;
         controller->parts.audioSource = audio;
         controller->parts.soundLift = clips.up;
         controller->parts.soundDrop = clips.down;
@@ -381,6 +403,7 @@ Board* BuildBoard(const std::optional<BoardTuning>& given) {
   board->parts.wideLayout = tuning.wideLayout;
   board->parts.phoneLayout = tuning.phoneLayout;
   board->parts.tubeFootprint = FootprintOf(tuning.tube);
+  board->parts.glideTime = tuning.pour.glideTime;
   const TubeTuning& tube = tuning.tube;
   board->parts.tubeFootprint.leanReach = LeanReach(tube.rightLip.x, tube.rightLip.y, tube.glassSize.x * 0.5f,
                                                    tube.glassBottom, tube.glassBottom + tube.glassSize.y, tube.scale);

@@ -239,6 +239,33 @@ BoardTuning ParseBoardTuning(std::string_view text, std::vector<std::string>* wa
     r.Number("sparkleSize", c.sparkleSize, 0.0f, 20.0f);
     r.Number("sparkleTime", c.sparkleTime, 0.01f, 5.0f);
   }
+  if (const json* pour = top.Section("pour")) {
+    PourTuning& p = t.pour;
+    Reader r(*pour, "pour", warnings);
+    for (auto [key, timeline] : {std::pair{"normal", &p.normal}, std::pair{"quick", &p.quick}}) {
+      if (const json* section = r.Section(key)) {
+        Reader tr(*section, r.Path(key), warnings);
+        tr.Number("travelSpeed", timeline->travelSpeed, 0.1f, 1000.0f);
+        tr.Number("minTravelRate", timeline->minTravelRate, 0.1f, 1000.0f);
+        tr.Number("tiltRate", timeline->tiltRate, 0.1f, 1000.0f);
+        tr.Number("flowRate", timeline->flowRate, 0.1f, 1000.0f);
+      }
+    }
+    r.Number("streamThinWidth", p.streamThinWidth, 0.0f, 1.0f);
+    r.Number("streamSwell", p.streamSwell, 0.0f, 0.5f);
+    r.Number("streamFall", p.streamFall, 0.0f, 0.5f);
+    r.Text("splashColor", p.splashColor);
+    r.Pair("rippleSize", p.rippleSize, 0.0f, 5.0f);
+    r.Number("ripplePulse", p.ripplePulse, 0.0f, 100.0f);
+    r.Number("dropSize", p.dropSize, 0.0f, 5.0f);
+    r.Number("dropHeight", p.dropHeight, 0.0f, 5.0f);
+    r.Number("dropSpread", p.dropSpread, 0.0f, 5.0f);
+    r.Number("dropRate", p.dropRate, 0.0f, 100.0f);
+    r.Number("sloshAngle", p.sloshAngle, 0.0f, 45.0f);
+    r.Number("sloshTime", p.sloshTime, 0.01f, 5.0f);
+    r.Number("sloshCycles", p.sloshCycles, 0.0f, 20.0f);
+    r.Number("glideTime", p.glideTime, 0.01f, 5.0f);
+  }
   if (const json* clips = top.Section("clips")) {
     Reader r(*clips, "clips", warnings);
     r.Text("soundLift", t.clips.soundLift);
@@ -267,6 +294,7 @@ void CheckColours(BoardTuning& tuning, const std::function<bool(const std::strin
   check("tube/surfaceLineColor", tuning.tube.surfaceLineColor, builtIn.tube.surfaceLineColor);
   check("tube/glossColor", tuning.tube.glossColor, builtIn.tube.glossColor);
   check("cap/sparkleColor", tuning.cap.sparkleColor, builtIn.cap.sparkleColor);
+  check("pour/splashColor", tuning.pour.splashColor, builtIn.pour.splashColor);
   if (!std::all_of(tuning.fallbackLiquidColors.begin(), tuning.fallbackLiquidColors.end(), isColour)) {
     warnings.push_back("fallbackLiquidColors holds an entry that is not a colour; using the built-in colours");
     tuning.fallbackLiquidColors = builtIn.fallbackLiquidColors;

@@ -80,6 +80,45 @@ struct CapTuning {
   bool operator==(const CapTuning&) const = default;
 };
 
+// One pour's pace: the travel beside the target and back home crosses its
+// distance at `travelSpeed` units per second but takes at most 1 / minTravelRate
+// seconds; the tilt and the straightening take 1 / tiltRate seconds each, the
+// flow 1 / flowRate.
+struct PourTimeline {
+  float travelSpeed = 5.0f;
+  float minTravelRate = 3.0f;
+  float tiltRate = 2.0f;
+  float flowRate = 2.5f;
+  bool operator==(const PourTimeline&) const = default;
+};
+
+// The look of a pour and of the extra tube's arrival. Shares are of the flow's
+// time; sizes in world units, angles in degrees, times in seconds.
+struct PourTuning {
+  PourTimeline normal;
+  PourTimeline quick{12.0f, 6.5f, 5.0f, 3.4f};
+  // The stream is this share of its full width when it starts and ends.
+  float streamThinWidth = 0.3f;
+  float streamSwell = 0.22f;  // share over which it widens at the start and thins at the end
+  float streamFall = 0.16f;   // share the first liquid takes to reach the surface, and the last
+  // The ripple where the stream lands, and the drops it throws up.
+  std::string splashColor = "#FFFFFF70";  // laid over the liquid's own colour
+  TuningVec2 rippleSize{0.46f, 0.11f};
+  float ripplePulse = 7.0f;  // pulses a second
+  float dropSize = 0.05f;
+  float dropHeight = 0.32f;
+  float dropSpread = 0.2f;
+  float dropRate = 3.2f;  // leaps a second
+  // The surface of a tube that stops or receives sways and settles.
+  float sloshAngle = 6.0f;
+  float sloshTime = 0.55f;
+  float sloshCycles = 1.5f;
+  // The extra tube slides in from beside the screen while the others glide to
+  // their new places.
+  float glideTime = 0.3f;
+  bool operator==(const PourTuning&) const = default;
+};
+
 struct BoardClips {
   std::string soundLift = "lift";
   std::string soundDrop = "drop";
@@ -102,6 +141,7 @@ struct BoardTuning {
   TubeTuning tube;
   LayerTuning layer;
   CapTuning cap;
+  PourTuning pour;
   BoardClips clips;
   // Used only when the game's colour table cannot be read.
   std::vector<std::string> fallbackLiquidColors{"#D20000", "#0087FF", "#FFFF00", "#5AD200", "#870FFF", "#FF1E69",

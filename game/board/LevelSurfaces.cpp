@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/media/PolygonRenderer.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/LiquidLayer.h"
@@ -96,6 +97,15 @@ bool SameUp(const CutPoint& a, const CutPoint& b) {
   return std::fabs(a.x - b.x) <= kSameUp * size && std::fabs(a.y - b.y) <= kSameUp * size;
 }
 
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+
+// The height function of a surface tilted by `degrees` on the screen.
+CutPoint Tilted(const CutPoint& up, double degrees) {
+  if (degrees == 0.0) return up;
+  const double c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
+  return {up.x * c - up.y * s, up.x * s + up.y * c};
+}
+
 }  // namespace
 
 void LevelSurfaces::Start() {
@@ -124,6 +134,29 @@ void LevelSurfaces::Prepare() {
   _prepared = true;
 }
 
+void LevelSurfaces::Slosh(float direction) {
+  if (!(parts.sloshAngle > 0.0f) || direction == 0.0f) return;
+  _slosh = {true, 0.0f, direction > 0.0f ? 1.0f : -1.0f};
+}
+
+float LevelSurfaces::SwayDegrees() const {
+  if (!_slosh.running) return 0.0f;
+  const float k = std::clamp(_slosh.age / parts.sloshTime, 0.0f, 1.0f);
+  const float fade = (1.0f - k) * (1.0f - k);
+  // Raising the right side first turns the surface counter-clockwise.
+  return _slosh.sign * parts.sloshAngle * fade * std::sin(6.2831853f * parts.sloshCycles * k);
+}
+
+float LevelSurfaces::SurfaceHeight() {
+  const engine::GameObject* tubeObject = parts.tube ? parts.tube->gameObject() : gameObject();
+  const float origin = tubeObject->position().y;
+  if (!parts.tube || parts.tube->Layers().empty()) return origin;
+  Prepare();
+  double total = 0.0;
+  for (const LiquidLayer* layer : parts.tube->Layers()) total += std::max(layer->Amount(), 0.0f);
+  return origin + static_cast<float>(LevelForArea(_inside, UpOf(tubeObject), total * _areaPerLayer));
+}
+
 LevelSurfaces::Snapshot LevelSurfaces::Take() const {
   Snapshot s;
   s.up = UpOf(parts.tube ? parts.tube->gameObject() : gameObject());
@@ -136,6 +169,7 @@ LevelSurfaces::Snapshot LevelSurfaces::Take() const {
     s.front = parts.tube->IsInFront();
   }
   s.symbols = _symbolsOn && !parts.symbols.empty();
+  s.sway = SwayDegrees();
   return s;
 }
 
@@ -145,6 +179,7 @@ bool LevelSurfaces::Unchanged() {
   const auto& layers = parts.tube->Layers();
   if (layers.size() != _drawn.layers.size() || parts.tube->IsInFront() != _drawn.front) return false;
   if ((_symbolsOn && !parts.symbols.empty()) != _drawn.symbols) return false;
+  if (_slosh.running || _drawn.sway != 0.0) return false;
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (layers[i] != _drawn.layers[i] || static_cast<double>(layers[i]->Amount()) != _drawn.amounts[i] ||
         layers[i]->ColorId() != _drawn.colors[i]) {
@@ -162,12 +197,18 @@ bool LevelSurfaces::Unchanged() {
 void LevelSurfaces::Refresh() {
   if (!parts.tube) return;
   Prepare();
+  if (_slosh.running) {
+    _slosh.age += engine::Time::deltaTime();
+    // The last frame of a sway draws the level surface again.
+    if (_slosh.age >= parts.sloshTime) _slosh.running = false;
+  }
   if (_hasDrawn && Unchanged()) return;
   Snapshot now = Take();
+  const CutPoint up = Tilted(now.up, now.sway);
 
   engine::GameObject* tubeObject = parts.tube->gameObject();
   const char* sortingLayer = now.front ? "Front" : "Default";
-  const LevelLayers cut = CutLayers(_inside, now.up, now.amounts, _areaPerLayer);
+  const LevelLayers cut = CutLayers(_inside, up, now.amounts, _areaPerLayer);
   const auto& layers = parts.tube->Layers();
   for (std::size_t i = 0; i < layers.size(); ++i) {
     LiquidLayer* layer = layers[i];
@@ -194,7 +235,7 @@ void LevelSurfaces::Refresh() {
     std::vector<engine::Vec2> points;
     if (!cut.levels.empty() && !layers.empty()) {
       const double level = cut.levels.back();
-      const Outline strip = Slab(_inside, now.up, level - parts.surfaceLineWidth, level);
+      const Outline strip = Slab(_inside, up, level - parts.surfaceLineWidth, level);
       if (strip.size() >= 3 && Area(strip) > kSmallestArea) {
         for (const CutPoint& p : strip) points.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
       }
@@ -202,7 +243,7 @@ void LevelSurfaces::Refresh() {
     parts.surfaceLine->sortingLayerName = sortingLayer;
     parts.surfaceLine->SetPoints(std::move(points));
   }
-  DrawSymbols(now, sortingLayer);
+  DrawSymbols(now, up, sortingLayer);
   _drawn = std::move(now);
   _hasDrawn = true;
   _upSerial = engine::Engine::TurnSerial();
@@ -225,7 +266,7 @@ std::vector<engine::PolygonRenderer*>& LevelSurfaces::SymbolSlot(std::size_t ind
   return _symbolSlots[index];
 }
 
-void LevelSurfaces::DrawSymbols(const Snapshot& now, const char* sortingLayer) {
+void LevelSurfaces::DrawSymbols(const Snapshot& now, const CutPoint& up, const char* sortingLayer) {
   _symbolsShown.clear();
   std::size_t slot = 0;
   if (now.symbols) {
@@ -243,9 +284,9 @@ void LevelSurfaces::DrawSymbols(const Snapshot& now, const char* sortingLayer) {
       const float luminance = 0.2126f * liquid.r + 0.7152f * liquid.g + 0.0722f * liquid.b;
       const engine::Color ink = luminance > 0.5f ? parts.darkInk : parts.lightInk;
       for (int j = 0; j < whole; ++j) {
-        const double low = LevelForArea(_inside, now.up, (below + j) * _areaPerLayer);
-        const double high = LevelForArea(_inside, now.up, (below + j + 1) * _areaPerLayer);
-        const CutPoint c = Centroid(Slab(_inside, now.up, low, high));
+        const double low = LevelForArea(_inside, up, (below + j) * _areaPerLayer);
+        const double high = LevelForArea(_inside, up, (below + j + 1) * _areaPerLayer);
+        const CutPoint c = Centroid(Slab(_inside, up, low, high));
         const engine::Vec3 centre =
             tubeObject->TransformPoint({static_cast<float>(c.x), static_cast<float>(c.y), 0.0f});
         auto& pieces = SymbolSlot(slot++);

@@ -2,7 +2,8 @@
 // Draws a tube's liquid level however the tube is turned: each layer becomes
 // the part of the tube's inside between two horizontal surfaces, covering an
 // area in proportion to its amount, with a thin light line on the top surface.
-// It redraws only when the tube turns or an amount or colour changes.
+// It redraws only when the tube turns, its liquid sways, or an amount or
+// colour changes.
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,11 @@ struct SurfaceParts {
   engine::Color darkInk{0.0f, 0.0f, 0.0f, 0.6f};
   engine::Color lightInk{1.0f, 1.0f, 1.0f, 0.85f};
   int symbolOrder = 2;
+  // A sway of the surface: up to `sloshAngle` degrees, `sloshCycles` swings
+  // dying away over `sloshTime` seconds.
+  float sloshAngle = 6.0f;
+  float sloshTime = 0.55f;
+  float sloshCycles = 1.5f;
 };
 
 class LevelSurfaces : public engine::Component {
@@ -49,6 +55,16 @@ class LevelSurfaces : public engine::Component {
   void LateUpdate() override { Refresh(); }
   // Lays the polygons out for the tube as it stands now (skipped when nothing changed).
   void Refresh();
+  // Starts the surface swaying: `direction` > 0 raises it first on the right
+  // (on the screen), < 0 on the left. A new sway replaces one under way.
+  void Slosh(float direction);
+  bool IsSloshing() const { return _slosh.running; }
+  // The surface's tilt from level now, in degrees (counter-clockwise).
+  float SwayDegrees() const;
+  // World height of the top of the liquid on the tube's axis, for the level
+  // surface as the tube stands now (not counting a sway); the tube's origin
+  // when it is empty.
+  float SurfaceHeight();
 
   // Area drawn for one layer, in the tube's units.
   double AreaPerLayer() const { return _areaPerLayer; }
@@ -66,12 +82,13 @@ class LevelSurfaces : public engine::Component {
     std::vector<const void*> layers;
     bool front = false;
     bool symbols = false;
+    double sway = 0.0;
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot Take() const;
   bool Unchanged();
   void Prepare();
-  void DrawSymbols(const Snapshot& now, const char* sortingLayer);
+  void DrawSymbols(const Snapshot& now, const CutPoint& up, const char* sortingLayer);
   std::vector<engine::PolygonRenderer*>& SymbolSlot(std::size_t index);
 
   Outline _inside;
@@ -84,6 +101,11 @@ class LevelSurfaces : public engine::Component {
   bool _hasDrawn = false;
   std::uint64_t _upSerial = ~std::uint64_t{0};  // the turn serial at which `_drawn.up` was last confirmed
   std::vector<std::vector<engine::PolygonRenderer*>> _symbolSlots;
+  struct Sway {
+    bool running = false;
+    float age = 0.0f;
+    float sign = 1.0f;
+  } _slosh;
   std::vector<std::int32_t> _symbolsShown;
 };
 

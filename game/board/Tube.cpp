@@ -8,11 +8,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics2D.h"
 #include "engine/core/Tween.h"
+#include "engine/media/PolygonRenderer.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSound.h"
+#include "game/board/LevelSurfaces.h"
 #include "game/board/LiquidLayer.h"
 #include "game/common/Motion.h"
+#include "game/data/PourSpeedSetting.h"
 #include "game/data/SoundSetting.h"
 
 namespace decant {
@@ -22,10 +25,7 @@ namespace {
 // lean inwards so the tilted tube stays on screen.
 constexpr double kEdgeX = 1.7;
 constexpr std::int32_t kDeliverAbsAngle = 82;
-constexpr float kLiftRate = 5.0f;       // lift and drop: 0.2 s
-constexpr float kMinTravelRate = 3.0f;  // approach and return: at most 1/3 s
-constexpr float kTiltRate = 2.0f;       // tilt and straighten: 0.5 s
-constexpr float kTransferRate = 2.5f;   // liquid flow: 0.4 s
+constexpr float kLiftRate = 5.0f;  // lift and drop: 0.2 s
 constexpr float kSoundVolume = 0.7f;
 
 // Linear move that lands exactly on its end point.
@@ -98,7 +98,8 @@ void Tube::SetInFront(bool value) {
   _inFront = value;
   const char* layer = value ? "Front" : "Default";
   for (engine::WorldRenderer* r : gameObject()->GetComponentsInChildren<engine::WorldRenderer>(false)) {
-    if (r != parts.stream) r->sortingLayerName = layer;
+    const bool pourPart = r == parts.stream || std::find(parts.splash.begin(), parts.splash.end(), r) != parts.splash.end();
+    if (!pourPart) r->sortingLayerName = layer;
   }
 }
 
@@ -163,6 +164,12 @@ void Tube::PlaceAt(engine::Vec2 slot, float liftHeight) {
   gameObject()->SetPosition(_lifted ? engine::Vec3{_liftedPosition.x, _liftedPosition.y, 0.0f} : _homePosition);
 }
 
+void Tube::GlideTo(engine::Vec2 slot, float liftHeight, float seconds) {
+  _liftedPosition = {slot.x, slot.y + liftHeight};
+  _homePosition = {slot.x, slot.y, 0.0f};
+  MoveTo(_lifted ? _liftedPosition : slot, 1.0f / seconds, {}, true);
+}
+
 bool Tube::IsOwnMoveRunning() const {
   return _ownMove && IsRoutineRunning(_ownMove);
 }
@@ -180,9 +187,9 @@ engine::Routine Tube::MoveToRoutine(engine::Vec2 toPoint, float speed, bool ease
   });
 }
 
-float Tube::MoveRateFor(float distance) {
+float Tube::MoveRateFor(float distance, float speed) {
   if (!(distance > 0.0f)) return std::numeric_limits<float>::infinity();
-  return 5.0f / distance;
+  return speed / distance;
 }
 
 bool Tube::ApproachesFromRight(float sx, float tx) {
@@ -211,7 +218,7 @@ engine::Routine Tube::FollowRoutine(std::function<engine::Vec3()> from, std::fun
   });
 }
 
-engine::Routine Tube::MoveBesideTarget(Tube* target) {
+engine::Routine Tube::MoveBesideTarget(Tube* target, PourTimeline pace) {
   engine::GameObject* self = gameObject();
   engine::GameObject* targetObject = target->gameObject();
   const float sx = self->position().x;
@@ -220,20 +227,21 @@ engine::Routine Tube::MoveBesideTarget(Tube* target) {
   const engine::Vec3 beside{ApproachesFromRight(sx, tx) ? ox : -ox, parts.pourOffset.y, 0.0f};
   const engine::Vec3 destination = targetObject->TransformPoint(beside);
   const float distance = (self->position() - destination).Length();
-  const float rate = std::max(MoveRateFor(distance), kMinTravelRate);
+  const float rate = std::max(MoveRateFor(distance, pace.travelSpeed), pace.minTravelRate);
   OnMoveFinished();
   const engine::Vec3 start = self->position() - _homePosition;
   co_await FollowRoutine([this, start] { return _homePosition + start; },
                          [targetObject, beside] { return targetObject->TransformPoint(beside); }, rate);
 }
 
-engine::Routine Tube::ReturnHome(Tube* target) {
+engine::Routine Tube::ReturnHome(Tube* target, PourTimeline pace) {
   OnMoveFinished();
   const float distance = (gameObject()->position() - _homePosition).Length();
   engine::GameObject* targetObject = target->gameObject();
   const engine::Vec3 start = gameObject()->position() - targetObject->position();
   co_await FollowRoutine([targetObject, start] { return targetObject->position() + start; },
-                         [this] { return _homePosition; }, std::max(MoveRateFor(distance), kMinTravelRate));
+                         [this] { return _homePosition; },
+                         std::max(MoveRateFor(distance, pace.travelSpeed), pace.minTravelRate));
 }
 
 void Tube::PlaySound(const engine::AudioClip& clip, float volume) const {
@@ -294,8 +302,49 @@ Tube::PourPose Tube::PourPoseInto(const Tube* target) const {
   return LeanFrom({beside.x, beside.y, 0.0f}, target);
 }
 
+// The stream hangs upright from the lip down to the target's surface; the
+// splash sits where it lands.
+void Tube::ShowStream(const engine::GameObject* lip, const Tube* target, float n, float flowRate) {
+  const engine::Vec3 from = lip->position();
+  auto* levels = target->GetComponent<LevelSurfaces>();
+  const float surfaceY = levels ? levels->SurfaceHeight() : target->LiquidTopPoint().y;
+  const StreamSpan span = StreamAt(n, from.y, surfaceY, parts.streamLook);
+  if (parts.stream) {
+    engine::GameObject* stream = parts.stream->gameObject();
+    stream->SetActive(span.Length() > 0.0f);
+    stream->SetPosition({from.x, span.top, from.z});
+    stream->SetRotation(engine::Quat::Identity());
+    engine::Vec3 s = stream->localScale();
+    s.x = span.width;
+    s.y = span.Length();
+    stream->SetLocalScale(s);
+  }
+  if (parts.splash.empty()) return;
+  // The splash starts when the first liquid lands and lasts while the stream does.
+  const float landed = n >= parts.streamLook.fall ? (n - parts.streamLook.fall) / flowRate : -1.0f;
+  const float strength = span.Length() > 0.0f ? span.width : 0.0f;
+  const std::vector<std::vector<engine::Vec2>> shapes = SplashAt(landed, strength, parts.splashLook);
+  engine::GameObject* holder = parts.splash.front()->gameObject();
+  holder->SetPosition({from.x, surfaceY, from.z});
+  holder->SetRotation(engine::Quat::Identity());
+  const float scale = holder->lossyScale().x;
+  for (std::size_t i = 0; i < parts.splash.size(); ++i) {
+    std::vector<engine::Vec2> points;
+    if (i < shapes.size() && scale != 0.0f) {
+      for (const engine::Vec2& q : shapes[i]) points.push_back({q.x / scale, q.y / scale});
+    }
+    parts.splash[i]->SetPoints(std::move(points));
+  }
+}
+
+void Tube::HideStream() {
+  if (parts.stream) parts.stream->gameObject()->SetActive(false);
+  for (engine::PolygonRenderer* part : parts.splash) part->SetPoints({});
+}
+
 engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
-  // Stage 0: the tube is no longer the selected one.
+  // Stage 0: the tube is no longer the selected one. The pour keeps the pace
+  // set when it starts.
   _lifted = false;
   ShowLiftGlow(false);
   engine::GameObject* self = gameObject();
@@ -305,7 +354,8 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
     ReleasePour(target);
     co_return;
   }
-  co_await MoveBesideTarget(target);
+  const PourTimeline pace = PourSpeedSetting::Quick() ? parts.quickPace : parts.normalPace;
+  co_await MoveBesideTarget(target, pace);
 
   // Stage 1: lean over the target with the chosen lip on its mouth.
   const bool rightLip = PoursFromRightLip(self->position().x, targetObject->position().x);
@@ -326,7 +376,7 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
       self->SetRotation(engine::Nlerp(fromRot, toRot, n));
     };
   };
-  co_await engine::Tween(0.0f, 1.0f, kTiltRate,
+  co_await engine::Tween(0.0f, 1.0f, pace.tiltRate,
                          lean(startPoint, targetHolderPoint, startRotation, targetHolderRotation));
 
   // Stage 2: let the liquid flow. The board says how much: the room counts what
@@ -336,6 +386,7 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
   const std::int32_t colorId = thisLiquid->ColorId();
   const float transferAmount = steps.beginFlow ? static_cast<float>(steps.beginFlow()) : 0.0f;
   const bool flows = transferAmount > 0.0f;
+  const bool showStream = flows && sidePoint != nullptr;
   LiquidLayer* targetLiquid = nullptr;
   InflowLedger::FlowId flow = 0;
   if (flows) {
@@ -343,17 +394,13 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
     targetLiquid = target->TopLayer();
     flow = target->_inflow.Begin(targetLiquid->Amount(), transferAmount);
 
-    if (parts.stream && sidePoint) {
-      // The stream hangs from the lip where it is now, over the target's mouth.
-      const engine::Vec3 lip = sidePoint->position();
-      engine::GameObject* stream = parts.stream->gameObject();
-      stream->SetPosition(lip);
-      stream->SetActive(true);
-      engine::Vec3 s = stream->localScale();
-      s.y = lip.y - targetObject->position().y - 0.2f;
-      stream->SetLocalScale(s);
-      parts.stream->color = thisLiquid->Body() ? thisLiquid->Body()->color : engine::Color::White();
-      stream->SetRotation(engine::Quat::Identity());
+    if (showStream) {
+      // The stream and its splash take the liquid's own colour.
+      const engine::Color liquid = thisLiquid->Body() ? thisLiquid->Body()->color : engine::Color::White();
+      if (parts.stream) parts.stream->color = liquid;
+      const engine::Color foam = engine::Lerp(liquid, parts.splashTint, parts.splashTint.a);
+      for (engine::PolygonRenderer* part : parts.splash) part->color = {foam.r, foam.g, foam.b, liquid.a};
+      ShowStream(sidePoint, target, 0.0f, pace.flowRate);
     }
     if (parts.audioSource) {
       parts.audioSource->clip = parts.soundPour;
@@ -373,26 +420,33 @@ engine::Routine Tube::PourInto(Tube* target, PourSteps steps) {
     }
   } guard{target, flow, flows};
 
-  co_await engine::Tween(0.0f, 1.0f, kTransferRate, [&](float n) {
+  co_await engine::Tween(0.0f, 1.0f, pace.flowRate, [&](float n) {
     if (!flows) return;
     thisLiquid->SetAmount(engine::Lerp(thisLiquidStartAmount, thisLiquidStartAmount - transferAmount, n));
     targetLiquid->SetAmount(target->_inflow.Advance(flow, n));
+    if (showStream) ShowStream(sidePoint, target, n, pace.flowRate);
   });
 
   // Stage 3: the liquid has moved: both tubes show what the board holds, the
-  // board records the move and runs its win test; then straighten up.
+  // board records the move and runs its win test; then straighten up. The
+  // target's liquid settles with a sway away from the pouring tube.
   if (parts.audioSource) parts.audioSource->Stop();
-  if (parts.stream) parts.stream->gameObject()->SetActive(false);
+  HideStream();
   if (flows) {
     guard.open = false;
     targetLiquid->SetAmount(target->_inflow.End(flow));
+    if (auto* levels = target->GetComponent<LevelSurfaces>()) {
+      levels->Slosh(targetObject->position().x >= self->position().x ? 1.0f : -1.0f);
+    }
   }
   if (steps.endFlow) steps.endFlow();
-  co_await engine::Tween(0.0f, 1.0f, kTiltRate,
+  co_await engine::Tween(0.0f, 1.0f, pace.tiltRate,
                          lean(targetHolderPoint, startPoint, targetHolderRotation, startRotation));
 
-  // Stage 4: home.
-  co_await ReturnHome(target);
+  // Stage 4: home, where the liquid runs on a little past the stop.
+  const float homeward = _homePosition.x - self->position().x;
+  co_await ReturnHome(target, pace);
+  if (auto* levels = GetComponent<LevelSurfaces>()) levels->Slosh(homeward >= 0.0f ? 1.0f : -1.0f);
 
   // Stage 5: release the tubes.
   SetInFront(false);

@@ -12,12 +12,15 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Routine.h"
 #include "engine/media/Audio.h"
+#include "game/board/BoardTuning.h"
 #include "game/board/InflowLedger.h"
+#include "game/board/PourStream.h"
 #include "game/data/Level.h"
 #include "game/model/BoardState.h"
 
 namespace engine {
 class GameObject;
+class PolygonRenderer;
 class SpriteRenderer;
 }  // namespace engine
 
@@ -34,6 +37,14 @@ struct TubeParts {
   engine::GameObject* rightLip = nullptr;
   engine::Vec2 pourOffset{};
   engine::SpriteRenderer* stream = nullptr;  // pour stream: 1 unit long, pivot at its top
+  StreamLook streamLook;
+  // The splash where the stream lands: a ripple and its drops, on an object of
+  // the tube's own scale; drawn in the liquid's colour with `splashTint` over it.
+  std::vector<engine::PolygonRenderer*> splash;
+  engine::Color splashTint{1.0f, 1.0f, 1.0f, 0.44f};
+  SplashLook splashLook;
+  PourTimeline normalPace;
+  PourTimeline quickPace{12.0f, 6.5f, 5.0f, 3.4f};
   engine::AudioSource* audioSource = nullptr;
   engine::AudioClip soundLift;
   engine::AudioClip soundDrop;
@@ -105,6 +116,9 @@ class Tube : public engine::Component {
   // move under way, so it cannot carry the tube back towards its old sites. A
   // lifted tube stays lifted and stands at its new lifted site.
   void PlaceAt(engine::Vec2 slot, float liftHeight);
+  // Takes a new home slot and glides there (to its lifted site, if lifted) in
+  // `seconds`, as its own move, easing in to land exactly on it.
+  void GlideTo(engine::Vec2 slot, float liftHeight, float seconds);
 
   // What the board does at the steps of a pour.
   struct PourSteps {
@@ -139,8 +153,8 @@ class Tube : public engine::Component {
   static bool ApproachesFromRight(float sx, float tx);
   // Lip choice after the approach: true for the right lip (and a clockwise tilt).
   static bool PoursFromRightLip(float sx, float tx);
-  // Move rate for a distance: crosses it at 5 units per second.
-  static float MoveRateFor(float distance);
+  // Move rate for a distance: crosses it at `speed` units per second.
+  static float MoveRateFor(float distance, float speed = 5.0f);
 
  private:
   engine::Routine MoveToRoutine(engine::Vec2 toPoint, float speed, bool easeOut = false);
@@ -150,8 +164,11 @@ class Tube : public engine::Component {
   // The lean over `target` for the tube standing upright at `beside`.
   PourPose LeanFrom(engine::Vec3 beside, const Tube* target) const;
   engine::Routine FollowRoutine(std::function<engine::Vec3()> from, std::function<engine::Vec3()> to, float rate);
-  engine::Routine MoveBesideTarget(Tube* target);
-  engine::Routine ReturnHome(Tube* target);
+  engine::Routine MoveBesideTarget(Tube* target, PourTimeline pace);
+  engine::Routine ReturnHome(Tube* target, PourTimeline pace);
+  // Lays the stream and its splash out for a flow that has run `n`.
+  void ShowStream(const engine::GameObject* lip, const Tube* target, float n, float flowRate);
+  void HideStream();
   void PlaySound(const engine::AudioClip& clip, float volume) const;
   void ReleasePour(Tube* target);
 

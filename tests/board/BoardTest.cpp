@@ -93,7 +93,7 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   EXPECT_EQ(t->HoldCount(), 1);
 
   std::int64_t flowStart = 0, recorded = 0, released = 0;
-  float volume = 0, streamScale = 0;
+  float volume = 0;
   engine::Vec3 lipAtFlow{};
   bool floorAtZero = false;
   for (int i = 0; i < 200 && !released; ++i) {
@@ -105,7 +105,6 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
       floorAtZero = t->Layers()[0]->IsBottom() && t->Layers()[0]->ColorId() == G;
       volume = s->parts.audioSource->volume;
       EXPECT_TRUE(s->parts.audioSource->isPlaying());
-      streamScale = s->parts.stream->gameObject()->localScale().y;
       lipAtFlow = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->parts.rightLip : s->parts.leftLip)->position();
       EXPECT_TRUE(s->parts.stream->gameObject()->activeSelf());
       EXPECT_NEAR(s->parts.stream->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
@@ -132,7 +131,6 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
   EXPECT_NEAR(s->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
   EXPECT_TRUE(floorAtZero);
   EXPECT_FLOAT_EQ(volume, 0.8f);
-  EXPECT_NEAR(streamScale, lipAtFlow.y - t->gameObject()->position().y - 0.2f, 1e-4f);
   // The lip sat on the point five tube units above the target while the liquid ran.
   const engine::Vec3 deliver = t->gameObject()->TransformPoint({0.0f, 5.0f, 0.0f});
   EXPECT_NEAR(lipAtFlow.x, deliver.x, 1e-4f);

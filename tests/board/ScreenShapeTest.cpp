@@ -185,7 +185,10 @@ TEST_F(ScreenShapeTest, TubesStayApartOnScreenAndLargeEnoughToTap) {
           columns.push_back(i < count - 2 ? std::vector<int>{i % 12, i % 12, i % 12, i % 12} : std::vector<int>{});
         }
         Build(columns);
-        if (extra) board->AddTube();
+        if (extra) {
+          board->AddTube();
+          Settle();  // the tubes glide to their new places
+        }
         ASSERT_EQ(board->UsesWideLayout(), shape.wideRows);
 
         const float s = board->parts.camera->orthographicSize;

@@ -7,6 +7,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/media/Audio.h"
 #include "engine/media/MediaAssets.h"
+#include "engine/media/PolygonRenderer.h"
 #include "engine/media/SpriteRenderer.h"
 #include "tests/board/BoardFixture.h"
 
@@ -206,11 +207,15 @@ TEST_F(TubeTest, DropSoundOnlyWithSoundOnAndFrontDrawingSparesTheStream) {
   engine::SpriteRenderer* hiddenFloor = t->Layers()[1]->parts.floor;
   hiddenFloor->sortingLayerName = "Custom";
   t->Layers()[0]->Body()->sortingLayerName = "Custom";
+  // The stream and its splash keep their own layer: they run down into the
+  // target under its glass whether or not the pouring tube is drawn in front.
   t->SetInFront(true);
+  EXPECT_EQ(t->parts.stream->sortingLayerName, "Default");
+  for (const engine::PolygonRenderer* part : t->parts.splash) EXPECT_EQ(part->sortingLayerName, "Default");
   t->SetInFront(false);
   for (auto* r : t->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
     if (r == t->parts.stream) {
-      EXPECT_EQ(r->sortingLayerName, "Front");
+      EXPECT_EQ(r->sortingLayerName, "Default");
     } else if (r == hiddenFloor) {
       EXPECT_EQ(r->sortingLayerName, "Custom");
     } else {

@@ -1,6 +1,6 @@
 // Writes pictures of the board's looks, made headless with the shipped levels
-// and tuning: a lifted tube, a pour half-way with its liquid level, a landscape
-// window and the colour symbols.
+// and tuning: a lifted tube, a pour half-way with its liquid level (also at the
+// quick pace), a landscape window and the colour symbols.
 //   board_screenshots OUTDIR
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
+#include "game/data/PourSpeedSetting.h"
 #include "game/data/SymbolSetting.h"
 #include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
@@ -47,15 +48,18 @@ int main(int argc, char** argv) {
   engine::Prefs::UseInMemoryForTests();
   PlayerData::SetInt("Easy_Level_Complete", 40);
 
-  {
+  // The same pour at both paces, each caught while its liquid runs.
+  for (const bool quick : {false, true}) {
+    PourSpeedSetting::SetQuick(quick);
     auto d = OpenLevel(1080, 1920, 41);
     Tap(*d, 0);
     d->Step(20);
-    d->SaveScreenshot((out / "board-lifted.png").string());
+    if (!quick) d->SaveScreenshot((out / "board-lifted.png").string());
     Tap(*d, 6);  // an empty tube: the pour runs
-    d->Step(50);
-    d->SaveScreenshot((out / "board-pour.png").string());
+    d->Step(quick ? 28 : 50);
+    d->SaveScreenshot((out / (quick ? "board-pour-quick.png" : "board-pour.png")).string());
   }
+  PourSpeedSetting::SetQuick(false);
   {
     // Level 1's second pour finishes a tube: the cap lands with its sparkle.
     auto d = OpenLevel(1080, 1920, 1);

@@ -1,0 +1,150 @@
+// How a pour looks and paces: the stream from the lip to the rising surface,
+// thin as it starts and stops, the splash where it lands, the sway of the
+// liquid that stops or receives, the two pour speeds, and the extra tube
+// gliding in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/media/PolygonRenderer.h"
+#include "engine/media/SpriteRenderer.h"
+#include "game/board/LevelSurfaces.h"
+#include "game/data/PourSpeedSetting.h"
+#include "tests/board/BoardFixture.h"
+
+namespace decant::testing {
+namespace {
+
+using PourLookTest = BoardFixture;
+
+constexpr int R = 0;
+constexpr int B = 1;
+
+TEST_F(PourLookTest, TheStreamFallsToTheRisingSurfaceAndThinsAtBothEnds) {
+  // One red layer waits in the target, so its surface stands well above its floor.
+  Build({{R, R}, {R}, {B}});
+  Tube* s = TubeAt(0);
+  Tube* t = TubeAt(1);
+  auto* levels = t->GetComponent<LevelSurfaces>();
+  engine::GameObject* stream = s->parts.stream->gameObject();
+  Tap(0);
+  Tap(1);
+  int flowFrames = 0, landedFrames = 0, splashFrames = 0;
+  float firstWidth = 0.0f, widest = 0.0f, lastWidth = 0.0f;
+  for (int i = 0; i < 200 && board->AnyPourRunning(); ++i) {
+    Step();
+    if (!stream->activeInHierarchy()) continue;
+    ++flowFrames;
+    const float top = stream->position().y;
+    const float bottom = top - stream->localScale().y;
+    const float surface = levels->SurfaceHeight();
+    const float lip = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->parts.rightLip : s->parts.leftLip)
+                          ->position().y;
+    EXPECT_NEAR(stream->position().x, t->gameObject()->position().x, 1e-4f);
+    EXPECT_LE(top, lip + 1e-4f);
+    EXPECT_GE(bottom, surface - 1e-4f) << "the stream never runs below the surface, frame " << flowFrames;
+    if (std::fabs(bottom - surface) < 1e-4f) {
+      ++landedFrames;
+      EXPECT_GT(surface, t->gameObject()->position().y + 0.5f) << "the surface, not the floor";
+    }
+    const float width = stream->localScale().x;
+    if (flowFrames == 1) firstWidth = width;
+    widest = std::max(widest, width);
+    lastWidth = width;
+    for (const engine::PolygonRenderer* part : s->parts.splash) splashFrames += part->points().empty() ? 0 : 1;
+  }
+  // The flow lasts 24 frames; the first and the last few the liquid is in the air.
+  EXPECT_EQ(flowFrames, 23);
+  EXPECT_GE(landedFrames, 15);
+  EXPECT_LT(landedFrames, flowFrames);
+  EXPECT_FLOAT_EQ(widest, 1.0f);
+  EXPECT_LT(firstWidth, 0.6f);
+  EXPECT_LT(lastWidth, 0.6f);
+  EXPECT_GT(splashFrames, 0);
+  for (const engine::PolygonRenderer* part : s->parts.splash) EXPECT_TRUE(part->points().empty()) << "gone after";
+  EXPECT_FALSE(stream->activeSelf());
+  EXPECT_EQ(Contents(t), (Stack{{R, 3.0f}}));
+}
+
+TEST_F(PourLookTest, TheLiquidThatReceivesOrStopsSwaysAndSettlesLevel) {
+  Build({{B, R, R}, {R}, {B}});
+  auto* source = TubeAt(0)->GetComponent<LevelSurfaces>();
+  auto* target = TubeAt(1)->GetComponent<LevelSurfaces>();
+  Tap(0);
+  Tap(1);
+  bool targetSwayed = false;
+  while (board->AnyPourRunning()) {
+    Step();
+    targetSwayed = targetSwayed || std::fabs(target->SwayDegrees()) > 1.0f;
+  }
+  EXPECT_TRUE(targetSwayed);
+  EXPECT_TRUE(source->IsSloshing()) << "the source sways as it stops at home";
+  Step(40);
+  for (LevelSurfaces* levels : {source, target}) {
+    EXPECT_FALSE(levels->IsSloshing());
+    EXPECT_EQ(levels->SwayDegrees(), 0.0f);
+    // Settled: the surface line is level again.
+    const auto& line = levels->parts.surfaceLine->points();
+    ASSERT_FALSE(line.empty());
+    float low = line[0].y, high = line[0].y;
+    for (const engine::Vec2& p : line) {
+      low = std::min(low, p.y);
+      high = std::max(high, p.y);
+    }
+    EXPECT_NEAR(high - low, levels->parts.surfaceLineWidth / TubeAt(0)->gameObject()->lossyScale().y, 1e-4f);
+  }
+}
+
+TEST_F(PourLookTest, QuickPourTakesAboutASecondAndAPourKeepsThePaceItStartedWith) {
+  struct Case {
+    bool quick;
+    bool switchMidway;
+    int frames;  // from the tap on the target to the release, at 60 frames a second
+  };
+  // Normal: approach 20 frames, tilt 30, flow 24, straighten 30, return 20,
+  // each stage starting in the frame the previous one ends.
+  for (const Case c : {Case{false, false, 119}, Case{true, false, 60}, Case{false, true, 119}}) {
+    SCOPED_TRACE(std::string(c.quick ? "quick" : "normal") + (c.switchMidway ? ", switched mid-pour" : ""));
+    engine::Engine::ResetForTests();
+    PourSpeedSetting::SetQuick(c.quick);
+    Build({{R, R}, {}, {B}});
+    Tap(0);
+    Tap(1);
+    int frames = 0;
+    for (; frames < 400 && board->AnyPourRunning(); ++frames) {
+      if (c.switchMidway && frames == 10) PourSpeedSetting::SetQuick(!c.quick);
+      Step();
+    }
+    EXPECT_NEAR(frames, c.frames, c.quick ? 6 : 0);
+    EXPECT_EQ(Contents(TubeAt(1)), (Stack{{R, 2.0f}}));
+    PourSpeedSetting::SetQuick(false);
+  }
+}
+
+TEST_F(PourLookTest, TheExtraTubeSlidesInAndTheOthersGlideToTheirNewPlaces) {
+  Build({{R, R}, {B}, {R}, {B}});
+  const float halfView = board->parts.camera->orthographicSize * 540.0f / 960.0f;
+  std::vector<engine::Vec2> before;
+  for (const Tube* tube : board->Tubes()) before.push_back(Pos(tube));
+  board->AddTube();
+  float width = 0.0f;
+  const std::vector<engine::Vec2> slots = board->TubePositions(5, width);
+  // The new tube comes in from the right edge of the screen, along its row.
+  const engine::Vec2 entry = Pos(TubeAt(4));
+  EXPECT_GT(entry.x + board->parts.tubeFootprint.halfWidth, halfView);
+  EXPECT_FLOAT_EQ(entry.y, slots[4].y);
+  Step();
+  EXPECT_LT(Pos(TubeAt(4)).x, entry.x);
+  EXPECT_GT(Pos(TubeAt(4)).x, slots[4].x);
+  int moving = 0;
+  for (std::size_t i = 0; i < 4; ++i) moving += Pos(TubeAt(i)) != slots[i] && Pos(TubeAt(i)) != before[i] ? 1 : 0;
+  EXPECT_GT(moving, 0);
+  EXPECT_FALSE(board->IsAtRest());
+  // Each lands exactly on its slot when the glide time is up.
+  Step(static_cast<int>(std::ceil(board->parts.glideTime * 60.0f)));
+  EXPECT_TRUE(board->IsAtRest());
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Pos(TubeAt(i)), slots[i]) << i;
+}
+
+}  // namespace
+}  // namespace decant::testing
