@@ -125,8 +125,7 @@
         wanted.some(([name, value]) => (name === 'level' || name === 'autoplay') && beyond(value));
       if (waits) laterLevels().finally(startGame); else startGame();
     },
-    // The two big files, fetched with the page's own progress bar.
-    wasmBinary: null,
+    // decant.data, fetched with the page's own progress bar (the program: see below).
     getPreloadedPackage: () => files['decant.data'],
     // Called by the game when the browser gives it no storage at all (once).
     decantNotice: tellNotice,
@@ -180,25 +179,35 @@
   window.addEventListener('error', (e) => failedToStart(e.message || 'an error'));
   window.addEventListener('unhandledrejection', (e) => failedToStart((e.reason && e.reason.message) || String(e.reason)));
 
-  // decant.wasm and decant.data with a bar of the bytes loaded, then the program.
+  // decant.wasm and decant.data with a bar of the bytes loaded. The program
+  // compiles while it downloads (the browser's streaming compile, off the
+  // page's thread); the bar counts a copy of its bytes. decant.js runs once
+  // decant.data is in, and starts the program when its compile is done.
   const files = {};
   const total = (SIZES['decant.wasm'] || 0) + (SIZES['decant.data'] || 0);
   let loaded = 0;
-  const fetchCounted = async (name) => {
+  const count = (bytes) => {
+    loaded += bytes;
+    if (total) bar.style.width = `${Math.min(100, (100 * loaded) / total).toFixed(1)}%`;
+  };
+  const fetchOk = async (name) => {
     const response = await fetch(name);
     if (!response.ok) throw new Error(`${name} did not load (HTTP ${response.status})`);
-    if (!response.body || !total) return response.arrayBuffer();
-    const reader = response.body.getReader();
+    return response;
+  };
+  // Reads a body to its end, counting; keeps the bytes only when asked to.
+  const readCounted = async (body, keep) => {
+    const reader = body.getReader();
     const parts = [];
     let size = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      parts.push(value);
+      if (keep) parts.push(value);
       size += value.length;
-      loaded += value.length;
-      bar.style.width = `${Math.min(100, (100 * loaded) / total).toFixed(1)}%`;
+      count(value.length);
     }
+    if (!keep) return null;
     const whole = new Uint8Array(size);
     let at = 0;
     for (const part of parts) {
@@ -207,14 +216,32 @@
     }
     return whole.buffer;
   };
-  Promise.all(['decant.wasm', 'decant.data'].map((name) => fetchCounted(name).then((b) => { files[name] = b; })))
-    .then(() => {
-      Module.wasmBinary = files['decant.wasm'];
+  const bytesOf = (response) => (response.body ? readCounted(response.body, true) : response.arrayBuffer());
+  // A host that labels the program otherwise, or a browser without streaming
+  // compiles, gets the whole file first and then the compile.
+  const compiled = fetchOk('decant.wasm').then((response) => {
+    const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+    if (typeof WebAssembly.compileStreaming !== 'function' || type !== 'application/wasm' || !response.body) {
+      return bytesOf(response).then((bytes) => WebAssembly.compile(bytes));
+    }
+    const copy = response.clone();
+    readCounted(copy.body, false).catch(() => {});
+    return WebAssembly.compileStreaming(response);
+  });
+  Module.instantiateWasm = (imports, receive) => {
+    compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+      .catch((e) => failedToStart(`the program did not start (${e.message || e})`));
+    return {};
+  };
+  fetchOk('decant.data').then(bytesOf)
+    .then((bytes) => {
+      files['decant.data'] = bytes;
       const program = document.createElement('script');
       program.src = 'decant.js';
       program.onerror = () => failedToStart('decant.js did not load');
       document.body.appendChild(program);
     }, (e) => failedToStart(e.message || String(e)));
+  compiled.catch((e) => failedToStart(e.message || String(e)));
 
   // No scrolling, zooming, long-press menu or double-tap zoom while playing.
   const stop = (e) => e.preventDefault();
