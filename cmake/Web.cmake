@@ -15,6 +15,8 @@ set(DECANT_WEB_FLAGS -fwasm-exceptions)
 foreach(_lang C CXX)
   string(REPLACE "-O3" "-Oz" CMAKE_${_lang}_FLAGS_RELEASE "${CMAKE_${_lang}_FLAGS_RELEASE}")
 endforeach()
+# Link-time optimisation over the game's own code: calls inlined and code dropped across files.
+list(APPEND DECANT_WEB_FLAGS -flto)
 # Tail calls: a routine resuming the one it awaits (symmetric transfer).
 list(APPEND DECANT_WEB_FLAGS -mtail-call)
 # Only those calls are tail calls: the compiler would also make one of a call in return position
