@@ -3,6 +3,7 @@
 #include "app/GameSetup.h"
 
 #include <emscripten.h>
+#include <filesystem>
 
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/autoplay/Player.h"
 #include "engine/core/Scene.h"
+#include "engine/media/MediaAssets.h"
 #include "engine/platform/web/BrowserStorage.h"
 #include "engine/prefs/Prefs.h"
 #include "game/board/Board.h"
@@ -20,6 +22,7 @@
 #include "game/ui/LevelComplete.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/services/Dependencies.h"
+#include "tools/make-sounds/BoardSounds.h"
 
 // The JavaScript inside EM_JS and EM_ASM is not C++: the formatter would break its
 // operators (`!==` becomes `! ==`), so this file keeps the layout it is written in.
@@ -63,6 +66,11 @@ void WatchForLevelReady() {
 }  // namespace
 
 void PreparePlatform(engine::App& app) {
+  // The board's sounds are made here rather than downloaded: a first visit fetches about 180 kB less.
+  const auto sounds = std::filesystem::path(engine::MediaAssets::Root()) / "sounds";
+  std::string failed;
+  if (!std::filesystem::exists(sounds / "tap.wav") && !sounds::WriteBoardSounds(sounds, &failed))
+    std::cerr << "sounds: cannot write " << failed << "; the game plays on without them\n";
   engine::BrowserStorage::Use(engine::DataDir::Get());
   app.SetSaveOnHide([] { engine::BrowserStorage::Save(); });
   app.SetBeforeFrame(WatchForLevelReady);

@@ -58,7 +58,8 @@ include_directories(SYSTEM ${_headers})
 set(DECANT_WEB_ASSETS ${PROJECT_SOURCE_DIR}/assets CACHE PATH "The assets folder packed into decant.data")
 set(DECANT_WEB_ASSETS_STAMP "" CACHE FILEPATH "A file that changes whenever those assets change")
 
-set(DECANT_AREAS engine sdk game/data game/model game/solver game/board game/hint game/ui game/services app)
+# tools/make-sounds: the page makes the board's sounds itself (app/BrowserPage.cpp).
+set(DECANT_AREAS engine sdk game/data game/model game/solver game/board game/hint game/ui game/services tools/make-sounds app)
 
 # decant_web_page(target): the game's page files beside the built program.
 function(decant_web_link target)

@@ -9,6 +9,7 @@
 #   subsetter, without hinting (the rasterizer ignores it) or layout rules other than kerning; the
 #   cut keeps the copyright and licence records but not the font's names, since the licence lets
 #   a changed font carry its reserved name only with the authors' consent;
+# - no sounds/: the page makes the board's sounds itself (tools/make-sounds/BoardSounds.h);
 # - levels 1..FIRST_LEVELS and the level manifest stay in OUT/assets/levels/; every later level
 #   goes into levels.pack, one line per level: "NUMBER<TAB>FILE TEXT".
 # OUT/assets.stamp changes only when what the page packs changes, so that the program is packed
@@ -32,6 +33,7 @@ mkdir -p "$out"
 stage="$out/assets.tmp"
 rm -rf "$stage" "$out/levels.pack.tmp"
 cp -r "$src" "$stage"
+rm -rf "$stage/sounds"
 for font in "$stage"/fonts/*.ttf "$stage"/fonts/*.otf; do
   [ -e "$font" ] || continue
   subset "$font" "$font.cut" || { say "cannot cut $font to the glyphs drawn (python3-fonttools?)"; exit 1; }
