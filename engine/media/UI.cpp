@@ -304,6 +304,7 @@ UIButton::~UIButton() {
 void UIButton::Click() {
   if (!IsInteractable()) return;
   Engine::MarkChanged();
+  if (onAnyClick) InvokeGuarded("UIButton.onAnyClick", onAnyClick);
   // Handlers may add or remove handlers; run the ones present now.
   const auto handlers = onClick;
   for (const auto& h : handlers) {

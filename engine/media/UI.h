@@ -133,6 +133,9 @@ class UIButton : public Component {
   ~UIButton() override;
 
   std::vector<std::function<void()>> onClick;
+  /// Runs before the handlers of every button's click, whichever button (one
+  /// place for what all presses share, such as their sound).
+  static inline std::function<void()> onAnyClick;
   bool interactable = true;
   /// Tints multiplied into the target graphic's colour.
   Color normalColor = Color::White();

@@ -1,26 +1,39 @@
 #include "game/ui/Effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
 
 namespace decant {
 
 void ConfettiBurst::Start() {
+  auto* canvas = GetComponent<engine::Canvas>();
+  engine::Camera* cam = engine::Camera::main();
+  if (canvas != nullptr && cam != nullptr) {
+    // The camera counts screen pixels from the top-left, the layout from the bottom-left.
+    const engine::Vec3 px = cam->WorldToScreenPoint(gameObject()->position());
+    const float k = canvas->scaleFactor();
+    _origin = {px.x / k, (static_cast<float>(engine::Screen::height()) - px.y) / k};
+  }
   for (engine::GameObject* child : gameObject()->children()) {
-    auto* sprite = child->GetComponent<engine::SpriteRenderer>();
-    if (sprite == nullptr) continue;
-    const float angle = engine::Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
-    const float v = speed * engine::Random::Range(0.45f, 1.0f);
+    auto* image = child->GetComponent<engine::UIImage>();
+    auto* rect = child->GetComponent<engine::RectTransform>();
+    if (image == nullptr || rect == nullptr) continue;
+    rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
+    rect->anchoredPosition = _origin;
+    // Mostly upwards and outwards, so the pieces rain down over the card.
+    const float angle = engine::Random::Range(0.15f, 0.85f) * std::numbers::pi_v<float>;
+    const float v = speed * engine::Random::Range(0.4f, 1.0f);
     _pieces.push_back(
-        {sprite, {std::cos(angle) * v, std::sin(angle) * v + speed * 0.4f}, engine::Random::Range(-540.0f, 540.0f)});
+        {rect, image, _origin, {std::cos(angle) * v, std::sin(angle) * v}, engine::Random::Range(0.8f, 2.4f)});
   }
 }
 
@@ -29,25 +42,14 @@ void ConfettiBurst::Update() {
   _age += dt;
   const float alpha = _age < fadeAfter ? 1.0f : std::max(0.0f, 1.0f - (_age - fadeAfter) / fadeTime);
   for (Piece& p : _pieces) {
-    engine::GameObject* go = p.sprite->gameObject();
     p.velocity.y -= gravity * dt;
-    p.velocity = p.velocity * (1.0f - 0.8f * dt);
-    const engine::Vec3 pos = go->localPosition();
-    go->SetLocalPosition({pos.x + p.velocity.x * dt, pos.y + p.velocity.y * dt, pos.z});
-    go->SetLocalRotation(go->localRotation() * engine::Quat::FromAngleZ(p.spin * dt));
-    p.sprite->color.a = alpha;
-  }
-  engine::Engine::MarkChanged();
-}
-
-void BobbingChildren::Update() {
-  _time += engine::Time::deltaTime();
-  const auto& children = gameObject()->children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    auto* rect = children[i]->GetComponent<engine::RectTransform>();
-    if (rect == nullptr) continue;
-    const float phase = (_time / period - static_cast<float>(i) * 0.18f) * 2.0f * std::numbers::pi_v<float>;
-    rect->animatedOffset = {0.0f, height * std::max(0.0f, std::sin(phase))};
+    // Air holds them back: they drift down slowly once the throw is spent.
+    p.velocity = p.velocity * std::max(0.0f, 1.0f - drag * dt);
+    p.at = {p.at.x + p.velocity.x * dt, p.at.y + p.velocity.y * dt};
+    p.rect->anchoredPosition = p.at;
+    const float flip = std::cos(2.0f * std::numbers::pi_v<float> * p.flutter * _age);
+    p.rect->gameObject()->SetLocalScale({std::max(0.15f, std::abs(flip)), 1.0f, 1.0f});
+    p.image->color.a = alpha;
   }
   engine::Engine::MarkChanged();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// World-space decorations of the level-complete moment: a confetti burst,
-// sprites that stay at a fixed point of the screen whatever the camera size,
+// Decorations of the level-complete moment: a confetti burst over the card,
+// world sprites that stay at a fixed point of the screen whatever the camera size,
 // the spinning shine and objects that remove themselves after a while.
 
 #include <cstdint>
@@ -10,29 +10,40 @@
 #include "engine/core/Math.h"
 
 namespace engine {
-class SpriteRenderer;
-}
+class RectTransform;
+class UIImage;
+}  // namespace engine
 
 namespace decant {
 
-// Throws its child sprites outwards, lets them fall and fade.
+// A confetti burst drawn over the screens: the object carries its own canvas
+// (above the game's, below the popup holder's) and throws its child images
+// out from its own place on the screen (its world position as the main camera
+// sees it); they fall over the card, flutter and fade.
 class ConfettiBurst : public engine::Component {
  public:
-  float speed = 3.5f;
-  float gravity = 5.0f;
-  float fadeAfter = 1.2f;
-  float fadeTime = 1.0f;
+  float speed = 900.0f;    // layout units per second
+  float gravity = 600.0f;  // layout units per second per second
+  float drag = 2.5f;       // share of its speed a piece loses per second
+  float fadeAfter = 2.4f;
+  float fadeTime = 1.2f;
 
   void Start() override;
   void Update() override;
 
+  // Where the pieces start, in layout units from the canvas's bottom-left.
+  engine::Vec2 origin() const { return _origin; }
+
  private:
   struct Piece {
-    engine::SpriteRenderer* sprite;
+    engine::RectTransform* rect;
+    engine::UIImage* image;
+    engine::Vec2 at;
     engine::Vec2 velocity;
-    float spin;
+    float flutter;  // turns per second of its sideways flip
   };
   std::vector<Piece> _pieces;
+  engine::Vec2 _origin{0.0f, 0.0f};
   float _age = 0.0f;
 };
 
@@ -49,19 +60,6 @@ class StickToScreenPoint : public engine::Component {
 
  private:
   void Place();
-};
-
-// Bobs the children of its object up and down one after another (the loading
-// panel's drops).
-class BobbingChildren : public engine::Component {
- public:
-  float height = 14.0f;  // layout units
-  float period = 0.9f;   // seconds per bob
-  void OnEnable() override { _time = 0.0f; }
-  void Update() override;
-
- private:
-  float _time = 0.0f;
 };
 
 // Keeps its object turning about z at speed degrees per second.

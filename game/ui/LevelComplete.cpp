@@ -42,9 +42,14 @@ void LevelCompleteController::OnLevelSolved(std::int32_t moves) {
   if (board == nullptr || parts.winPopup == nullptr) return;
   const std::int32_t no = board->Level().no;
   const std::int32_t par = LevelPars::Par(no).value_or(0);
-  const std::int32_t stars = ui_rules::StarsFor(moves, par);
-  const LevelResult best = LevelResults::Record(board->GameDifficulty(), no, moves, stars);
-  parts.winPopup->ShowResult(moves, par, stars, best.bestMoves);
+  WinResult result;
+  result.moves = moves;
+  result.par = par;
+  result.stars = ui_rules::StarsFor(moves, par);
+  const std::int32_t before = LevelResults::Get(board->GameDifficulty(), no).bestMoves;
+  result.best = LevelResults::Record(board->GameDifficulty(), no, moves, result.stars).bestMoves;
+  result.newBest = before > 0 && moves < before;
+  parts.winPopup->ShowResult(result);
 }
 
 void LevelCompleteController::OnLevelFinished() {
@@ -76,21 +81,13 @@ void LevelCompleteController::LoadNextLevel() {
   SceneChanger::GoToGameScene(data, true, 1.0f);
 }
 
-std::string WinPopup::MovesText(std::int32_t moves, std::int32_t par, std::int32_t best) {
-  std::string text = std::to_string(moves) + (moves == 1 ? " move" : " moves");
-  if (par > 0) text += ", par " + std::to_string(par);
-  if (best > 0 && best < moves) text += " (best " + std::to_string(best) + ")";
-  return text;
-}
-
-void WinPopup::ShowResult(std::int32_t moves, std::int32_t par, std::int32_t stars, std::int32_t best) {
-  for (std::size_t i = 0; i < parts.stars.size(); ++i)
-    parts.stars[i]->color = static_cast<std::int32_t>(i) < stars ? parts.starLit : parts.starDim;
-  if (parts.movesText != nullptr) parts.movesText->text = MovesText(moves, par, best);
+void WinPopup::ShowResult(const WinResult& result) {
+  if (parts.reveal != nullptr) parts.reveal->SetResult(result);
 }
 
 void WinPopup::OnShowFinished() {
   Panel::OnShowFinished();
+  if (parts.reveal != nullptr) parts.reveal->Finish();
 
   if (parts.winEffect.valid()) {
     engine::Vec3 world{0.0f, 0.0f, 0.0f};

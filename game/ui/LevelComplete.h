@@ -4,20 +4,13 @@
 // the next-level and level-list controls.
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include "engine/core/Math.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
 #include "game/common/StaticEvent.h"
 #include "game/ui/Panel.h"
-
-namespace engine {
-class UIImage;
-class UIText;
-}  // namespace engine
+#include "game/ui/WinReveal.h"
 
 namespace decant {
 
@@ -58,12 +51,9 @@ class LevelCompleteController : public engine::Component {
 // The controls and looks of the level-complete card, filled by the scene builder.
 struct WinPopupParts {
   engine::Prefab winEffect;
-  // How well the level went: the stars (lit up to the count earned) and the
-  // moves against the level's par.
-  std::vector<engine::UIImage*> stars;
-  engine::UIText* movesText = nullptr;
-  engine::Color starLit{1.0f, 0.71f, 0.15f, 1.0f};
-  engine::Color starDim{0.6f, 0.64f, 0.75f, 0.35f};
+  // How well the level went: the stars earned and the moves against the
+  // level's par, revealed while the card comes in.
+  WinReveal* reveal = nullptr;
 };
 
 class WinPopup : public Panel {
@@ -74,11 +64,10 @@ class WinPopup : public Panel {
 
   WinPopupParts parts;
 
-  // "12 moves, par 12" (or "12 moves" with no par), with " (best 11)" when an
-  // earlier win did better.
-  static std::string MovesText(std::int32_t moves, std::int32_t par, std::int32_t best);
-  void ShowResult(std::int32_t moves, std::int32_t par, std::int32_t stars, std::int32_t best);
+  void ShowResult(const WinResult& result);
 
+  // The card's show ends when its reveal has: the stars are all in place
+  // before the effect, the count and the ad and rate decisions.
   void OnShowFinished() override;
   void OnPressNext();
   void OnPressLevels();

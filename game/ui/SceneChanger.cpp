@@ -6,7 +6,10 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/widgets/ToastQueue.h"
+#include "game/ui/LoadingWipe.h"
 #include "game/ui/PopupHolder.h"
+#include "game/ui/TopBar.h"
+#include "game/ui/UiKit.h"
 
 namespace decant {
 
@@ -19,6 +22,10 @@ void SceneChanger::GoToMenuScene(const std::string& sceneName, bool showLoading,
     return;
   }
   loading->SetSpeed(loadingScreenSpeed);
+  if (auto* wipe = loading->GetComponent<LoadingWipe>()) {
+    wipe->SetCaption(sceneName == kGameScene ? TopBar::LevelLabel(PlayerData::levelToPlay.level.no)
+                                             : ui_kit::Text("menu/title", "Decant"));
+  }
   loading->Show(true, [loading, sceneName] {
     engine::SceneManager::LoadScene(sceneName);
     loading->Hide(true, {});

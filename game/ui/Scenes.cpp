@@ -30,6 +30,7 @@
 #include "game/ui/SettingSwitch.h"
 #include "game/ui/GameHud.h"
 #include "game/ui/LevelStoreComponent.h"
+#include "game/ui/LoadingWipe.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/LevelList.h"
 #include "game/ui/LevelsPanelBuild.h"
@@ -41,6 +42,7 @@
 #include "game/ui/PourSpeedToggle.h"
 #include "game/ui/SymbolToggle.h"
 #include "game/ui/TopBar.h"
+#include "game/ui/UiSound.h"
 #include "game/ui/WinPopupBuild.h"
 #include "game/ui/UiKit.h"
 
@@ -231,26 +233,6 @@ RatePrompt* BuildRatePopup(GameObject* parent) {
   return rate;
 }
 
-LoadingPanel* BuildLoadingPanel(GameObject* parent) {
-  GameObject* root = MakeRect("LoadingPanel", parent, Place::Fill());
-  ui_kit::AddImage(root, Colour("loading", "#141C33"));
-  auto* loading = root->AddComponent<LoadingPanel>();
-  loading->animator = ui_kit::AddPanelAnimator(root, "loading");
-  const Color accent = Colour("accent", "#FFB627");
-  // Three drops that hint at pouring.
-  GameObject* dots = MakeRect("LoadingDots", root, Place::Fill());
-  dots->AddComponent<BobbingChildren>();
-  for (int i = 0; i < 3; ++i) {
-    MakeImage("LoadingDot" + std::to_string(i), dots,
-              Place::Centered({-48.0f + 48.0f * static_cast<float>(i), 30.0f}, {28.0f, 28.0f}),
-              engine::Lerp(accent, Colour("primary", "#3BB273"), 0.5f * static_cast<float>(i)), 14.0f);
-  }
-  MakeText("LoadingText", root, Place::Centered({0.0f, -30.0f}, {400.0f, 60.0f}),
-           Text("popups/loadingText", "Loading..."), 30, Color::White(), true);
-  root->SetActive(false);
-  return loading;
-}
-
 }  // namespace
 
 void BuildPersistentObjects() {
@@ -263,6 +245,7 @@ void BuildPersistentObjects() {
   auto* holder = holderObj->AddComponent<PopupHolder>();
   if (PopupHolder::Instance() != holder) return;  // a later copy: it removes itself
   holderObj->AddComponent<ui_kit::IconWarmer>();
+  PlayTapOnEveryButton();
   holder->_pausePanel = BuildPausePopup(holderObj);
   holder->_ratePrompt = BuildRatePopup(holderObj);
   holder->_loadingPanel = BuildLoadingPanel(holderObj);

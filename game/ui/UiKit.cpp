@@ -219,8 +219,8 @@ engine::UIButton* MakeIconButton(const std::string& name, engine::GameObject* pa
 }
 
 engine::Animator* AddPanelAnimator(engine::GameObject* panel, const std::string& kind) {
-  // The built-in clips, as shipped: popups grow in, the loading panel fades,
-  // slides come up from below the screen.
+  // The built-in clips, as shipped: popups grow in, the loading panel stays
+  // opaque (its columns do the wipe), slides come up from below the screen.
   struct ClipValues {
     float length = 0.3f;
     float scaleFrom = 1.0f;
@@ -229,7 +229,7 @@ engine::Animator* AddPanelAnimator(engine::GameObject* panel, const std::string&
   };
   static const std::map<std::string, ClipValues> kBuiltIn = {
       {"popup", {0.3f, 0.7f, 0.0f, {0.0f, 0.0f}}},
-      {"loading", {0.5f, 1.0f, 0.0f, {0.0f, 0.0f}}},
+      {"loading", {0.5f, 1.0f, 1.0f, {0.0f, 0.0f}}},
       {"slide", {0.35f, 1.0f, 1.0f, {0.0f, -1400.0f}}},
   };
   const auto known = kBuiltIn.find(kind);

@@ -232,7 +232,7 @@ TEST_P(DamagedLevel, IsNamedAndCostsNoProgress) {
   Damage damage("levels/level_3", GetParam().how);
   TempFolder data("level");
   const ChildResult r =
-      RunChild(Game({"--autoplay", "1-4", "--autoplay-limit", "20", "--assets", Assets(), "--data-dir", data.str()}));
+      RunChild(Game({"--autoplay", "1-4", "--autoplay-limit", "40", "--assets", Assets(), "--data-dir", data.str()}));
   ASSERT_TRUE(r.exited) << "killed by signal " << r.code << "\n" << r.err;
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Level file levels/level_3 could not be loaded: "), std::string::npos) << r.err;

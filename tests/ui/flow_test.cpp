@@ -173,7 +173,7 @@ TEST_F(FlowTest, CellLooksAndTaps) {
 
   const int sounds = engine::Audio::playCount();
   PressObject(list->CellForIndex(9));                 // locked: no level, but an answer naming the level to finish
-  EXPECT_EQ(engine::Audio::playCount(), sounds + 1);  // the refusal sound
+  EXPECT_EQ(engine::Audio::playCount(), sounds + 2);  // the tap, then the refusal sound
   driver->Step(5);
   EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown());
   EXPECT_EQ(engine::ToastQueue::Current()->queue().currentText(), "Finish level 8 first");

@@ -440,9 +440,11 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   WinPopup* card = LevelCompleteController::Instance->parts.winPopup;
   const int moves = static_cast<int>(Board::Instance->MoveCount());
   ASSERT_GT(moves, par);
-  EXPECT_EQ(card->parts.movesText->text, std::to_string(moves) + " moves, par " + std::to_string(par));
-  EXPECT_EQ(LitStars(card->parts.stars, card->parts.starLit), ui_rules::StarsFor(moves, par));
+  EXPECT_EQ(card->parts.reveal->parts.movesText->text, std::to_string(moves) + " moves, par " + std::to_string(par));
+  EXPECT_EQ(LitStars(card->parts.reveal->parts.stars, card->parts.reveal->parts.starLit),
+            ui_rules::StarsFor(moves, par));
   EXPECT_LT(ui_rules::StarsFor(moves, par), 3);
+  EXPECT_FALSE(card->parts.reveal->parts.bestMark->activeSelf()) << "a first win beats no earlier one";
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).bestMoves, moves);
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).stars, ui_rules::StarsFor(moves, par));
 
@@ -450,15 +452,17 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   OpenLevel(3);
   WinWith(Solution());
   card = LevelCompleteController::Instance->parts.winPopup;
-  EXPECT_EQ(LitStars(card->parts.stars, card->parts.starLit), 3);
+  EXPECT_EQ(LitStars(card->parts.reveal->parts.stars, card->parts.reveal->parts.starLit), 3);
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).stars, 3);
+  EXPECT_TRUE(card->parts.reveal->parts.bestMark->activeSelf()) << "fewer moves than the earlier win";
   // A worse replay keeps the best.
   OpenLevel(3);
   Detour();
   WinWith(Solution());
   EXPECT_EQ(LevelResults::Get(GameDifficulty::Easy, 3).bestMoves, par);
-  EXPECT_NE(LevelCompleteController::Instance->parts.winPopup->parts.movesText->text.find("(best " +
-                                                                                          std::to_string(par) + ")"),
+  EXPECT_FALSE(LevelCompleteController::Instance->parts.winPopup->parts.reveal->parts.bestMark->activeSelf());
+  EXPECT_NE(LevelCompleteController::Instance->parts.winPopup->parts.reveal->parts.movesText->text.find(
+                "(best " + std::to_string(par) + ")"),
             std::string::npos);
 
   // "Levels" lands on the list itself, which shows the stars of finished levels.
@@ -476,17 +480,17 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   EXPECT_FALSE(list->CellForIndex(5)->GetComponent<LevelCell>()->parts.stars[0]->gameObject()->activeSelf());
 }
 
-// The card dims everything behind it: the board and the top bar; level 1's
-// tutorial line, which would cross the star, goes.
-TEST_F(HelpTest, WinCardDimsTheTopBarAndTheTutorialLine) {
+// The board dims under the card; the top bar stays readable but takes no taps;
+// level 1's tutorial line, which would cross the card, goes.
+TEST_F(HelpTest, WinCardKeepsTheTopBarReadableAndRemovesTheTutorialLine) {
   OpenLevel(1);
   auto* bar = FindGameObject("TopBar")->GetComponent<engine::CanvasGroup>();
   auto* tutorial = FindGameObject("TutorialText")->GetComponent<engine::CanvasGroup>();
   ASSERT_TRUE(FindGameObject("TutorialText")->activeInHierarchy());
   EXPECT_EQ(bar->alpha, 1.0f);
   WinWith(Solution());
-  EXPECT_LT(bar->alpha, 0.5f);
-  EXPECT_EQ(tutorial->alpha, 0.0f) << "the tutorial line crosses the star";
+  EXPECT_EQ(bar->alpha, 1.0f);
+  EXPECT_EQ(tutorial->alpha, 0.0f) << "the tutorial line crosses the card";
   EXPECT_FALSE(bar->interactable) << "the bar's buttons must not take taps behind the card";
 }
 

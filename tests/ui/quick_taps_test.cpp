@@ -77,7 +77,7 @@ TEST_F(QuickTapsTest, PauseBeforeTheCardDoesNothingAndTheCardShowsAlone) {
   EXPECT_FALSE(PlayerData::IsPaused);
   EXPECT_FALSE(PopupHolder::GetPausePanel()->IsShown());
   WinPopup* popup = LevelCompleteController::Instance->parts.winPopup;
-  ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 120));
+  ASSERT_TRUE(StepUntil([popup] { return popup->CurrentState() == PanelState::Show; }, 240));
   EXPECT_FALSE(PopupHolder::GetPausePanel()->IsShown());
 }
 

@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
   SceneChanger::GoToGameScene(next, true, 1.0f);
   driver.Step(20);
   Check(PopupHolder::GetLoadingPanel() && PopupHolder::GetLoadingPanel()->IsShown(), "loading.png: no loading panel");
+  driver.SaveScreenshot((out / "loading-wipe.png").string());
+  driver.Step(12);
   driver.SaveScreenshot((out / "loading.png").string());
   driver.Step(60);
 
@@ -169,9 +171,16 @@ int main(int argc, char** argv) {
     StepUntil(driver, [board] { return board->IsAtRest(); });
   }
   WinPopup* popup = LevelCompleteController::Instance->parts.winPopup;
-  Check(solution.solved && StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }),
+  // Mid-reveal: the first stars have landed, the moves are still counting.
+  Check(solution.solved && StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::ShowAnimation; }),
+        "level-complete-reveal.png: the level-complete popup did not start in");
+  driver.Step(42);
+  Check(popup->parts.reveal && popup->parts.reveal->LandedStars() > 0 && !popup->parts.reveal->Finished(),
+        "level-complete-reveal.png: not caught mid-reveal");
+  driver.SaveScreenshot((out / "level-complete-reveal.png").string());
+  Check(StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }),
         "level-complete.png: the level-complete popup did not come");
-  driver.Step(24);
+  driver.Step(100);  // the confetti rains over the card
   driver.SaveScreenshot((out / "level-complete.png").string());
 
   // The rate prompt over the popup.

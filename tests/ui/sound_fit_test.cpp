@@ -7,11 +7,13 @@
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/media/Audio.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SoundSetting.h"
 #include "game/ui/BackgroundFit.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/SoundToggle.h"
 #include "game/ui/UiKit.h"
 
@@ -78,6 +80,31 @@ TEST_F(SoundTest, WritingTheCurrentValueStoresAndAnnouncesNothing) {
   SoundSetting::SetSoundOn(!SoundSetting::SoundOn());
   EXPECT_EQ(PlayerData::GetInt("IsAudioMute", -1), 1);
   EXPECT_EQ(events, 1);
+}
+
+// Every press of a button of the game taps once while sound is on, never
+// while it is off: a menu button, a top-bar icon and a popup's button.
+TEST_F(SoundTest, EveryButtonPressTapsOnceOnlyWhileSoundIsOn) {
+  for (const bool soundOn : {true, false}) {
+    SCOPED_TRACE(soundOn);
+    TearDown();
+    SetUp();
+    SoundSetting::SetSoundOn(soundOn);
+    driver->LoadScene(SceneChanger::kMenuScene);
+    driver->Step(5);
+    std::vector<int> taps;
+    const auto press = [&](const char* name) {
+      const int before = engine::Audio::playCount();
+      Press(name);
+      taps.push_back(engine::Audio::playCount() - before);
+      driver->Step(40);
+    };
+    press("PlayButton");
+    OpenLevel(2);
+    press("LevelsButton");
+    press("PauseContinueButton");
+    EXPECT_EQ(taps, std::vector<int>(3, soundOn ? 1 : 0));
+  }
 }
 
 TEST_F(SoundTest, BackgroundCoversTheView) {
