@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/media/Animator.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
 #include "game/data/LevelStore.h"
@@ -88,6 +89,10 @@ void WinPopup::ShowResult(const WinResult& result) {
 void WinPopup::OnShowFinished() {
   Panel::OnShowFinished();
   if (parts.reveal != nullptr) parts.reveal->Finish();
+  if (animator != nullptr && _speedBeforeSkip > 0.0f) {
+    animator->speed = _speedBeforeSkip;
+    _speedBeforeSkip = 0.0f;
+  }
 
   if (parts.winEffect.valid()) {
     engine::Vec3 world{0.0f, 0.0f, 0.0f};
@@ -110,11 +115,25 @@ void WinPopup::OnShowFinished() {
   }
 }
 
+// A press while the card is still coming in completes the card instead of
+// leaving it: leaving before its show ended would skip the play count.
+bool WinPopup::SkipReveal() {
+  if (CurrentState() != PanelState::ShowAnimation) return false;
+  if (parts.reveal != nullptr) parts.reveal->Finish();
+  if (animator != nullptr && animator->speed < kSkipSpeed) {
+    _speedBeforeSkip = animator->speed;
+    animator->speed = kSkipSpeed;  // the show ends in the next frame
+  }
+  return true;
+}
+
 void WinPopup::OnPressNext() {
+  if (SkipReveal()) return;
   if (LevelCompleteController::Instance != nullptr) LevelCompleteController::Instance->LoadNextLevel();
 }
 
 void WinPopup::OnPressLevels() {
+  if (SkipReveal()) return;
   LevelListAccess::OpenListOnArrival();
   SceneChanger::GoToMenuScene(SceneChanger::kMenuScene, true, 5.0f);
 }

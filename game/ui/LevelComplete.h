@@ -69,8 +69,15 @@ class WinPopup : public Panel {
   // The card's show ends when its reveal has: the stars are all in place
   // before the effect, the count and the ad and rate decisions.
   void OnShowFinished() override;
+  // Next level and level list; while the card is still coming in, a press
+  // of either completes the card at once instead.
   void OnPressNext();
   void OnPressLevels();
+
+ private:
+  static constexpr float kSkipSpeed = 1000.0f;
+  bool SkipReveal();
+  float _speedBeforeSkip = 0.0f;
 };
 
 }  // namespace decant

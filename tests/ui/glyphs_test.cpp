@@ -106,7 +106,7 @@ std::vector<std::string> ShippedTexts() {
   // The texts the code puts together, with every digit.
   for (const auto& label : TopBar::MovesLabels(1234, 567)) texts.push_back(label);
   texts.push_back(TopBar::LevelLabel(890));
-  texts.push_back(WinPopup::MovesText(12, 10, 11));
+  texts.push_back(WinReveal::MovesText(12, 10, 11));
   texts.push_back(LevelListAccess::LockedText(1490));
   texts.insert(texts.end(), {StuckNotice::kNoMovesText, StuckNotice::kLostText, HintController::kNoHintText,
                              SceneChanger::kLevelNotLoadedText, "\u2026" /* a label cut to fit */});

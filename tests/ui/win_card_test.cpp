@@ -8,6 +8,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/core/GameObject.h"
+#include "engine/media/Animator.h"
 #include "engine/media/Audio.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
@@ -125,6 +126,32 @@ TEST_F(WinCardTest, NewBestOnlyForFewerMovesThanBefore) {
         240));
     EXPECT_EQ(mark->activeSelf(), c.mark);
     EXPECT_FALSE(markBeforeCount) << "the mark came before the moves had counted up";
+  }
+}
+
+// A press on the card while it comes in completes it (stars, count, play
+// count) instead of leaving before the play is counted; the next press leaves.
+TEST_F(WinCardTest, APressDuringTheRevealCompletesTheCardFirst) {
+  for (const char* button : {"WinNextButton", "WinLevelsButton"}) {
+    SCOPED_TRACE(button);
+    TearDown();
+    SetUp();
+    OpenLevel(2);
+    Board::LevelSolved.Raise(test::kTestLevelPar);
+    Board::LevelFinished.Raise();
+    WinPopup* card = Card();
+    ASSERT_TRUE(StepUntil([card] { return card->CurrentState() == PanelState::ShowAnimation; }, 30));
+    driver->Step(Frames(0.4f));
+    ASSERT_LT(card->parts.reveal->LandedStars(), 3);
+    Press(button);
+    driver->Step(2);
+    EXPECT_EQ(card->CurrentState(), PanelState::Show);
+    EXPECT_EQ(card->parts.reveal->LandedStars(), 3);
+    EXPECT_EQ(PlayerData::PlayCount(), 1);
+    EXPECT_FALSE(PopupHolder::GetLoadingPanel()->IsShown()) << "the first press left the card";
+    EXPECT_EQ(card->animator->speed, 1.0f);
+    Press(button);
+    EXPECT_TRUE(PopupHolder::GetLoadingPanel()->IsShown());
   }
 }
 
