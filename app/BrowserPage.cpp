@@ -19,6 +19,7 @@
 #include "game/board/Board.h"
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
+#include "game/ui/ControlReport.h"
 #include "game/ui/LevelComplete.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/services/Dependencies.h"
@@ -105,8 +106,8 @@ void StartAutoplay(engine::App& app, autoplay::Options options) {
 
 // What the page's tests read: scene, progress (and whether the browser has
 // every copy of it on disk), the board (tube points in canvas pixels, its
-// contents, which tube is lifted, whether a pour runs), the win card and the
-// autoplay's result.
+// contents, which tube is lifted, whether a pour runs), the win card, the
+// screen's controls and texts, and the autoplay's result.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   using decant::Board;
   static std::string text;
@@ -140,6 +141,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
     b["capacity"] = board->State().capacity;
     state["board"] = b;
   }
+  // Every active control's tap area and every shown text's size, in canvas pixels.
+  nlohmann::json ui{{"controls", nlohmann::json::array()}, {"texts", nlohmann::json::array()}};
+  for (const decant::ControlArea& c : decant::ActiveControls()) {
+    ui["controls"].push_back(
+        {{"name", c.name}, {"x", c.rect.x}, {"y", c.rect.y}, {"w", c.rect.width}, {"h", c.rect.height}});
+  }
+  for (const decant::TextSize& t : decant::ShownTexts()) ui["texts"].push_back({{"name", t.name}, {"px", t.pixels}});
+  state["ui"] = ui;
   if (const auto& player = decant::Page().player) {
     state["autoplay"] = {{"done", player->done()},
                          {"succeeded", player->succeeded()},

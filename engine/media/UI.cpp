@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
@@ -231,7 +232,11 @@ float Canvas::FitScale(Vec2 reference, MatchMode mode, float match) {
 }
 
 float Canvas::scaleFactor() const {
-  return FitScale(referenceResolution, matchMode, matchWidthOrHeight);
+  Vec2 reference = referenceResolution;
+  if (turnsWithScreen && Screen::width() > Screen::height() && reference.x < reference.y) {
+    std::swap(reference.x, reference.y);
+  }
+  return FitScale(reference, matchMode, matchWidthOrHeight);
 }
 
 float Canvas::PixelsPerPoint() {

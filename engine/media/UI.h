@@ -34,6 +34,10 @@ class Canvas : public Component {
   /// whichever is tighter (matchMode Fit).
   float matchWidthOrHeight = 0.5f;
   enum class MatchMode { Fit, Blend } matchMode = MatchMode::Fit;
+  /// On a screen wider than tall the reference layout is turned on its side
+  /// (width and height swapped), so the layout keeps its size against the
+  /// screen's shorter side.
+  bool turnsWithScreen = false;
   int sortingOrder = 0;
 
   /// Screen pixels per layout unit for the current screen size.

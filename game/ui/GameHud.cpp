@@ -9,6 +9,7 @@
 #include "engine/media/UI.h"
 #include "game/services/RewardedVideoButton.h"
 #include "game/ui/HintController.h"
+#include "game/ui/HitArea.h"
 #include "game/ui/RewardOffer.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/UiKit.h"
@@ -80,16 +81,19 @@ StuckNotice* BuildStuckNotice(GameObject* canvas) {
     return Place{
         {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {gap + (button.x + gap) * static_cast<float>(i), 12.0f}, button};
   };
-  ui_kit::MakeButton(
-      "StuckUndoButton", card, place(0), Text("stuck/undo", "Undo"), Colour("secondary", "#4D7CFE"),
-      [notice] { notice->OnPressUndo(); }, font);
-  ui_kit::MakeButton(
-      "StuckRestartButton", card, place(1), Text("stuck/restart", "Restart"), Colour("primary", "#3BB273"),
-      [notice] { notice->OnPressRestart(); }, font);
+  EnsureHitArea(ui_kit::MakeButton(
+                    "StuckUndoButton", card, place(0), Text("stuck/undo", "Undo"), Colour("secondary", "#4D7CFE"),
+                    [notice] { notice->OnPressUndo(); }, font)
+                    ->gameObject());
+  EnsureHitArea(ui_kit::MakeButton(
+                    "StuckRestartButton", card, place(1), Text("stuck/restart", "Restart"),
+                    Colour("primary", "#3BB273"), [notice] { notice->OnPressRestart(); }, font)
+                    ->gameObject());
   notice->parts.extraTubeButton = ui_kit::MakeButton(
                                       "StuckExtraTubeButton", card, place(2), Text("stuck/extraTube", "+ Tube"),
                                       Colour("accentDark", "#E08E0B"), [notice] { notice->OnPressExtraTube(); }, font)
                                       ->gameObject();
+  EnsureHitArea(notice->parts.extraTubeButton);
   card->SetActive(false);
   return notice;
 }
@@ -140,6 +144,7 @@ TopBar* BuildGameHud(GameObject* canvas) {
     image->sprite = ui_kit::Icon(icon);
     image->preserveAspect = true;
     image->raycastTarget = false;
+    EnsureHitArea(go);
     return go;
   };
   auto slot = [&](int i) { return margin + (margin + size) * static_cast<float>(i); };

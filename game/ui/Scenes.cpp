@@ -24,6 +24,8 @@
 #include "game/data/SoundSetting.h"
 #include "game/services/ServicesScene.h"
 #include "game/ui/BackgroundFit.h"
+#include "game/ui/HitArea.h"
+#include "game/ui/PanelColumns.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/Effects.h"
 #include "game/ui/SceneChanger.h"
@@ -151,12 +153,17 @@ PausePanel* BuildPausePopup(GameObject* parent) {
   // Laid out from the top down; the card ends below the last row.
   float y = Number("popups/pauseTop", 32.0f);
   const float buttonGap = Number("popups/pauseButtonGap", 14.0f);
-  MakeText("PauseTitle", popup.card, Place::Top(y, {w - 40.0f, 60.0f}), Text("popups/pauseTitle", "Paused"),
-           FontSize("popups/titleFontSize", 40), ink, true);
+  // Buttons and settings side by side where the screen lacks the height.
+  auto* columns = popup.card->AddComponent<PanelColumns>();
+  columns->first.push_back(MakeText("PauseTitle", popup.card, Place::Top(y, {w - 40.0f, 60.0f}),
+                                    Text("popups/pauseTitle", "Paused"), FontSize("popups/titleFontSize", 40), ink,
+                                    true)
+                               ->GetComponent<engine::RectTransform>());
   y += 60.0f + Number("popups/pauseTitleGap", 24.0f);
   const int font = FontSize("popups/buttonFontSize", 30);
   auto addButton = [&](const std::string& name, const std::string& label, Color colour, std::function<void()> click) {
-    MakeButton(name, popup.card, Place::Top(y, button), label, colour, std::move(click), font);
+    columns->first.push_back(MakeButton(name, popup.card, Place::Top(y, button), label, colour, std::move(click), font)
+                                 ->GetComponent<engine::RectTransform>());
     y += button.y + buttonGap;
   };
   addButton("PauseContinueButton", Text("popups/pauseContinue", "Continue"), Colour("primary", "#3BB273"),
@@ -172,6 +179,8 @@ PausePanel* BuildPausePopup(GameObject* parent) {
   const float rowGap = Number("settings/rowGap", 10.0f);
   auto addSetting = [&](const std::string& name, const std::string& label) {
     engine::UIButton* made = MakeSettingSwitch(name, popup.card, Place::Top(y, row), label, {});
+    EnsureHitArea(made->gameObject());
+    columns->second.push_back(made->GetComponent<engine::RectTransform>());
     y += row.y + rowGap;
     return made;
   };
@@ -242,6 +251,7 @@ void BuildPersistentObjects() {
   engine::CreateGameObject("LevelStore")->AddComponent<LevelStoreComponent>();
 
   GameObject* holderObj = MakeCanvas("PopupHolder", 100);
+  holderObj->GetComponent<engine::Canvas>()->turnsWithScreen = true;
   auto* holder = holderObj->AddComponent<PopupHolder>();
   if (PopupHolder::Instance() != holder) return;  // a later copy: it removes itself
   holderObj->AddComponent<ui_kit::IconWarmer>();
@@ -347,6 +357,7 @@ void BuildGameScene() {
   if (engine::Camera* cam = board->parts.camera) AddBackground(cam);
 
   GameObject* canvas = MakeCanvas("GameCanvas", 0);
+  canvas->GetComponent<engine::Canvas>()->turnsWithScreen = true;
   auto* controller = canvas->AddComponent<LevelCompleteController>();
   TopBar* top = BuildGameHud(canvas);
   board->parts.insets = [top] { return top->Insets(); };

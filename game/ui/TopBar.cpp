@@ -62,7 +62,10 @@ BoardInsets TopBar::Insets() const {
   BoardInsets in;
   const bool bottom = UsesBottomBar();
   const float bar = rect != nullptr ? rect->sizeDelta.y : 0.0f;
-  in.top = (bottom ? bar : std::max(bar, parts.thumb.noticeBottom)) * scale;
+  // Upright tablets and square windows keep the board under the stuck notice
+  // too; a phone has no height to spare for it, upright or on its side.
+  const bool spare = !bottom && engine::Screen::height() >= engine::Screen::width();
+  in.top = (spare ? std::max(bar, parts.thumb.noticeBottom) : bar) * scale;
   in.bottom = ui_services::BannerReservePixels() + (bottom ? parts.thumb.height * scale : 0.0f);
   return in;
 }
@@ -189,7 +192,7 @@ void TopBar::FitCentre() {
   if (parts.movesText != nullptr) {
     const engine::FittedText moves =
         engine::FitText(*parts.movesText, MovesLabels(std::max(0, _shownMoves), _par), band, parts.movesFontSize,
-                        parts.minTitleFontSize - 4, scale, parts.labelMargin);
+                        parts.minTitleFontSize, scale, parts.labelMargin);
     parts.movesText->text = moves.text;
     parts.movesText->fontSize = moves.fontSize;
     if (auto* r = parts.movesText->GetComponent<engine::RectTransform>()) {

@@ -20,6 +20,7 @@ constexpr std::pair<std::string_view, ValueRange> kRanges[] = {
     {"bottomBar/buttonSize", {16.0f, 200.0f}},
     {"bottomBar/gap", {0.0f, 100.0f}},
     {"bottomBar/minTallness", {0.5f, 5.0f}},
+    {"touch/minHitSize", {16.0f, 200.0f}},
     {"levelList/cellCount", {1.0f, 1490.0f}},
     {"levelList/columns", {1.0f, 12.0f}},
     {"levelList/cellSize", {16.0f, 540.0f}},

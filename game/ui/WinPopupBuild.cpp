@@ -13,6 +13,7 @@
 #include "engine/media/UI.h"
 #include "game/data/PlayerData.h"
 #include "game/ui/BackgroundFit.h"
+#include "game/ui/CardFit.h"
 #include "game/ui/Effects.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/TopBar.h"
@@ -143,6 +144,7 @@ WinPopup* BuildWinPopup(GameObject* canvas, TopBar* top) {
   GameObject* card = MakeRect("LevelCompleteCard", root,
                               Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 130.0f}, {w, cardHeight}});
   ui_kit::AddImage(card, Colour("panel", "#F7F8FC"), 32.0f);
+  card->AddComponent<CardFit>();  // a phone on its side has less height than the card's place
   win->animator = ui_kit::AddPanelAnimator(card, "popup");
   auto* reveal = root->AddComponent<WinReveal>();
   reveal->timeline = ShippedTimeline();

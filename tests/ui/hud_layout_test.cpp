@@ -19,7 +19,10 @@
 #include "game/data/Level.h"
 #include "game/data/PlayerData.h"
 #include "game/ui/SceneChanger.h"
+#include "game/ui/ControlReport.h"
+#include "game/ui/PopupHolder.h"
 #include "game/ui/Scenes.h"
+#include "game/ui/TopBar.h"
 #include "game/ui/ServicesSeam.h"
 
 namespace decant {
@@ -100,6 +103,42 @@ INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayoutTest,
                          ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1080, 2400},
                                            std::pair{390, 844}, std::pair{360, 640}, std::pair{960, 540},
                                            std::pair{768, 1024}, std::pair{915, 412}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// Phone screens from the smallest held upright to the widest on its side, one
+// pixel a point: every control on the board and in the pause panel at least 44
+// points each way where a finger takes it, no text under 12 points.
+class ComfortTest : public test::UiTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ComfortTest, ControlsTakeAFingerAndTextsRead) {
+  const auto [w, h] = GetParam();
+  driver.reset();
+  driver = std::make_unique<engine::HeadlessDriver>(w, h);
+  engine::UI::Reset();
+  RegisterGameScenes();
+  OpenLevel(1);  // with the tutorial line
+  driver->Step(2);
+  auto check = [](const char* where) {
+    SCOPED_TRACE(where);
+    const std::vector<ControlArea> controls = ActiveControls();
+    EXPECT_GE(controls.size(), 5u);
+    for (const ControlArea& c : controls) {
+      EXPECT_GE(c.rect.width, 44.0f) << c.name;
+      EXPECT_GE(c.rect.height, 44.0f) << c.name;
+    }
+    for (const TextSize& t : ShownTexts()) EXPECT_GE(t.pixels, 12.0f) << t.name;
+  };
+  check("on the board");
+  Press("LevelsButton");
+  ASSERT_TRUE(StepUntil([] { return PopupHolder::GetPausePanel()->CurrentState() == PanelState::Show; }));
+  check("in the pause panel");
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, ComfortTest,
+                         ::testing::Values(std::pair{360, 640}, std::pair{390, 844}, std::pair{412, 915},
+                                           std::pair{640, 360}, std::pair{915, 412}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

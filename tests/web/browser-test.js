@@ -4,7 +4,8 @@
 // host serves it), then on the project's server. It plays levels 1-3 through the autoplay,
 // taps a tube with a real touch, reloads and finds the progress kept, goes
 // offline and starts again from the service worker's cache, and saves
-// screenshots of the menu, a board, a pour and the level-complete card.
+// screenshots of the menu, a board, a pour and the level-complete card; on
+// phone shapes upright and on their side it measures the controls and texts.
 // Any page error, failed request or console error fails it.
 //
 // usage: node browser-test.js STATIC_URL PROJECT_URL OUT_DIR   (NODE_PATH must hold puppeteer-core)
@@ -291,6 +292,54 @@ async function neverSilent(browser) {
   step('no WebGL, no wasm exceptions, a throw at start: each said in plain words');
 }
 
+// Phone shapes from the smallest held upright to the widest on its side, at
+// their usual pixel ratios: on the board and in the pause panel every control
+// takes a finger (44 CSS px each way where it takes taps) and no text on the
+// screen is under 12 CSS px. The game reports its controls' tap areas and its
+// texts' sizes in canvas pixels.
+const COMFORT_SHAPES = [[360, 640, 2], [390, 844, 3], [412, 915, 2.625], [640, 360, 2], [915, 412, 2.625]];
+
+async function comfortableShapes(browser) {
+  const context = await browser.createBrowserContext();
+  const worst = [];
+  for (const [width, height, ratio] of COMFORT_SHAPES) {
+    const shape = `${width}x${height}`;
+    const page = await phonePage(context, shape);
+    await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+    await page.goto(url + '?level=1', { waitUntil: 'load' });
+    await firstFrame(page);
+    let state = await waitFor(page, `a board at ${shape}`, (s) => s.board && s.board.playing && s.ui, 30000);
+    const k = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return c.width / c.getBoundingClientRect().width;
+    });
+    const check = (where, s) => {
+      let small = Infinity;
+      for (const c of s.ui.controls) {
+        const [w, h] = [c.w / k, c.h / k];
+        small = Math.min(small, w, h);
+        if (w < 44 || h < 44) problems.push(`${shape}, ${where}: ${c.name} takes taps on ${w.toFixed(1)} x ${h.toFixed(1)} CSS px, under 44`);
+      }
+      for (const t of s.ui.texts) {
+        if (t.px / k < 12) problems.push(`${shape}, ${where}: ${t.name} is ${(t.px / k).toFixed(1)} CSS px, under 12`);
+      }
+      if (!s.ui.controls.length) problems.push(`${shape}, ${where}: the game reports no controls`);
+      worst.push(`${shape} ${where} ${small.toFixed(0)} px`);
+    };
+    check('on the board', state);
+    const pause = state.ui.controls.find((c) => c.name === 'LevelsButton');
+    if (!pause) throw new Error(`${shape}: no pause button among ${state.ui.controls.map((c) => c.name).join(', ')}`);
+    await page.touchscreen.tap((pause.x + pause.w / 2) / k, (pause.y + pause.h / 2) / k);
+    await waitFor(page, `the pause panel at ${shape}`, (s) => s.ui && s.ui.controls.some((c) => c.name === 'PauseContinueButton'), 5000);
+    await sleep(800);  // the panel's show animation grows it to its size
+    state = await waitFor(page, `the pause panel at ${shape}`, (s) => s.ui, 5000);
+    check('in the pause panel', state);
+    await page.close();
+  }
+  await context.close();
+  step(`every phone shape: controls of 44 CSS px and more, texts of 12 and more (smallest ${worst.join(', ')})`);
+}
+
 async function main() {
   const browser = await launch();
   try {
@@ -428,6 +477,7 @@ async function main() {
 
     await fullStorage(browser);
     await neverSilent(browser);
+    await comfortableShapes(browser);
   } finally {
     await browser.close();
   }
