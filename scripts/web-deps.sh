@@ -129,9 +129,11 @@ cmake_web() { # source-dir build-dir prefix [cmake args...]
 }
 
 build_sdl2() { # src work prefix
-  # No threads: the page runs everything on its one thread.
+  # No threads: the page runs everything on its one thread. SDL_LEAN_AND_MEAN leaves out the
+  # software renderer, the surface blitters but the generic one, RLE and YUV: the page draws
+  # through WebGL, and they were about a sixth of the program.
   cmake_web "$1" "$2/build" "$3" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DCMAKE_C_FLAGS="$exc_flag -DSDL_LEAN_AND_MEAN=1"
   # SDL2's JS calls two emscripten helpers that only emcc's own SDL2 port links in, so the target
   # carries them; a response file, because CMake's Makefiles turn "$name" in a link option into "$$name".
   printf '%s\n' '-sUSE_SDL=0' '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall' \
@@ -182,8 +184,8 @@ build_sqlite() { # src work prefix
 # Build one source package into $cache/<package>-<version>/ unless a finished build is there.
 # Takes the newest version whose source can be fetched: a mirror may lack the newest (security) one.
 # Sets the variable named $4 to the install prefix.
-build_package() { # package label build-function result-variable
-  local pkg="$1" label="$2" fn="$3" ver up prefix work start log versions
+build_package() { # package label build-function result-variable [variant suffix]
+  local pkg="$1" label="$2" fn="$3" ver up prefix work start log versions variant="$variant${5:-}"
   versions="$(src_versions "$pkg")"
   [ -n "$versions" ] || die "no source package $pkg (is deb-src set up?)"
   mkdir -p "$cache/logs"
@@ -260,7 +262,7 @@ main() {
   # One run at a time per cache.
   exec 9>"$cache/.lock"
   flock 9
-  build_package libsdl2 SDL2 build_sdl2 sdl2_prefix
+  build_package libsdl2 SDL2 build_sdl2 sdl2_prefix -lean
   build_package libsdl2-mixer SDL2_mixer build_sdl2_mixer mixer_prefix
   build_package sqlite3 SQLite build_sqlite sqlite_prefix
   install_driver
