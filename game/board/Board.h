@@ -13,7 +13,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/media/Audio.h"
-#include "game/board/BoardLayout.h"
 #include "game/board/WideLayout.h"
 #include "game/common/StaticEvent.h"
 #include "game/data/Level.h"
@@ -42,12 +41,10 @@ struct BoardInsets {
 
 // The scene data of the board, filled by the scene builder.
 struct BoardParts {
-  float minTubeSpacing = 1.5f;
   engine::Camera* camera = nullptr;
   engine::Prefab tubeTemplate;  // tube template
   engine::GameObject* holders = nullptr;
   engine::AudioClip winClip;
-  CameraSizeTable cameraSizes;
   WideLayoutTuning wideLayout;
   WideLayoutTuning phoneLayout = PhoneRows();
   TubeFootprint tubeFootprint;

@@ -328,8 +328,12 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
         controller->parts.streamLook = {pour.streamThinWidth, pour.streamSwell, pour.streamFall};
         controller->parts.splash = splashParts;
         controller->parts.splashTint = engine::Color::FromHex(pour.splashColor);
-        controller->parts.splashLook = {{pour.rippleSize.x, pour.rippleSize.y}, pour.ripplePulse, pour.dropSize,
-                                        pour.dropHeight,  pour.dropSpread,                   pour.dropRate};
+        controller->parts.splashLook = {{pour.rippleSize.x, pour.rippleSize.y},
+                                        pour.ripplePulse,
+                                        pour.dropSize,
+                                        pour.dropHeight,
+                                        pour.dropSpread,
+                                        pour.dropRate};
         controller->parts.normalPace = pour.normal;
         controller->parts.quickPace = pour.quick;
         controller->parts.audioSource = audio;
@@ -387,19 +391,17 @@ Board* BuildBoard(const std::optional<BoardTuning>& given) {
   camObj->SetPosition({0.0f, 0.0f, kCameraDepth});
   auto* camera = camObj->AddComponent<engine::Camera>();
   camera->backgroundColor = engine::Color::FromHex(tuning.cameraBackground);
-  camera->orthographicSize = tuning.cameraSizes.empty() ? 5.0f : tuning.cameraSizes.front().size;
+  camera->orthographicSize = tuning.phoneLayout.minCameraSize;  // until the board plans its rows
 
   engine::GameObject* boardObj = engine::CreateGameObject("Board");
   boardObj->SetPosition({tuning.boardX, tuning.boardY, 0.0f});
   engine::GameObject* holders = engine::CreateGameObject("holders", boardObj);
 
   auto* board = boardObj->AddComponent<Board>();
-  board->parts.minTubeSpacing = tuning.minTubeSpacing;
   board->parts.camera = camera;
   board->parts.tubeTemplate = MakeTubePrefab(tuning, std::move(colors));
   board->parts.holders = holders;
   board->parts.winClip = ClipOrNone(tuning.clips.winClip);
-  board->parts.cameraSizes = CameraSizeTable(tuning.cameraSizes);
   board->parts.wideLayout = tuning.wideLayout;
   board->parts.phoneLayout = tuning.phoneLayout;
   board->parts.tubeFootprint = FootprintOf(tuning.tube);

@@ -1,7 +1,6 @@
 #include "game/board/BoardTuning.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -124,34 +123,6 @@ class Reader {
   std::vector<std::string>* warnings_;
 };
 
-void ReadCameraSizes(Reader& top, std::vector<CameraSizeEntry>& out) {
-  const json* list = top.Find("cameraSizes");
-  if (list == nullptr) return;
-  const std::string wanted = "a list of {maxTubes, size} sorted by maxTubes, sizes from 1 to 100";
-  bool ok = list->is_array() && !list->empty();
-  std::vector<CameraSizeEntry> sizes;
-  for (std::size_t i = 0; ok && i < list->size(); ++i) {
-    const json& e = (*list)[i];
-    CameraSizeEntry entry{INT_MAX, 0.0f};
-    ok = e.is_object();
-    if (!ok) break;
-    if (auto m = e.find("maxTubes"); m != e.end()) {
-      ok = m->is_number_integer() && m->get<std::int64_t>() >= 1 && m->get<std::int64_t>() <= INT_MAX;
-      if (ok) entry.maxTubes = m->get<int>();
-    }
-    auto size = e.find("size");
-    ok = ok && size != e.end() && size->is_number() && size->get<double>() >= 1.0 && size->get<double>() <= 100.0;
-    if (ok) entry.size = size->get<float>();
-    ok = ok && (sizes.empty() || entry.maxTubes > sizes.back().maxTubes);
-    sizes.push_back(entry);
-  }
-  if (!ok) {
-    top.Warn("cameraSizes", *list, wanted, "the built-in sizes");
-    return;
-  }
-  out = std::move(sizes);
-}
-
 // The rows of one screen class; both classes share the field names.
 void ReadRows(Reader& top, const char* name, WideLayoutTuning& w, std::vector<std::string>* warnings) {
   const json* section = top.Section(name);
@@ -177,14 +148,11 @@ BoardTuning ParseBoardTuning(std::string_view text, std::vector<std::string>* wa
   const json doc = ParseText(text, "board tuning");
   BoardTuning t;
   Reader top(doc, "", warnings);
-  top.Number("minTubeSpacing", t.minTubeSpacing, 0.1f, 20.0f);
   TuningVec2 pos{t.boardX, t.boardY};
   top.Pair("boardPosition", pos, -50.0f, 50.0f);
   t.boardX = pos.x;
   t.boardY = pos.y;
   top.Text("cameraBackground", t.cameraBackground);
-  ReadCameraSizes(top, t.cameraSizes);
-
   ReadRows(top, "wideLayout", t.wideLayout, warnings);
   ReadRows(top, "phoneLayout", t.phoneLayout, warnings);
   if (const json* tube = top.Section("tube")) {

@@ -4,13 +4,11 @@
 // defaults below, so an older tuning file still builds a playable board; the
 // defaults are the shipped values, so a damaged file gives the same board.
 
-#include <climits>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/board/BoardLayout.h"
 #include "game/board/WideLayout.h"
 
 namespace decant {
@@ -130,10 +128,8 @@ struct BoardClips {
 };
 
 struct BoardTuning {
-  float minTubeSpacing = 1.7f;
   float boardX = 0.0f;
   float boardY = 0.4f;
-  std::vector<CameraSizeEntry> cameraSizes{{4, 7.9f}, {8, 8.9f}, {10, 9.9f}, {14, 10.5f}, {INT_MAX, 11.5f}};
   std::string cameraBackground = "#1C2438";
   WideLayoutTuning wideLayout;
   // Phones held upright: the same rows, laid out for a narrow screen.

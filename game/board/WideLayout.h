@@ -10,9 +10,12 @@
 #include <functional>
 #include <vector>
 
-#include "game/board/BoardLayout.h"
-
 namespace decant {
+
+struct LayoutPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+};
 
 struct WideLayoutTuning {
   float minAspect = 0.7f;  // screens at least this wide (width over height) use these rows

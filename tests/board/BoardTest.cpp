@@ -8,7 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Audio.h"
 #include "engine/media/SpriteRenderer.h"
-#include "game/board/BoardLayout.h"
+#include "game/board/WideLayout.h"
 #include "game/board/TubeCap.h"
 #include "game/data/LevelStore.h"
 #include "tests/board/BoardFixture.h"

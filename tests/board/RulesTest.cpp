@@ -42,15 +42,12 @@ TEST(BoardTuning, ShippedFileReadsAndOverridesDefaults) {
   std::stringstream text;
   text << in.rdbuf();
   const BoardTuning t = ParseBoardTuning(text.str());
-  EXPECT_GT(t.minTubeSpacing, 0.0f);
+  EXPECT_GT(t.phoneLayout.spacing, 0.0f);
   EXPECT_EQ(t.tube.capacity, 4);
-  const CameraSizeTable table(t.cameraSizes);
-  EXPECT_FLOAT_EQ(table.SizeFor(4), 7.9f);
-  EXPECT_FLOAT_EQ(table.SizeFor(15), 11.5f);
-  EXPECT_FLOAT_EQ(table.SizeFor(100), 11.5f);
 
-  const BoardTuning partial = ParseBoardTuning(R"({"minTubeSpacing": 2, "tube": {"pourOffset": [1, 3]}})");
-  EXPECT_FLOAT_EQ(partial.minTubeSpacing, 2.0f);
+  const BoardTuning partial = ParseBoardTuning(R"({"phoneLayout": {"spacing": 2}, "tube": {"pourOffset": [1, 3]}})");
+  EXPECT_FLOAT_EQ(partial.phoneLayout.spacing, 2.0f);
+  EXPECT_EQ(partial.phoneLayout.maxPerRow, BoardTuning{}.phoneLayout.maxPerRow);
   EXPECT_FLOAT_EQ(partial.tube.pourOffset.y, 3.0f);
   EXPECT_EQ(partial.tube.capacity, BoardTuning{}.tube.capacity);
   // The built-in values are the shipped ones: a damaged file gives the same board.
@@ -68,9 +65,10 @@ TEST(BoardTuning, BadValuesFallBackOneByOneWithAWarning) {
     const char* text;
     const char* warns;
   } cases[] = {
-      {R"({"minTubeSpacing": "wide"})", "minTubeSpacing is \"wide\", not a number from 0.1 to 20; using 1.7"},
-      {R"({"minTubeSpacing": 0})", "minTubeSpacing is 0, not a number from 0.1 to 20"},
-      {R"({"minTubeSpacing": 1e30})", "minTubeSpacing is 1e+30, not a number"},
+      {R"({"phoneLayout": {"spacing": "wide"}})",
+       "phoneLayout/spacing is \"wide\", not a number from 0.1 to 20; using 1.9"},
+      {R"({"phoneLayout": {"spacing": 0}})", "phoneLayout/spacing is 0, not a number from 0.1 to 20"},
+      {R"({"phoneLayout": {"spacing": 1e30}})", "phoneLayout/spacing is 1e+30, not a number"},
       {R"({"tube": {"capacity": 0}})", "tube/capacity is 0, not a whole number from 1 to 64; using 4"},
       {R"({"tube": {"capacity": 2.5}})", "tube/capacity is 2.5, not a whole number"},
       {R"({"tube": {"scale": 1e8}})", "tube/scale is 100000000.0, not a number from 0.05 to 10; using 0.8"},
@@ -80,8 +78,6 @@ TEST(BoardTuning, BadValuesFallBackOneByOneWithAWarning) {
       {R"({"tube": 3})", "tube is 3, not an object"},
       {R"({"wideLayout": {"maxRows": 100000}})", "wideLayout/maxRows is 100000, not a whole number from 1 to 8"},
       {R"({"wideLayout": {"topReserve": 0.85}})", "wideLayout/topReserve is 0.85, not a number from 0 to 0.79"},
-      {R"({"cameraSizes": [{"maxTubes": 8, "size": 1}, {"maxTubes": 4, "size": 2}]})", "cameraSizes is "},
-      {R"({"cameraSizes": [{"size": 1e9}]})", "cameraSizes is "},
       {R"({"fallbackLiquidColors": []})", "fallbackLiquidColors is [], not a list of texts"},
   };
   for (const auto& c : cases) {
@@ -94,9 +90,9 @@ TEST(BoardTuning, BadValuesFallBackOneByOneWithAWarning) {
   }
   std::vector<std::string> warnings;
   const BoardTuning mixed =
-      ParseBoardTuning(R"({"minTubeSpacing": 2, "tube": {"scale": -1, "capacity": 5}})", &warnings);
+      ParseBoardTuning(R"({"phoneLayout": {"spacing": 2}, "tube": {"scale": -1, "capacity": 5}})", &warnings);
   EXPECT_EQ(warnings.size(), 1u);
-  EXPECT_FLOAT_EQ(mixed.minTubeSpacing, 2.0f);
+  EXPECT_FLOAT_EQ(mixed.phoneLayout.spacing, 2.0f);
   EXPECT_FLOAT_EQ(mixed.tube.scale, BoardTuning{}.tube.scale);
   EXPECT_EQ(mixed.tube.capacity, 5);
 }
