@@ -180,8 +180,10 @@ TEST_F(PlayerDataTest, DeviceClockIsLocalCalendarTimeSinceTheEpoch) {
       {"UTC0", 0.0},
       {"JST-9", 9 * 3600.0},
       {"<-0330>3:30", -3.5 * 3600.0},
-      // summer time the whole year: standard time is UTC-3, the clock an hour ahead of it
-      {"AAA+3BBB,J1/0,J365/24", -2 * 3600.0},
+      // summer time the whole year: standard time is UTC-3, the clock an hour ahead of it. The
+      // summer starts four hours before the year does, so no hour of New Year's night falls
+      // outside it (starting at 0:00 local time left UTC 0:00-3:00 on January 1 in winter time).
+      {"AAA+3BBB,J1/-4,J365/24", -2 * 3600.0},
   };
   TimeZone zone;
   for (const Zone& z : zones) {
