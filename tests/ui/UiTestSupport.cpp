@@ -41,11 +41,14 @@ struct TempDir {
 std::filesystem::path AssetDir() {
   static const TempDir dir{[] {
     auto root = std::filesystem::temp_directory_path() / ("decant-ui-tests-" + std::to_string(::getpid()));
+    // A folder of this name is left from a killed run whose process id was the same: its links
+    // may point nowhere (a link to nothing does not "exist", yet blocks a new one), so start afresh.
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
     std::filesystem::create_directories(root / "levels");
     const std::filesystem::path source = decant::build::kSourceAssetDir;
     for (const char* sub : {"tuning", "sprites", "fonts", "sounds", "animations"}) {
-      if (std::filesystem::exists(source / sub) && !std::filesystem::exists(root / sub))
-        std::filesystem::create_directory_symlink(source / sub, root / sub);
+      if (std::filesystem::exists(source / sub)) std::filesystem::create_directory_symlink(source / sub, root / sub);
     }
     std::vector<int> numbers;
     for (int i = 1; i <= 25; ++i) numbers.push_back(i);
