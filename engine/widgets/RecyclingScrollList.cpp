@@ -1,6 +1,7 @@
 #include "engine/widgets/RecyclingScrollList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -41,7 +42,25 @@ Vec2 RecyclingScrollList::contentSize() const {
   return {layout.ContentWidth(), layout.ContentHeight()};
 }
 
+bool RecyclingScrollList::FitColumns() {
+  if (maxColumns <= 0) return false;
+  if (minColumns_ == 0) minColumns_ = std::max(1, layout.columns);
+  const Vec2 viewport = viewportSize();
+  if (viewport.x <= 0.0f) return false;
+  const int columns = layout.FitColumns(viewport.x, minColumns_, maxColumns);
+  if (columns == layout.columns) return false;
+  // The first row in view stays in view: its first item heads the new rows.
+  const int first = layout.VisibleRange(motion.offset(), viewport.y).first;
+  layout.columns = columns;
+  for (Cell& cell : cells_) Release(cell);
+  cells_.clear();
+  motion.SetBounds(layout.MaxOffset(viewport.y));
+  motion.SetOffset(layout.OffsetForIndex(first, viewport.y));
+  return true;
+}
+
 void RecyclingScrollList::SetTotalCount(int count) {
+  FitColumns();
   layout.itemCount = std::max(0, count);
   motion.SetBounds(layout.MaxOffset(viewportSize().y));
   Relayout();
@@ -54,6 +73,7 @@ void RecyclingScrollList::SetContentOffset(float offset) {
 }
 
 void RecyclingScrollList::RefillCells(int startIndex) {
+  FitColumns();
   for (Cell& cell : cells_) Release(cell);
   cells_.clear();
   const float viewH = viewportSize().y;
@@ -62,10 +82,26 @@ void RecyclingScrollList::RefillCells(int startIndex) {
   Relayout();
 }
 
+void RecyclingScrollList::GlideToIndex(int index, float seconds, float maxDistance, float minDistance) {
+  FitColumns();
+  const float viewH = viewportSize().y;
+  motion.SetBounds(layout.MaxOffset(viewH));
+  const float target = layout.OffsetForIndex(index, viewH);
+  const float distance = target - motion.offset();
+  if (std::fabs(distance) > maxDistance) {
+    motion.SetOffset(target - std::copysign(maxDistance, distance));
+  } else if (std::fabs(distance) < minDistance) {
+    motion.SetOffset(std::max(0.0f, target - minDistance));
+  }
+  motion.GlideTo(target, seconds);
+  Relayout();
+}
+
 bool RecyclingScrollList::isDragging() const {
   // A press the list has not seen yet (down and up before its Update) on a
-  // coasting list only stops it.
-  if (Input::GetMouseButtonDown(0) && pressFrame_ != Time::frameCount()) return motion.velocity() != 0.0f;
+  // coasting or gliding list only stops it.
+  if (Input::GetMouseButtonDown(0) && pressFrame_ != Time::frameCount())
+    return motion.velocity() != 0.0f || motion.gliding();
   return motion.dragged() || motion.pressStoppedCoast();
 }
 
@@ -179,7 +215,7 @@ void RecyclingScrollList::Update() {
     motion.Step(Time::deltaTime());
   }
   if (inside && Input::mouseWheel() != 0.0f) motion.Wheel(Input::mouseWheel());
-  if (resized) {
+  if (resized && !FitColumns()) {
     for (Cell& cell : cells_) PlaceCell(cell);  // the grid stays centred
   }
   if (motion.offset() != before || resized || cells_.empty()) Relayout();

@@ -38,6 +38,10 @@ class RecyclingScrollList : public Component {
   ScrollGridLayout layout;
   // Scrolling motion settings (deceleration, wheel step, drag threshold).
   ScrollMotion motion;
+  // Above 0: the grid takes as many columns as its viewport's width holds,
+  // from layout.columns up to this many, and keeps its first row in view
+  // when the count changes.
+  int maxColumns = 0;
 
   void Awake() override;
   void Update() override;
@@ -50,6 +54,11 @@ class RecyclingScrollList : public Component {
   // How far the content is scrolled (0 at the top), in layout units.
   float contentOffset() const { return motion.offset(); }
   void SetContentOffset(float offset);
+  // Scrolls so that `index`'s row comes to the top (as RefillCells puts it),
+  // gliding there over `seconds`. From further than `maxDistance` away the
+  // list first jumps to that distance; closer than `minDistance` it first
+  // steps up to that distance above (or to the top), so the glide is seen.
+  void GlideToIndex(int index, float seconds, float maxDistance, float minDistance = 0.0f);
   Vec2 viewportSize() const;
   Vec2 contentSize() const;
 
@@ -70,6 +79,7 @@ class RecyclingScrollList : public Component {
   };
 
   void Relayout();
+  bool FitColumns();
   void PlaceCell(Cell& cell);
   void Release(Cell& cell);
   GameObject* TakeCell();
@@ -83,6 +93,7 @@ class RecyclingScrollList : public Component {
   bool pressedInside_ = false;
   std::int64_t pressFrame_ = -1;
   Vec2 lastViewport_{0.0f, 0.0f};
+  int minColumns_ = 0;  // layout.columns as set, the floor of fitted columns
 };
 
 }  // namespace engine

@@ -54,6 +54,15 @@ struct ScrollGridLayout {
     return std::clamp(top, 0.0f, MaxOffset(viewportHeight));
   }
 
+  // As many columns as fit a viewport `viewportWidth` wide (keeping
+  // paddingLeft at each side), from `minColumns` up to `maxColumns`.
+  int FitColumns(float viewportWidth, int minColumns, int maxColumns) const {
+    const float pitch = cellWidth + spacingX;
+    const float room = viewportWidth - 2.0f * paddingLeft + spacingX;
+    const int fit = pitch > 0.0f ? static_cast<int>(std::floor(room / pitch)) : minColumns;
+    return std::clamp(fit, std::max(1, minColumns), std::max(1, std::max(minColumns, maxColumns)));
+  }
+
   // Items [first, last) that are at least partly inside the viewport.
   std::pair<int, int> VisibleRange(float offset, float viewportHeight) const {
     if (itemCount <= 0 || viewportHeight <= 0.0f) return {0, 0};
@@ -86,7 +95,9 @@ class ScrollMotion {
   bool dragging() const { return dragging_; }
   // True once the current (or last) press travelled past the drag threshold.
   bool dragged() const { return dragged_; }
-  bool moving() const { return dragging_ || velocity_ != 0.0f; }
+  bool moving() const { return dragging_ || velocity_ != 0.0f || gliding(); }
+  // A glide is under way (GlideTo): the offset eases to its target.
+  bool gliding() const { return glideSeconds_ > 0.0f; }
   // The current (or last) press caught the content while it still coasted.
   bool pressStoppedCoast() const { return stoppedCoast_; }
 
@@ -98,12 +109,24 @@ class ScrollMotion {
   void SetOffset(float offset) {
     offset_ = std::clamp(offset, 0.0f, maxOffset_);
     velocity_ = 0.0f;
+    glideSeconds_ = 0.0f;
+  }
+  // Eases the offset to `target` over `seconds` (fast at first, settling
+  // gently); a press, the wheel or SetOffset stops it where it is.
+  void GlideTo(float target, float seconds) {
+    velocity_ = 0.0f;
+    glideFrom_ = offset_;
+    glideTo_ = std::clamp(target, 0.0f, maxOffset_);
+    glideElapsed_ = 0.0f;
+    glideSeconds_ = glideTo_ == offset_ ? 0.0f : std::max(seconds, 1e-3f);
+    if (glideSeconds_ == 0.0f) offset_ = glideTo_;
   }
 
   // Pointer positions are screen-like: y grows downwards, so dragging the
   // content up (pointer y falling) shows later items.
   void BeginDrag(float pointerY) {
-    stoppedCoast_ = velocity_ != 0.0f;
+    stoppedCoast_ = velocity_ != 0.0f || gliding();
+    glideSeconds_ = 0.0f;
     dragging_ = true;
     dragged_ = false;
     pressY_ = lastY_ = pointerY;
@@ -132,10 +155,19 @@ class ScrollMotion {
   // Positive notches scroll up (towards earlier items), like a desktop wheel.
   void Wheel(float notches) {
     velocity_ = 0.0f;
+    glideSeconds_ = 0.0f;
     offset_ = std::clamp(offset_ - notches * wheelStep, 0.0f, maxOffset_);
   }
-  // Coasting after a release.
+  // Coasting after a release, or gliding.
   void Step(float dt) {
+    if (gliding() && !dragging_ && dt > 0.0f) {
+      glideElapsed_ += dt;
+      const float t = std::min(1.0f, glideElapsed_ / glideSeconds_);
+      const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+      offset_ = std::clamp(glideFrom_ + (glideTo_ - glideFrom_) * eased, 0.0f, maxOffset_);
+      if (t >= 1.0f) glideSeconds_ = 0.0f;
+      return;
+    }
     if (dragging_ || velocity_ == 0.0f || dt <= 0.0f) return;
     offset_ += velocity_ * dt;
     if (offset_ <= 0.0f || offset_ >= maxOffset_) {
@@ -150,6 +182,10 @@ class ScrollMotion {
  private:
   float offset_ = 0.0f;
   float maxOffset_ = 0.0f;
+  float glideFrom_ = 0.0f;
+  float glideTo_ = 0.0f;
+  float glideElapsed_ = 0.0f;
+  float glideSeconds_ = 0.0f;  // 0: no glide
   float velocity_ = 0.0f;
   bool stoppedCoast_ = false;
   float dragSpeed_ = 0.0f;

@@ -73,6 +73,15 @@ LevelResult LevelResults::Get(GameDifficulty difficulty, std::int32_t no) {
   return {PlayerData::GetInt(BestMovesKey(difficulty, no), 0), PlayerData::GetInt(StarsKey(difficulty, no), 0)};
 }
 
+std::int32_t LevelResults::StarsWon(GameDifficulty difficulty, std::int32_t levels) {
+  std::int32_t total = 0;
+  for (std::int32_t no = 1; no <= levels; ++no) {
+    const std::int32_t stars = PlayerData::GetInt(StarsKey(difficulty, no), 0);
+    if (stars > 0 && stars <= 3) total += stars;
+  }
+  return total;
+}
+
 LevelResult LevelResults::Record(GameDifficulty difficulty, std::int32_t no, std::int32_t moves, std::int32_t stars) {
   const LevelResult stored = Get(difficulty, no);
   const bool better =

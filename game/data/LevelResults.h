@@ -34,6 +34,9 @@ class LevelResults {
   static std::string BestMovesKey(GameDifficulty difficulty, std::int32_t no);
   static std::string StarsKey(GameDifficulty difficulty, std::int32_t no);
   static LevelResult Get(GameDifficulty difficulty, std::int32_t no);
+  // The stars of levels 1..`levels` together (each level's best; a stored
+  // value outside 0..3 counts as none).
+  static std::int32_t StarsWon(GameDifficulty difficulty, std::int32_t levels);
   // Keeps the better of the stored result and this win (fewer moves wins; the
   // stars follow the moves). Returns the result now stored.
   static LevelResult Record(GameDifficulty difficulty, std::int32_t no, std::int32_t moves, std::int32_t stars);

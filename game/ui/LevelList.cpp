@@ -48,6 +48,8 @@ void LevelCell::ScrollCellIndex(int idx) {
   parts.levelNumText->SetActive(looks.number);
   parts.lockedImg->SetActive(looks.locked);
   if (parts.text != nullptr) parts.text->text = std::to_string(idx + 1);
+  if (parts.milestoneMark != nullptr)
+    parts.milestoneMark->SetActive(ui_rules::IsMilestone(idx + 1, parts.milestoneEvery));
   const int stars = looks.finished ? LevelResults::Get(PlayerData::levelToPlay.difficulty, idx + 1).stars : 0;
   for (std::size_t i = 0; i < parts.stars.size(); ++i) {
     parts.stars[i]->gameObject()->SetActive(looks.finished);

@@ -57,6 +57,9 @@ struct LevelCellParts {
   std::vector<engine::UIImage*> stars;
   engine::Color starLit{1.0f, 0.85f, 0.2f, 1.0f};
   engine::Color starDim{1.0f, 1.0f, 1.0f, 0.3f};
+  // Shown on every milestone level (a multiple of milestoneEvery; none at 0).
+  engine::GameObject* milestoneMark = nullptr;
+  int milestoneEvery = 0;
 };
 
 // One cell of the level list; the list tells it which index it stands for.

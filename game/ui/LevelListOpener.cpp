@@ -38,15 +38,24 @@ void LevelListAccess::RefuseLockedCell(engine::GameObject* cell) {
 void LevelListOpener::Start() {
   if (panel != nullptr) {
     _token = panel->SubscribeShownChanged([this](Panel*, bool shown) {
-      if (shown) ScrollToCurrent();
+      if (!shown) return;
+      // Arriving, the list has not filled itself yet: it scrolls once it has.
+      if (!_arrived) ScrollToCurrent();
     });
     _subscribed = true;
   }
-  if (LevelListAccess::TakeOpenListOnArrival() && panel != nullptr && !panel->IsShown()) panel->Show(false, {});
+  if (LevelListAccess::TakeOpenListOnArrival() && panel != nullptr && !panel->IsShown()) {
+    _arrived = true;
+    panel->Show(false, {});
+  }
 }
 
 void LevelListOpener::Update() {
   if (list == nullptr) return;
+  if (_arrived && list->firstVisibleIndex() >= 0) {
+    _arrived = false;
+    ScrollToCurrent(arrivalScreens);
+  }
   // The banner covers the bottom of the list: the last row must scroll clear of it.
   auto* canvas = list->gameObject()->GetComponentInParent<engine::Canvas>();
   const float scale = canvas != nullptr && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
@@ -61,9 +70,11 @@ void LevelListOpener::OnDestroy() {
   _subscribed = false;
 }
 
-void LevelListOpener::ScrollToCurrent() {
+void LevelListOpener::ScrollToCurrent(float lead) {
   if (list == nullptr) return;
-  list->RefillCells(ui_rules::LevelListOpeningIndex(SceneChanger::FinishedLevelCount()));
+  const float screen = list->viewportSize().y;
+  list->GlideToIndex(ui_rules::LevelListOpeningIndex(SceneChanger::FinishedLevelCount()), glideSeconds,
+                     glideScreens * screen, lead * screen);
   engine::Engine::MarkChanged();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // How the level list is reached and how it opens: the list buttons of the game
 // scene land on the list itself, the list opens at the player's current level
-// every time it shows (and a control brings it back there), and a tap on a
+// every time it shows, scrolling there (and a control brings it back), and a tap on a
 // locked level says which level to finish first.
 
 #include <string>
@@ -46,16 +46,26 @@ class LevelListOpener : public engine::Component {
 
   // Room kept below the last row, above the banner.
   float bottomPadding = 24.0f;
+  // The way to the current level is scrolled, not cut: a glide of this many
+  // seconds over at most this many viewport heights (from further away the
+  // list first jumps that close).
+  float glideSeconds = 0.45f;
+  float glideScreens = 1.5f;
+  // Viewport heights the list scrolls on arriving from a level.
+  float arrivalScreens = 0.5f;
 
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-  // Brings the current level's row into view (the jump control).
-  void ScrollToCurrent();
+  // Scrolls the current level's row into view (the jump control). `lead`:
+  // viewport heights the glide covers at least, so a list already in place
+  // still moves to it (arriving on the list from a level).
+  void ScrollToCurrent(float lead = 0.0f);
 
  private:
   PanelShownEvent::Token _token = 0;
   bool _subscribed = false;
+  bool _arrived = false;  // opened on arrival: its first scroll, from a little way off, is to come
 };
 
 }  // namespace decant

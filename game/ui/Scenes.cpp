@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,7 +13,6 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/media/Animator.h"
-#include "engine/media/Image.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/ToastQueue.h"
@@ -23,6 +21,7 @@
 #include "game/board/TubeArt.h"
 #include "game/data/SoundSetting.h"
 #include "game/services/ServicesScene.h"
+#include "game/ui/BackgroundArt.h"
 #include "game/ui/BackgroundFit.h"
 #include "game/ui/HitArea.h"
 #include "game/ui/PanelColumns.h"
@@ -65,32 +64,12 @@ using ui_kit::Text;
 
 namespace {
 
-// A vertical two-colour gradient, used as the world-space background.
-engine::Sprite GradientSprite() {
-  if (engine::Sprites::Exists("ui_background")) return engine::Sprites::Get("ui_background");
-  const Color top = Colour("backgroundTop", "#1B2A4A");
-  const Color bottom = Colour("backgroundBottom", "#3A1F5C");
-  engine::Image img(90, 160);
-  for (int y = 0; y < img.height(); ++y) {
-    const float t = static_cast<float>(y) / static_cast<float>(img.height() - 1);
-    const Color c = engine::Lerp(top, bottom, t);
-    const std::uint8_t px[4] = {static_cast<std::uint8_t>(c.r * 255), static_cast<std::uint8_t>(c.g * 255),
-                                static_cast<std::uint8_t>(c.b * 255), 255};
-    // Built before the first frame: rows are written directly, not pixel by checked pixel.
-    std::uint8_t* row = img.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(img.pitch());
-    for (int x = 0; x < img.width(); ++x) std::memcpy(row + static_cast<std::size_t>(x) * 4, px, 4);
-  }
-  engine::Sprite sprite = engine::Sprite::Create(engine::MakeTexture(std::move(img)), 16.0f, {}, "ui_background");
-  engine::Sprites::Register("ui_background", sprite);
-  return sprite;
-}
-
 // A background sprite that covers the main camera's view.
 void AddBackground(engine::Camera* camera) {
   GameObject* bg = engine::CreateGameObject("Background");
   const engine::Vec3 camPos = camera->gameObject()->position();
   bg->SetPosition({camPos.x, camPos.y, 0.0f});
-  auto* sprite = bg->AddComponent<engine::SpriteRenderer>(GradientSprite());
+  auto* sprite = bg->AddComponent<engine::SpriteRenderer>(BackgroundSprite());
   sprite->sortingOrder = -1000;
   bg->AddComponent<BackgroundFit>();
 }

@@ -67,6 +67,18 @@ constexpr bool CellCanStartLevel(std::int32_t index, std::int32_t finished) {
   return index <= finished;
 }
 
+// Milestones: every `every`-th level (50, 100, ...), none when `every` is 0.
+constexpr bool IsMilestone(std::int32_t level, std::int32_t every) {
+  return every > 0 && level > 0 && level % every == 0;
+}
+// The first milestone level above F finished levels, or 0 when none is left
+// among the `total` levels.
+constexpr std::int32_t NextMilestone(std::int32_t finished, std::int32_t every, std::int32_t total) {
+  if (every <= 0 || finished < 0) return 0;
+  const std::int32_t next = (finished / every + 1) * every;
+  return next <= total ? next : 0;
+}
+
 // Stars for a win in `moves` pours on a level whose shortest solution takes
 // `par` (0: unknown): three at par or better, two within a quarter of par
 // more (rounded up, at least two moves), one for any other win; a level with

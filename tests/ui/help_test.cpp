@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 #include <chrono>
+#include <vector>
 
 #include "decant/build_settings.h"
 #include "engine/core/GameObject.h"
@@ -472,6 +473,7 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   ASSERT_TRUE(StepUntil([panel] { return panel->IsShown(); }, 60));
   auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
   driver->Step(2);
+  ASSERT_TRUE(StepUntil([list] { return !list->motion.moving(); }, 120));
   auto* cell3 = list->CellForIndex(2)->GetComponent<LevelCell>();
   auto* cell2 = list->CellForIndex(1)->GetComponent<LevelCell>();
   EXPECT_EQ(LitStars(cell3->parts.stars, cell3->parts.starLit), 3);
@@ -523,8 +525,16 @@ TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
   auto* panel = LevelListController::Instance->ListPanel();
   ASSERT_TRUE(StepUntil([panel] { return panel->IsShown(); }, 60));
   auto* list = FindGameObject("LevelList")->GetComponent<engine::RecyclingScrollList>();
+  // It scrolls the last bit of the way to the current level as it comes.
+  std::vector<float> offsets;
   ASSERT_TRUE(StepUntil(
-      [] { return !PopupHolder::GetLoadingPanel()->IsShown() && !PopupHolder::GetPausePanel()->IsShown(); }, 120));
+      [&] {
+        if (offsets.empty() || offsets.back() != list->contentOffset()) offsets.push_back(list->contentOffset());
+        return !PopupHolder::GetLoadingPanel()->IsShown() && !PopupHolder::GetPausePanel()->IsShown() &&
+               !list->motion.moving();
+      },
+      120));
+  EXPECT_GT(offsets.size(), 3u) << "the list was put in place, not scrolled there";
   EXPECT_NE(list->CellForIndex(20), nullptr) << "the current level is not in view";
 
   // Scrolled away and back to the title: the list opens at the current level again.
@@ -534,12 +544,18 @@ TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
   Press("PlayButton");
   ASSERT_TRUE(StepUntil([panel] { return panel->CurrentState() == PanelState::Show; }, 60));
   EXPECT_NE(list->CellForIndex(20), nullptr);
-  // The jump control does the same.
+  // The jump control scrolls back there: on its way after a frame, in view
+  // once the glide is over.
   list->SetContentOffset(1e9f);
   driver->Step(1);
+  const float far = list->contentOffset();
   EXPECT_EQ(list->CellForIndex(20), nullptr);
   Press("LevelsCurrentButton");
   driver->Step(1);
+  const float underway = list->contentOffset();
+  ASSERT_TRUE(StepUntil([list] { return !list->motion.moving(); }, 120));
+  EXPECT_LT(list->contentOffset(), underway);
+  EXPECT_LT(underway, far);
   EXPECT_NE(list->CellForIndex(20), nullptr);
 }
 

@@ -1,14 +1,23 @@
-// What the screens' own widgets draw: balanced line breaks of a title, and the
-// reward offer's title over two even lines.
+// What the screens' own widgets draw: balanced line breaks of a title, the
+// reward offer's title over two even lines, the level list's header counts,
+// its milestone marks and its columns.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/UI.h"
+#include "engine/widgets/RecyclingScrollList.h"
+#include "game/data/LevelResults.h"
+#include "game/data/PlayerData.h"
+#include "game/ui/LevelList.h"
+#include "game/ui/LevelListHeader.h"
+#include "game/ui/Scenes.h"
 #include "game/ui/RewardOffer.h"
 #include "game/ui/TextBalance.h"
 
@@ -61,6 +70,64 @@ TEST_F(LooksTest, TheOfferTitleTakesTwoEvenLines) {
   ASSERT_EQ(lines.size(), 2u) << offer->parts.text->text;
   EXPECT_FALSE(OneWord(lines.back())) << offer->parts.text->text;
   offer->OnPressDecline();
+}
+
+// The header reads the store afresh each time the list opens.
+TEST_F(LooksTest, TheListHeaderCountsLevelsStarsAndTheNextMilestone) {
+  struct Case {
+    int finished;
+    std::vector<int> newStars;  // best stars stored for the next levels
+    const char* levels;
+    const char* stars;
+    const char* milestone;
+  };
+  const Case cases[] = {
+      {0, {}, "0 / 1490", "0", "50 levels to level 50"},
+      {3, {3, 2, 1}, "3 / 1490", "6", "47 levels to level 50"},
+      // Level 4 has a damaged stars value: it counts none.
+      {5, {9, 3}, "5 / 1490", "9", "45 levels to level 50"},
+      {49, {}, "49 / 1490", "9", "1 level to level 50"},
+      {50, {}, "50 / 1490", "9", "50 levels to level 100"},
+      {1490, {}, "1490 / 1490", "9", "Every milestone reached"},
+  };
+  int stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finished);
+    for (int stars : c.newStars) PlayerData::SetInt(LevelResults::StarsKey(GameDifficulty::Easy, ++stored), stars);
+    SetFinished(c.finished);
+    OpenLevelList();
+    const auto text = [](const char* name) { return FindGameObject(name)->GetComponent<engine::UIText>()->text; };
+    EXPECT_EQ(text("LevelsDoneText"), c.levels);
+    EXPECT_EQ(text("StarsWonText"), c.stars);
+    EXPECT_EQ(text("MilestoneText"), c.milestone);
+  }
+}
+
+TEST_F(LooksTest, MilestoneLevelsWearTheirMark) {
+  SetFinished(45);
+  engine::RecyclingScrollList* list = OpenLevelList();
+  for (int level : {48, 49, 50, 51, 52}) {
+    engine::GameObject* cell = list->CellForIndex(level - 1);
+    ASSERT_NE(cell, nullptr) << level;
+    EXPECT_EQ(cell->GetComponent<LevelCell>()->parts.milestoneMark->activeSelf(), level == 50) << level;
+  }
+}
+
+// A wide screen shows more columns, a phone upright keeps four.
+TEST_F(LooksTest, TheListTakesMoreColumnsOnAWideScreen) {
+  for (const auto& [w, h, wide] :
+       {std::tuple{540, 960, false}, std::tuple{960, 540, true}, std::tuple{1080, 1920, false}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    driver.reset();
+    driver = std::make_unique<engine::HeadlessDriver>(w, h);
+    engine::UI::Reset();
+    RegisterGameScenes();
+    engine::RecyclingScrollList* list = OpenLevelList();
+    driver->Step(2);
+    EXPECT_EQ(list->layout.columns > 4, wide) << list->layout.columns;
+    // The grid stays inside the screen.
+    EXPECT_LE(list->contentSize().x, list->viewportSize().x);
+  }
 }
 
 }  // namespace

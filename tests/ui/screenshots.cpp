@@ -1,4 +1,4 @@
-// Writes pictures of the menu, the level list, a board, a hint, the
+// Writes pictures of the menu, the level list (fresh, 11 and 137 levels finished), a board, a hint, the
 // level-complete popup, the reward offer and the stuck notice, made headless with the shipped levels and tuning:
 //   ui_screenshots OUTDIR
 // Each picture is checked to show what it is named for; the run fails (exit 1,
@@ -71,10 +71,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argc > 1 ? argv[1] : "screenshots";
   std::filesystem::create_directories(out);
   engine::Prefs::UseInMemoryForTests();
-  PlayerData::SetInt("Easy_Level_Complete", 11);
-  // Finished levels with their best results, so the list shows its stars.
-  const int stars[] = {3, 3, 2, 3, 3, 1, 2, 3, 3, 2, 3};
-  for (int n = 1; n <= 11; ++n) LevelResults::Record(GameDifficulty::Easy, n, 10 + n, stars[n - 1]);
 
   // An optional second argument WxH pictures the screens at that window size.
   int width = 540, height = 960;
@@ -92,12 +88,26 @@ int main(int argc, char** argv) {
         "menu.png: no menu");
   driver.SaveScreenshot((out / "menu.png").string());
 
-  PressObject(driver, "PlayButton");
-  auto* panel = LevelListController::Instance->ListPanel();
-  Check(StepUntil(driver, [panel] { return panel->CurrentState() == PanelState::Show; }),
-        "level-list.png: the level list did not open");
-  driver.Step(5);
-  driver.SaveScreenshot((out / "level-list.png").string());
+  // The level list opened from the menu's play control.
+  const auto openList = [&driver, &out](const std::string& file) {
+    driver.LoadScene(SceneChanger::kMenuScene);
+    driver.Step(10);
+    PressObject(driver, "PlayButton");
+    auto* panel = LevelListController::Instance->ListPanel();
+    Check(StepUntil(driver, [panel] { return panel->CurrentState() == PanelState::Show; }),
+          file + ": the level list did not open");
+    driver.Step(40);  // the glide to the current level
+    driver.SaveScreenshot((out / file).string());
+  };
+  openList("level-list-fresh.png");
+  // Finished levels with their best results, so the list shows its stars: 137
+  // of them (two milestones passed), then the 11 the later pictures play on.
+  const int stars[] = {3, 3, 2, 3, 3, 1, 2, 3, 3, 2, 3};
+  for (int n = 1; n <= 137; ++n) LevelResults::Record(GameDifficulty::Easy, n, 10 + n, stars[(n - 1) % 11]);
+  PlayerData::SetInt("Easy_Level_Complete", 137);
+  openList("level-list-many.png");
+  PlayerData::SetInt("Easy_Level_Complete", 11);
+  openList("level-list.png");
 
   // The loading panel halfway in, on the way to a level.
   decant::LevelToPlay next;

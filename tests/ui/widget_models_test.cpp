@@ -1,6 +1,8 @@
 // The scroll list's grid maths and motion, and the toast queue's timing.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/widgets/ScrollGridModel.h"
 #include "engine/widgets/ToastQueueModel.h"
 
@@ -45,6 +47,52 @@ TEST(ScrollGridLayout, OpeningOffsetClampsAtTheEnd) {
   EXPECT_FLOAT_EQ(g.OffsetForIndex(9, 500), g.MaxOffset(500));
   EXPECT_FLOAT_EQ(Grid(2, 1).MaxOffset(5000), 0);
   EXPECT_EQ(Grid(0, 3).VisibleRange(0, 500), std::make_pair(0, 0));
+}
+
+TEST(ScrollGridLayout, ColumnsFitTheWidthBetweenTheirBounds) {
+  auto g = Grid(100, 4);  // cells 100 wide, 10 apart
+  g.paddingLeft = 20;
+  struct Case {
+    float width;
+    int columns;
+  };
+  // n columns need 40 + 110 n - 10 units.
+  for (const Case& c : {Case{300, 4}, Case{470, 4}, Case{580, 5}, Case{579, 4}, Case{1140, 10}, Case{3000, 12}}) {
+    EXPECT_EQ(g.FitColumns(c.width, 4, 12), c.columns) << c.width;
+  }
+  EXPECT_EQ(g.FitColumns(3000, 4, 0), 4) << "no upper bound above the lower one: the lower one holds";
+}
+
+TEST(ScrollMotion, AGlideEasesToItsTargetAndAPressStopsIt) {
+  engine::ScrollMotion m;
+  m.SetBounds(1000);
+  m.SetOffset(100);
+  m.GlideTo(700, 0.5f);
+  EXPECT_TRUE(m.moving());
+  float last = m.offset();
+  std::vector<float> steps;
+  for (int i = 0; i < 30; ++i) {
+    m.Step(1 / 60.f);
+    steps.push_back(m.offset() - last);
+    last = m.offset();
+  }
+  EXPECT_FLOAT_EQ(m.offset(), 700);
+  EXPECT_FALSE(m.moving());
+  EXPECT_GT(steps.front(), steps[25]) << "fast at first, settling gently";
+  for (float step : steps) EXPECT_GE(step, 0.0f);
+  // A target past the end glides to the end; a press on the way stops it there.
+  m.GlideTo(5000, 0.5f);
+  m.Step(0.1f);
+  const float caught = m.offset();
+  EXPECT_GT(caught, 700);
+  m.BeginDrag(300);
+  EXPECT_TRUE(m.pressStoppedCoast()) << "the press only stops the list";
+  m.EndDrag();
+  m.Step(0.5f);
+  EXPECT_FLOAT_EQ(m.offset(), caught);
+  m.GlideTo(5000, 0.5f);
+  m.Step(1.0f);
+  EXPECT_FLOAT_EQ(m.offset(), 1000);
 }
 
 TEST(ScrollMotion, TapDragInertiaAndWheel) {
