@@ -73,6 +73,8 @@ TEST(Level, BadFilesAreErrorsNamingTheLevelAndTheFault) {
       {"{\"no\":1,\"map\":[]} x", "not valid JSON"},
       {R"({"no":1,"map":[{]})", "not valid JSON"},  // an entry cut off where its list closes
       {R"({"no":1,"map":[{"values"]})", "not valid JSON"},
+      {R"({"no":1,"map":[],"x":{"a":1,})", "not valid JSON (expected a member name"},
+      {R"({"no":1,"map":[],"x":"\u0041)", "not valid JSON (unterminated string"},
       {R"({"no":1,"map":[] )", "not valid JSON (unterminated object"},
       {R"({"no":1,"map":[{} )", "not valid JSON (unterminated array"},
       {"[1,2]", "not a JSON object"},
