@@ -166,6 +166,7 @@ TEST(LevelCipher, PartialLastWordIsZeroFilledBeforeTheCheck) {
     found = true;
     const Bytes trimmed(cipher.begin(), cipher.end() - 1);
     EXPECT_EQ(LevelCipher::Decrypt(trimmed, key), plain);
+    EXPECT_EQ(LevelCipher::DecryptBase64String(Base64Encode(trimmed), key), plain);
   }
   EXPECT_TRUE(found);
   // A partial single word is the length word itself.
