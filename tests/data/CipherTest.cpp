@@ -248,6 +248,9 @@ TEST(Utf8, ReplacesEachIllFormedSubpart) {
   for (const auto& [in, expected] : cases) {
     EXPECT_EQ(SanitizeUtf8(in), expected) << in;
   }
+  // A text cut inside a sequence ends there, whatever bytes lie past its end.
+  const std::string whole = "ab\xE2\x82\xAC";
+  EXPECT_EQ(SanitizeUtf8(std::string_view(whole).substr(0, 4)), "ab\xEF\xBF\xBD");
 }
 
 }  // namespace
