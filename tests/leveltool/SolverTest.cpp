@@ -96,6 +96,8 @@ TEST(Solver, MatchesBreadthFirstSearchOnSmallBoards) {
   for (const BoardState& level : boards) {
     const int expected = BreadthFirstShortest(level);
     const solver::Result result = solver::Solve(level);
+    // The level tool's bound, from the public counts, is the search's own.
+    EXPECT_EQ(solver::CountRuns(level) - solver::CountColours(level), result.stats.lowerBound);
     if (expected < 0) {
       ++unsolvable;
       EXPECT_FALSE(result.solved);
