@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -596,6 +597,33 @@ bool PrefsStore::HasKey(std::string_view key) const {
   return rc == SQLITE_ROW;
 }
 
+PrefsStore::IntRows PrefsStore::IntsWithPrefix(std::string_view prefix) const {
+  // The keys from `prefix` up to the first text that no longer starts with it:
+  // the prefix with its last byte below 0xFF raised by one (no upper end when
+  // every byte is 0xFF, or the prefix is empty).
+  std::string end(prefix);
+  while (!end.empty() && static_cast<unsigned char>(end.back()) == 0xFF) end.pop_back();
+  if (!end.empty()) end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
+  const char* sql = end.empty() ? "SELECT key, value FROM prefs WHERE key >= ?1 ORDER BY key"
+                                : "SELECT key, value FROM prefs WHERE key >= ?1 AND key < ?2 ORDER BY key";
+  const std::lock_guard lock(mutex_);
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) != SQLITE_OK) Fail("cannot be read", prefix);
+  sqlite3_bind_text(query, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+  if (!end.empty()) sqlite3_bind_text(query, 2, end.data(), static_cast<int>(end.size()), SQLITE_STATIC);
+  IntRows rows;
+  int rc;
+  while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+    if (sqlite3_column_type(query, 1) != SQLITE_INTEGER) continue;
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    rows.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(query, 0))),
+                      sqlite3_column_int(query, 1));
+  }
+  sqlite3_finalize(query);
+  if (rc != SQLITE_DONE) Fail("cannot be read", prefix);
+  return rows;
+}
+
 void PrefsStore::DeleteAll() {
   const std::lock_guard lock(mutex_);
   Write(clear_, {});
@@ -617,6 +645,8 @@ Unsaved& U() {
   static Unsaved u;
   return u;
 }
+
+std::atomic<std::uint64_t> g_writeSerial{0};
 
 // The kept value of a key, or null.
 const PrefsStore::Change* FindKept(std::string_view key) {
@@ -660,6 +690,7 @@ bool FlushLocked(PrefsStore& store) {
 
 void WriteOrKeep(PrefsStore::Change change) {
   PrefsStore& store = Prefs::Store();
+  ++g_writeSerial;
   bool firstFailure = false;
   {
     const std::lock_guard lock(U().mutex);
@@ -727,8 +758,35 @@ bool Prefs::HasKey(std::string_view key) {
 void Prefs::DeleteAll() {
   PrefsStore& store = Store();
   const std::lock_guard lock(U().mutex);
+  ++g_writeSerial;
   U().writes.clear();
   store.DeleteAll();
+}
+
+PrefsStore::IntRows Prefs::IntsWithPrefix(std::string_view prefix) {
+  PrefsStore& store = Store();
+  PrefsStore::IntRows rows = store.IntsWithPrefix(prefix);
+  const std::lock_guard lock(U().mutex);
+  for (const PrefsStore::Change& kept : U().writes) {
+    if (!kept.key.starts_with(prefix)) continue;
+    // The kept value stands in for the stored one: a kept text hides a stored integer.
+    const auto at = std::lower_bound(rows.begin(), rows.end(), kept.key,
+                                     [](const auto& row, const std::string& key) { return row.first < key; });
+    const bool stored = at != rows.end() && at->first == kept.key;
+    const auto* number = std::get_if<std::int32_t>(&kept.value);
+    if (number && stored) {
+      at->second = *number;
+    } else if (number) {
+      rows.emplace(at, kept.key, *number);
+    } else if (stored) {
+      rows.erase(at);
+    }
+  }
+  return rows;
+}
+
+std::uint64_t Prefs::WriteSerial() {
+  return g_writeSerial.load();
 }
 
 void Prefs::SetNoticeHandler(NoticeHandler handler) {
@@ -769,6 +827,7 @@ void Prefs::Open(const std::filesystem::path& dataDir) {
 void Prefs::OpenFile(const std::filesystem::path& file) {
   std::unique_ptr<PrefsStore> store = PrefsStore::OpenFile(file);
   DefaultStore() = std::move(store);
+  ++g_writeSerial;
   const std::lock_guard lock(U().mutex);
   U().writes.clear();
   U().memoryOnly = false;
@@ -776,6 +835,7 @@ void Prefs::OpenFile(const std::filesystem::path& file) {
 
 void Prefs::UseInMemoryForTests() {
   DefaultStore() = PrefsStore::OpenInMemory();
+  ++g_writeSerial;
   const std::lock_guard lock(U().mutex);
   U().writes.clear();
   U().memoryOnly = false;
@@ -793,6 +853,7 @@ void Prefs::Close() {
     U().memoryOnly = false;
   }
   DefaultStore().reset();
+  ++g_writeSerial;
 }
 
 PrefsStore& Prefs::Store() {
@@ -807,6 +868,7 @@ PrefsStore& Prefs::Store() {
     // starts with what a read-only store still holds.
     Log::Error(std::string(e.what()) + "; playing on without saving progress");
     store = dir ? PrefsStore::OpenInMemoryCopyOf(*dir / kFileName) : PrefsStore::OpenInMemory();
+    ++g_writeSerial;
     {
       const std::lock_guard lock(U().mutex);
       U().memoryOnly = true;

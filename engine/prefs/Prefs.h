@@ -67,6 +67,10 @@ class PrefsStore {
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
   bool HasKey(std::string_view key) const;
+  // Every key starting with `prefix` that holds an integer, with its value, in
+  // key order (byte by byte), read in one query.
+  using IntRows = std::vector<std::pair<std::string, std::int32_t>>;
+  IntRows IntsWithPrefix(std::string_view prefix) const;
   void DeleteAll();
 
   // Empty for an in-memory store.
@@ -123,6 +127,12 @@ class Prefs {
   static std::string GetString(std::string_view key, std::string_view defaultValue = "");
   static bool HasKey(std::string_view key);
   static void DeleteAll();
+  // The integers under keys starting with `prefix` (see PrefsStore::IntsWithPrefix),
+  // writes still kept in memory included.
+  static PrefsStore::IntRows IntsWithPrefix(std::string_view prefix);
+  // Goes up with every write and whenever another store takes over, so a caller
+  // can keep what it read until this changes.
+  static std::uint64_t WriteSerial();
 
   // Opens "prefs.sqlite" in the given data folder (created when missing).
   // Throws PrefsError; the lazy default store falls back to memory instead.

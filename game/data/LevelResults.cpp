@@ -1,9 +1,11 @@
 #include "game/data/LevelResults.h"
 
+#include <charconv>
 #include <mutex>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "game/data/LevelManifest.h"
 #include "game/data/LevelStore.h"
@@ -73,10 +75,45 @@ LevelResult LevelResults::Get(GameDifficulty difficulty, std::int32_t no) {
   return {PlayerData::GetInt(BestMovesKey(difficulty, no), 0), PlayerData::GetInt(StarsKey(difficulty, no), 0)};
 }
 
+const std::vector<LevelResult>& LevelResults::All(GameDifficulty difficulty) {
+  struct Table {
+    GameDifficulty difficulty{};
+    std::uint64_t serial = 0;
+    bool read = false;
+    std::vector<LevelResult> results;
+  };
+  static Table table;
+  const std::uint64_t serial = engine::Prefs::WriteSerial();
+  if (table.read && table.difficulty == difficulty && table.serial == serial) return table.results;
+  table.results.assign(static_cast<std::size_t>(LevelStore::kLevelCount) + 1, LevelResult{});
+  // "{difficulty}_Level_{n}_BestMoves" and "..._Stars"; other keys under the
+  // prefix (the progress key) do not parse as a level's and are passed over.
+  const std::string prefix = std::string(GameDifficultyName(difficulty)) + "_Level_";
+  for (const auto& [key, value] : engine::Prefs::IntsWithPrefix(prefix)) {
+    const std::string_view rest = std::string_view(key).substr(prefix.size());
+    std::int32_t no = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), no);
+    if (error != std::errc() || end == rest.data() || rest.front() == '0' || no < 1 || no > LevelStore::kLevelCount)
+      continue;
+    const std::string_view field(end, static_cast<std::size_t>(rest.data() + rest.size() - end));
+    LevelResult& result = table.results[static_cast<std::size_t>(no)];
+    if (field == "_BestMoves") {
+      result.bestMoves = value;
+    } else if (field == "_Stars") {
+      result.stars = value;
+    }
+  }
+  table.difficulty = difficulty;
+  table.serial = serial;
+  table.read = true;
+  return table.results;
+}
+
 std::int32_t LevelResults::StarsWon(GameDifficulty difficulty, std::int32_t levels) {
+  const std::vector<LevelResult>& all = All(difficulty);
   std::int32_t total = 0;
-  for (std::int32_t no = 1; no <= levels; ++no) {
-    const std::int32_t stars = PlayerData::GetInt(StarsKey(difficulty, no), 0);
+  for (std::int32_t no = 1; no <= levels && static_cast<std::size_t>(no) < all.size(); ++no) {
+    const std::int32_t stars = all[static_cast<std::size_t>(no)].stars;
     if (stars > 0 && stars <= 3) total += stars;
   }
   return total;

@@ -37,6 +37,10 @@ class LevelResults {
   // The stars of levels 1..`levels` together (each level's best; a stored
   // value outside 0..3 counts as none).
   static std::int32_t StarsWon(GameDifficulty difficulty, std::int32_t levels);
+  // Every level's result at once, indexed by level number (index 0 and levels
+  // with none stored hold zeros), read from the store in one query. The table
+  // is kept until the store is written, so a list of all levels costs one read.
+  static const std::vector<LevelResult>& All(GameDifficulty difficulty);
   // Keeps the better of the stored result and this win (fewer moves wins; the
   // stars follow the moves). Returns the result now stored.
   static LevelResult Record(GameDifficulty difficulty, std::int32_t no, std::int32_t moves, std::int32_t stars);

@@ -50,7 +50,9 @@ void LevelCell::ScrollCellIndex(int idx) {
   if (parts.text != nullptr) parts.text->text = std::to_string(idx + 1);
   if (parts.milestoneMark != nullptr)
     parts.milestoneMark->SetActive(ui_rules::IsMilestone(idx + 1, parts.milestoneEvery));
-  const int stars = looks.finished ? LevelResults::Get(PlayerData::levelToPlay.difficulty, idx + 1).stars : 0;
+  const int stars = looks.finished
+                        ? LevelResults::All(PlayerData::levelToPlay.difficulty)[static_cast<std::size_t>(idx) + 1].stars
+                        : 0;
   for (std::size_t i = 0; i < parts.stars.size(); ++i) {
     parts.stars[i]->gameObject()->SetActive(looks.finished);
     parts.stars[i]->color = static_cast<int>(i) < stars ? parts.starLit : parts.starDim;

@@ -191,6 +191,33 @@ TEST_F(LevelStoreTest, OutOfRangeProgressReadsAsTheNearestCount) {
   EXPECT_EQ(Progress(), 1);
 }
 
+// The whole table answers as a read per level would, and follows every write.
+TEST_F(LevelStoreTest, AllResultsAtOnceMatchEachLevelsOwn) {
+  LevelResults::Record(GameDifficulty::Easy, 1, 9, 2);
+  LevelResults::Record(GameDifficulty::Easy, 1490, 40, 3);
+  LevelResults::Record(GameDifficulty::Normal, 2, 5, 1);
+  SetProgress(1490);
+  // Keys that are no level's result, or a level beyond the pack's.
+  for (const char* key : {"Easy_Level_05_Stars", "Easy_Level_1491_Stars", "Easy_Level_0_Stars", "Easy_Level_3_Star"})
+    engine::Prefs::SetInt(key, 3);
+  const auto check = [](GameDifficulty d) {
+    const std::vector<LevelResult>& all = LevelResults::All(d);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(LevelStore::kLevelCount) + 1);
+    for (int no = 1; no <= LevelStore::kLevelCount; ++no) {
+      const LevelResult one = LevelResults::Get(d, no);
+      EXPECT_EQ(all[no].bestMoves, one.bestMoves) << no;
+      EXPECT_EQ(all[no].stars, one.stars) << no;
+    }
+  };
+  check(GameDifficulty::Easy);
+  check(GameDifficulty::Normal);
+  EXPECT_EQ(LevelResults::All(GameDifficulty::Easy)[1].stars, 2);
+  LevelResults::Record(GameDifficulty::Easy, 1, 7, 3);  // a better win after the table was read
+  EXPECT_EQ(LevelResults::All(GameDifficulty::Easy)[1].stars, 3);
+  engine::Prefs::UseInMemoryForTests();  // another store
+  EXPECT_EQ(LevelResults::All(GameDifficulty::Easy)[1490].stars, 0);
+}
+
 // The game reads the pars with the level tool's manifest reader: the file the
 // tool writes gives every par, and a file the tool would refuse gives none,
 // with one line naming it.

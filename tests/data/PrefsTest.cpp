@@ -66,6 +66,26 @@ void WriteProgress(const std::filesystem::path& file) {
   store->SetString("ad_time", "1.5");
 }
 
+// Only keys that start with the prefix, byte for byte, and only integers.
+TEST(PrefsStore, ReadsTheIntegersUnderAPrefixInOneGo) {
+  auto store = PrefsStore::OpenInMemory();
+  store->SetInt("Easy_Level_", 1);  // the prefix itself
+  store->SetInt("Easy_Level_9_Stars", 2);
+  store->SetInt("Easy_Level_10_Stars", 3);
+  store->SetString("Easy_Level_2_Stars", "3");  // a text is passed over
+  store->SetInt("Easy_Level`", 4);              // the first key beyond the prefix
+  store->SetInt("Easy_Level", 5);               // shorter: before it
+  store->SetInt("Normal_Level_1_Stars", 6);
+  store->SetInt("\xFF\xFF", 7);
+  store->SetInt("\xFF\xFFz", 8);
+  using Rows = PrefsStore::IntRows;
+  EXPECT_EQ(store->IntsWithPrefix("Easy_Level_"),
+            (Rows{{"Easy_Level_", 1}, {"Easy_Level_10_Stars", 3}, {"Easy_Level_9_Stars", 2}}));
+  EXPECT_EQ(store->IntsWithPrefix("Hard_"), Rows{});
+  EXPECT_EQ(store->IntsWithPrefix("\xFF\xFF"), (Rows{{"\xFF\xFF", 7}, {"\xFF\xFFz", 8}}));  // no upper end
+  EXPECT_EQ(store->IntsWithPrefix("").size(), 8u);
+}
+
 TEST(PrefsStore, PersistsInItsFile) {
   TempDir dir;
   const auto file = dir.path() / "prefs.sqlite";
@@ -375,6 +395,31 @@ TEST(Prefs, WritesThatStorageRefusesAreKeptAndSavedWhenThereIsRoom) {
   EXPECT_EQ(store->GetInt("Easy_Level_Complete"), 11);
   EXPECT_EQ(store->GetString("note"), "kept");
   EXPECT_EQ(store->GetInt("playtimes"), 4);
+}
+
+// The process-wide store answers with what the game wrote, kept writes included.
+TEST(Prefs, APrefixReadSeesWritesKeptInMemory) {
+  TempDir dir;
+  const int result = InChild([&] {
+    Prefs::Open(dir.path());
+    Prefs::SetInt("Easy_Level_1_Stars", 1);
+    Prefs::SetInt("Easy_Level_2_Stars", 2);
+    Prefs::SetInt("Easy_Level_3_Stars", 3);
+    const auto before = Prefs::WriteSerial();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Prefs::SetInt("Easy_Level_2_Stars", 20);      // replaces a stored one
+    Prefs::SetString("Easy_Level_3_Stars", "x");  // hides a stored one
+    Prefs::SetInt("Easy_Level_0_Stars", 5);       // new
+    if (!Prefs::HasUnsavedWrites()) return 2;
+    if (Prefs::WriteSerial() == before) return 3;
+    const PrefsStore::IntRows want{{"Easy_Level_0_Stars", 5}, {"Easy_Level_1_Stars", 1}, {"Easy_Level_2_Stars", 20}};
+    return Prefs::IntsWithPrefix("Easy_Level_") == want ? 0 : 4;
+  });
+  EXPECT_EQ(result, 0);
 }
 
 // A data folder the store cannot live in: the game plays on from memory, and
