@@ -1,6 +1,8 @@
 #include "game/board/BoardScene.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -380,6 +382,31 @@ const std::vector<engine::Color>& ShippedLiquidColors() {
 void PlayRefusalSound() {
   static const engine::AudioClip clip = ClipOrNone(Shipped().tuning.clips.soundRefuse);
   PlayBoardSound(clip, kRefusalVolume);
+}
+
+bool PrepareBoardStep(std::size_t step) {
+  if (step == 0) {
+    (void)Shipped();
+    (void)LoadSymbolTable();
+    return true;
+  }
+  const BoardTuning& t = Shipped().tuning;
+  const std::string* const sprites[] = {&t.tube.glassSprite,    &t.tube.shadowSprite, &t.tube.streamSprite,
+                                        &t.tube.liftGlowSprite, &t.layer.bodySprite,  &t.layer.floorSprite,
+                                        &t.cap.capSprite,       &t.cap.sparkleSprite};
+  const std::string* const clips[] = {&t.clips.soundLift,   &t.clips.soundDrop, &t.clips.soundPour,
+                                      &t.clips.soundRefuse, &t.clips.winClip,   &t.clips.soundComplete};
+  std::size_t i = step - 1;
+  if (i < std::size(sprites)) {
+    if (!sprites[i]->empty()) (void)SpriteOrSquare(*sprites[i]).texture().image();
+    return true;
+  }
+  i -= std::size(sprites);
+  if (i < std::size(clips)) {
+    (void)ClipOrNone(*clips[i]);
+    return true;
+  }
+  return false;
 }
 
 Board* BuildBoard(const std::optional<BoardTuning>& given) {

@@ -3,6 +3,7 @@
 // holder and the board controller with its tube template and tuning. The game
 // scene calls BuildBoard() and adds its own panels around it.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ const std::vector<engine::Color>& ShippedLiquidColors();
 // Plays the refusal sound of the shipped board tuning (a tap the game will not
 // take), when sound is on.
 void PlayRefusalSound();
+
+// Reads the shipped tuning and makes the pictures and sounds the board scene
+// uses (pixels drawn or decoded, sounds decoded), one piece per call: a scene
+// builder's first build then costs only the building. Returns false once every
+// piece is made.
+bool PrepareBoardStep(std::size_t step);
 
 // Templates of one liquid layer and of one tube, built from the tuning.
 engine::Prefab MakeLayerPrefab(const BoardTuning& tuning, std::vector<engine::Color> colors);

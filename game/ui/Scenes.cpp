@@ -28,6 +28,7 @@
 #include "game/ui/LevelComplete.h"
 #include "game/ui/Effects.h"
 #include "game/ui/SceneChanger.h"
+#include "game/ui/SceneWarmer.h"
 #include "game/ui/SettingSwitch.h"
 #include "game/ui/GameHud.h"
 #include "game/ui/LevelStoreComponent.h"
@@ -235,6 +236,7 @@ void BuildPersistentObjects() {
   if (PopupHolder::Instance() != holder) return;  // a later copy: it removes itself
   holderObj->AddComponent<ui_kit::IconWarmer>();
   PlayTapOnEveryButton();
+  holderObj->AddComponent<SceneWarmer>();
   holder->_pausePanel = BuildPausePopup(holderObj);
   holder->_ratePrompt = BuildRatePopup(holderObj);
   holder->_loadingPanel = BuildLoadingPanel(holderObj);
