@@ -37,6 +37,11 @@ class Engine {
   /// Routines, per-frame waits, delayed calls, a scene request, pending Start calls or
   /// pending destruction exist: the app loop must keep ticking even without input.
   static bool HasPendingWork();
+  /// Game seconds until the engine next has something to do without input: 0 when
+  /// a frame must run now (a scene request, a Start, a per-frame routine or wait,
+  /// a posted call, pending destruction), the time to the first routine waiting on
+  /// seconds or delayed call when only those wait, infinity when nothing does.
+  static double SecondsUntilWork();
 
   /// True while Tick runs.
   static bool inFrame();

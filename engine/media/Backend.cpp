@@ -34,8 +34,9 @@ bool FrameStepper::Step(RenderContext& ctx, float dt) {
   return lastDrew_;
 }
 
-bool FrameStepper::CanSleep() const {
-  return !lastDrew_ && !Engine::HasPendingWork() && !Animator::AnyPlaying() && !Input::GetMouseButton(0);
+double FrameStepper::SleepSeconds() const {
+  if (lastDrew_ || Animator::AnyPlaying() || Input::GetMouseButton(0)) return 0.0;
+  return Engine::SecondsUntilWork();
 }
 
 std::optional<Image> FrameStepper::TakeCapture() {

@@ -29,11 +29,14 @@ class FrameStepper {
   void ForceRedraw() { force_ = true; }
   /// Frames drawn so far.
   int drawCount() const { return draws_; }
-  /// Nothing will change until some input arrives: the last step drew
-  /// nothing new, the engine has no routine, wait, delayed call or scene load
-  /// pending, no animator moves and the pointer is not held. The window loop
-  /// then sleeps until an event comes.
-  bool CanSleep() const;
+  /// How long nothing will change without input, in seconds: 0 when the last
+  /// step drew, an animator moves, the pointer is held or the engine has work
+  /// for the next frame; else the time to the engine's first timed routine or
+  /// delayed call (infinity when there is none). The window loop sleeps that
+  /// long or until an event comes.
+  double SleepSeconds() const;
+  /// SleepSeconds() > 0.
+  bool CanSleep() const { return SleepSeconds() > 0.0; }
   /// After the next drawing step, keep a copy of its pixels (read before present).
   void CaptureNext() { capture_ = true; }
   std::optional<Image> TakeCapture();

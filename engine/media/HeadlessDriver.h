@@ -52,6 +52,8 @@ class HeadlessDriver {
   int drawCount() const { return stepper_.drawCount(); }
   /// The window loop would sleep after the last frame (see FrameStepper::CanSleep).
   bool wouldSleep() const { return stepper_.CanSleep(); }
+  /// How long it would sleep (see FrameStepper::SleepSeconds).
+  double sleepSeconds() const { return stepper_.SleepSeconds(); }
   int width() const { return backend_->width(); }
   int height() const { return backend_->height(); }
   /// The context the frames are drawn by (to switch smooth drawing off, say).

@@ -1,5 +1,6 @@
 #include "engine/media/PlatformFrames.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Time.h"
@@ -11,7 +12,12 @@ PlatformFrames::PlatformFrames(std::function<void()> save) : save_(std::move(sav
 
 bool PlatformFrames::Frame(RenderContext& ctx, double now) {
   if (hidden_) return false;
-  if (started_ && !woken_ && stepper_.CanSleep() && now - last_ < kIdleWakeSeconds) {
+  // Asleep while nothing moves, until the engine's next timed routine or delayed
+  // call is due (or a while has passed).
+  // (The slack keeps a display frame that lands on the due time, give or take
+  // rounding, from being skipped.)
+  constexpr double kSlack = 1e-6;
+  if (started_ && !woken_ && now - last_ + kSlack < std::min(kIdleWakeSeconds, stepper_.SleepSeconds())) {
     ++framesSkipped_;
     return false;
   }

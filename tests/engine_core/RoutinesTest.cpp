@@ -1,6 +1,7 @@
 // Routines, tweens, per-frame waits and delayed calls, at a fixed 60 fps step.
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -166,6 +167,39 @@ TEST_F(Routines, WaitSecondsAndWaitUntil) {
   *raw = true;
   Frames(2);
   EXPECT_TRUE(watch.expired()) << "the met condition is still kept";
+}
+
+// The app loop sleeps for SecondsUntilWork(): routines waiting on time and
+// delayed calls still run on time, and anything asked every frame keeps it awake.
+TEST_F(Routines, AnEngineAsleepUntilItsNextTimedWorkWakesOnTime) {
+  Frames(1);
+  EXPECT_EQ(Engine::SecondsUntilWork(), std::numeric_limits<double>::infinity());
+  const double start = Time::timeAsDouble();
+  std::vector<double> woke;
+  host->StartRoutine([](std::vector<double>& w) -> Routine {
+    co_await WaitSeconds{0.3f};
+    w.push_back(Time::timeAsDouble());
+    co_await WaitSeconds{0.2f};
+    w.push_back(Time::timeAsDouble());
+  }(woke));
+  host->Invoke([&woke] { woke.push_back(Time::timeAsDouble()); }, 0.4f);
+  EXPECT_NEAR(Engine::SecondsUntilWork(), 0.3, 1e-6);
+  Time::SetFixedStep(0.0f);
+  for (int i = 0; i < 3; ++i) Engine::Tick(static_cast<float>(Engine::SecondsUntilWork()));
+  ASSERT_EQ(woke.size(), 3u);
+  EXPECT_NEAR(woke[0] - start, 0.3, 1e-6);
+  EXPECT_NEAR(woke[1] - start, 0.4, 1e-6);
+  EXPECT_NEAR(woke[2] - start, 0.5, 1e-6);
+  EXPECT_EQ(Engine::SecondsUntilWork(), std::numeric_limits<double>::infinity());
+
+  bool flag = false;
+  host->StartRoutine([](bool& f) -> Routine { co_await WaitUntil{[&f] { return f; }}; }(flag));
+  EXPECT_EQ(Engine::SecondsUntilWork(), 0.0) << "a condition is asked every frame";
+  flag = true;
+  Frames(1);
+  WaitForCondition(
+      *host->gameObject(), [] { return false; }, [] {});
+  EXPECT_EQ(Engine::SecondsUntilWork(), 0.0);
 }
 
 TEST_F(Routines, StoppingDeactivatingAndDestroyingEndRoutines) {

@@ -18,17 +18,25 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Sets `done` after `seconds` of game time.
+// Sets `done` after `seconds` of game time, at the game time it woke; a busy one
+// does something every frame until then.
 class Timer : public Component {
  public:
   float seconds = 0.5f;
+  bool busy = true;
   bool done = false;
+  double doneAt = 0.0;
   void Start() override { StartRoutine(Run()); }
 
  private:
   Routine Run() {
-    co_await WaitSeconds{seconds};
+    if (busy) {
+      while (Time::timeAsDouble() + 1e-9 < seconds) co_await NextFrame{};
+    } else {
+      co_await WaitSeconds{seconds};
+    }
     done = true;
+    doneAt = Time::timeAsDouble();
   }
 };
 
@@ -76,6 +84,19 @@ TEST_F(PlatformFramesFixture, BusyFramesRunEveryDisplayFrame) {
   Run(loop, 0.0, 0.5);
   EXPECT_EQ(loop.framesSkipped(), 0);
   EXPECT_NEAR(Time::timeAsDouble(), 0.5, 2 * kFrame);
+}
+
+// A routine that only waits on time lets the loop sleep, and still wakes on the
+// first display frame at or after its time.
+TEST_F(PlatformFramesFixture, AWaitOnTimeSleepsAndWakesOnTime) {
+  auto* timer = CreateGameObject("timer")->AddComponent<Timer>();
+  timer->seconds = 0.4f;
+  timer->busy = false;
+  PlatformFrames loop;
+  Run(loop, 0.0, 0.45);
+  EXPECT_TRUE(timer->done);
+  EXPECT_NEAR(timer->doneAt, kFrame + 0.4, 1e-4);  // it began in the first frame
+  EXPECT_GE(loop.framesSkipped(), 20);
 }
 
 TEST_F(PlatformFramesFixture, TheBackgroundStopsGameTimeHoldsSoundAndSavesOnce) {

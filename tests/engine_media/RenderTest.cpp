@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -439,11 +440,17 @@ TEST(IdleFrames, TheLoopSleepsOnlyWhenNothingIsPending) {
   EXPECT_TRUE(d.wouldSleep());
 
   auto* c = obj->GetComponent<SpriteRenderer>();
-  c->Invoke([] {}, 0.5f);  // a delayed call keeps the loop running until it is done
+  bool called = false;
+  c->Invoke([&called] { called = true; }, 0.5f);  // the loop sleeps until a delayed call is due
   d.Step();
-  EXPECT_FALSE(d.wouldSleep());
-  d.Step(31);
   EXPECT_TRUE(d.wouldSleep());
+  EXPECT_NEAR(d.sleepSeconds(), 0.5 - 1.0 / 60.0, 1e-4);
+  d.Step(28);
+  EXPECT_FALSE(called);
+  EXPECT_NEAR(d.sleepSeconds(), 1.0 / 60.0, 1e-4);
+  d.Step();
+  EXPECT_TRUE(called);
+  EXPECT_EQ(d.sleepSeconds(), std::numeric_limits<double>::infinity());
 
   auto* anim = obj->AddComponent<Animator>();
   anim->AddState("Pulse", AnimationClip::FromJson(R"({"length": 0.2, "scale": [[0, 1], [0.2, 1]]})"));

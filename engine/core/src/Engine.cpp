@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/Input.h"
@@ -889,6 +890,32 @@ bool Engine::HasPendingWork() {
     if (c->isActiveAndEnabled()) return true;
   }
   return false;
+}
+
+double Engine::SecondsUntilWork() {
+  auto& s = S();
+  if (s.scenePending || !s.destroyObjects.empty() || !s.destroyComponents.empty()) return 0.0;
+  {
+    std::lock_guard<std::mutex> lock(s.postedMutex);
+    if (!s.posted.empty()) return 0.0;
+  }
+  for (Component* c : s.pendingStart) {
+    if (c->isActiveAndEnabled()) return 0.0;
+  }
+  for (const auto& w : s.waits) {
+    if (!w.dead) return 0.0;  // its condition is asked every frame
+  }
+  const double now = s.time.time;
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& r : s.routines) {
+    if (r->dead) continue;
+    if (r->wait != detail::WaitKind::Seconds) return 0.0;
+    next = std::min(next, r->resumeAt - now);
+  }
+  for (const auto& inv : s.invokes) {
+    if (!inv.dead) next = std::min(next, inv.due - now);
+  }
+  return std::max(next, 0.0);
 }
 
 bool Engine::inFrame() {

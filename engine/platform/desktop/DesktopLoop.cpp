@@ -3,7 +3,9 @@
 // nothing happens.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -50,20 +52,25 @@ int RunWindowed(App& app) {
   const bool waitsForEvents = videoName != "dummy" && videoName != "offscreen";
   while (!backend.quitRequested() && !(App::TerminationRequested() || Application::isQuitRequested())) {
     const bool lastFrame = options.frames > 0 && app.framesRun_ + 1 >= options.frames;
-    const bool idle = stepper.CanSleep() && options.frames <= 0;
+    // Nothing moves: sleep until something happens, the engine's next timed
+    // routine or delayed call is due, or a while has passed.
+    const double sleepSeconds = options.frames <= 0 ? stepper.SleepSeconds() : 0.0;
+    const bool idle = sleepSeconds > 0.0;
+    const Uint32 sleepMs =
+        idle ? static_cast<Uint32>(std::ceil(std::min(sleepSeconds * 1000.0, static_cast<double>(kIdleWakeMs)))) : 0;
     SDL_Event e;
     if (idle && !waitsForEvents) {
       // A driver with no event wait of its own (dummy, offscreen) would make
-      // SDL poll every millisecond: look for events a frame apart instead,
-      // for as long as the window's idle wait.
-      for (Uint32 slept = 0; slept < kIdleWakeMs; slept += kIdlePollMs) {
+      // SDL poll every millisecond: look for events a frame apart instead.
+      for (Uint32 slept = 0; slept < sleepMs;) {
         SDL_PumpEvents();
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) break;
-        SDL_Delay(kIdlePollMs);
+        const Uint32 step = std::min(kIdlePollMs, sleepMs - slept);
+        SDL_Delay(step);
+        slept += step;
       }
     } else if (idle) {
-      // Nothing moves: sleep until something happens (or a while has passed).
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(kIdleWakeMs))) {
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(sleepMs))) {
         if (backend.Handle(e)) stepper.ForceRedraw();
       }
     } else {
