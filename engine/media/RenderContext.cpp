@@ -479,6 +479,25 @@ void RenderContext::RendererSubmit(const DrawList& list) {
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
   using Kind = DrawList::Command::Kind;
+  drawCalls_ = 0;
+  // Smooth drawing gathers consecutive shapes and pictures of one texture into
+  // one geometry call: the same triangles in the same order, so the same pixels.
+  SDL_Texture* batchTexture = nullptr;
+  featherVertices_.clear();
+  featherIndices_.clear();
+  const auto flush = [&] {
+    if (!featherIndices_.empty()) {
+      SDL_RenderGeometry(renderer_, batchTexture, featherVertices_.data(), static_cast<int>(featherVertices_.size()),
+                         featherIndices_.data(), static_cast<int>(featherIndices_.size()));
+      ++drawCalls_;
+    }
+    featherVertices_.clear();
+    featherIndices_.clear();
+  };
+  const auto batchWith = [&](SDL_Texture* tex) {
+    if (tex != batchTexture) flush();
+    batchTexture = tex;
+  };
   for (const auto& c : list.commands()) {
     switch (c.kind) {
       case Kind::Triangles:
@@ -486,8 +505,7 @@ void RenderContext::RendererSubmit(const DrawList& list) {
         if (c.indexCount == 0) break;
         if (smooth_) {
           // Feathered edges, as the rasterizer's coverage gives them.
-          featherVertices_.clear();
-          featherIndices_.clear();
+          batchWith(TextureFor(c.texture));
           if (c.kind == Kind::Polygon) {
             detail::AppendFeathered(&verts[static_cast<std::size_t>(c.firstVertex)], c.vertexCount, ~0u,
                                     featherVertices_, featherIndices_);
@@ -497,31 +515,51 @@ void RenderContext::RendererSubmit(const DrawList& list) {
               detail::AppendFeathered(&verts[first], 4, list.edges()[first], featherVertices_, featherIndices_);
             }
           }
-          if (!featherIndices_.empty()) {
-            SDL_RenderGeometry(renderer_, TextureFor(c.texture), featherVertices_.data(),
-                               static_cast<int>(featherVertices_.size()), featherIndices_.data(),
-                               static_cast<int>(featherIndices_.size()));
-          }
           break;
         }
+        flush();
         SDL_RenderGeometry(renderer_, TextureFor(c.texture), verts.data(), static_cast<int>(verts.size()),
                            idx.data() + c.firstIndex, c.indexCount);
+        ++drawCalls_;
         break;
       case Kind::Fill:
+        flush();
         SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(renderer_, &c.dst);
+        ++drawCalls_;
         break;
       case Kind::Copy: {
         SDL_Texture* tex = TextureFor(c.texture);
+        int tw = 0, th = 0;
+        if (smooth_ && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+          // The picture as a quad of its texture, tinted by its vertices.
+          batchWith(tex);
+          const float u0 = static_cast<float>(c.src.x) / static_cast<float>(tw);
+          const float v0 = static_cast<float>(c.src.y) / static_cast<float>(th);
+          const float u1 = static_cast<float>(c.src.x + c.src.w) / static_cast<float>(tw);
+          const float v1 = static_cast<float>(c.src.y + c.src.h) / static_cast<float>(th);
+          const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};
+          const int base = static_cast<int>(featherVertices_.size());
+          const float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+          featherVertices_.push_back({{x0, y0}, col, {u0, v0}});
+          featherVertices_.push_back({{x1, y0}, col, {u1, v0}});
+          featherVertices_.push_back({{x1, y1}, col, {u1, v1}});
+          featherVertices_.push_back({{x0, y1}, col, {u0, v1}});
+          for (int k : {0, 1, 2, 0, 2, 3}) featherIndices_.push_back(base + k);
+          break;
+        }
+        flush();
         SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(tex, c.color.a);
         SDL_RenderCopyF(renderer_, tex, &c.src, &c.dst);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+        ++drawCalls_;
         break;
       }
     }
   }
+  flush();
 }
 
 void RenderContext::ForgetTexture(std::uint64_t id) {

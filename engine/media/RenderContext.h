@@ -112,6 +112,8 @@ class RenderContext {
   const std::vector<SDL_Rect>& changed() const { return changed_; }
   /// Reads back the current output as RGBA (with a renderer: before presenting).
   Image ReadPixels() const;
+  /// Draw calls the last Submit or Draw made through the SDL renderer (0 on a surface).
+  int lastDrawCalls() const { return drawCalls_; }
 
   /// Forgets what every live context keeps for a texture (its GPU copy, what
   /// is known about its pixels).
@@ -141,6 +143,7 @@ class RenderContext {
   std::unordered_map<std::uint64_t, SDL_Texture*> textures_;  // renderer path
   std::vector<SDL_Vertex> featherVertices_;                   // renderer path, smooth edges
   std::vector<int> featherIndices_;
+  int drawCalls_ = 0;
   std::unordered_map<std::uint64_t, raster::Analysis> known_;  // texture id -> what is known of its pixels
   // The last frame drawn into the surface, and this one's pieces.
   std::vector<raster::Piece> lastPieces_, pieces_;

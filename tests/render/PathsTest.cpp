@@ -85,6 +85,7 @@ class SdlPath {
     return ctx_->ReadPixels();
   }
   const std::string& name() const { return name_; }
+  int drawCalls() const { return ctx_->lastDrawCalls(); }
 
  private:
   bool video_ = false;
@@ -136,8 +137,14 @@ TEST(DrawingPaths, GiveTheSamePictureOnTheBusiestScreens) {
     const bool gpu = sdl.name().rfind("opengl", 0) == 0;
     EXPECT_LT(d.mean, gpu ? 0.5 : 1.5);
     EXPECT_LT(d.farShare, gpu ? 0.0005 : 0.01);
-    std::printf("%s on %s: mean %.3f levels, %.4f %% of pixels far off\n", screen, sdl.name().c_str(), d.mean,
-                100 * d.farShare);
+    // Consecutive pieces of one texture go to the renderer as one call.
+    int pieces = 0;
+    for (const auto& c : frame.list.commands())
+      pieces += c.indexCount > 0 || c.kind == engine::DrawList::Command::Kind::Fill ||
+                c.kind == engine::DrawList::Command::Kind::Copy;
+    EXPECT_LT(sdl.drawCalls() * 2, pieces);
+    std::printf("%s on %s: mean %.3f levels, %.4f %% of pixels far off; %d draw calls for %d pieces\n", screen,
+                sdl.name().c_str(), d.mean, 100 * d.farShare, sdl.drawCalls(), pieces);
   };
 
   BoardState level;
