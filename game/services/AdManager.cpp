@@ -122,9 +122,9 @@ void AdManager::ShowInterstitial() {
   }
 }
 
-void AdManager::ShowRewardedVideo() {
+void AdManager::ShowRewardedVideo(const std::string& rewardLabel) {
   if (rewardedVideo && rewardedVideo->IsLoaded()) {
-    rewardedVideo->Show();
+    rewardedVideo->Show(rewardLabel);
   } else {
     RequestRewardedVideo();
     engine::Log::Info("Reward based video ad is not ready yet");

@@ -30,7 +30,8 @@ class AdManager : public engine::Component {
   AdManager();
 
   void ShowInterstitial();
-  void ShowRewardedVideo();
+  // `rewardLabel`: what this video gives ("3 more hints"), said by the video.
+  void ShowRewardedVideo(const std::string& rewardLabel = {});
   bool IsRewardedVideoReady() const;
   void ShowBanner();
   void HideBanner();

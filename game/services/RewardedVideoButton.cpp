@@ -49,7 +49,7 @@ void RewardedVideoButton::StartVideo() {
     return;
   }
   AddEvents();
-  manager->ShowRewardedVideo();
+  manager->ShowRewardedVideo(videoLabel);
 }
 
 void RewardedVideoButton::AddEvents() {

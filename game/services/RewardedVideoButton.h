@@ -25,6 +25,8 @@ class RewardedVideoButton : public engine::Component {
   /// What the video gives, said before it starts ("Watch a video for 5 more undos");
   /// empty: the video starts at once.
   std::string offerText;
+  /// What the video itself says it gives ("5 more undos"); empty: the video's own words.
+  std::string videoLabel;
   /// The toast after an earned reward ("+5 undos"); empty: none.
   std::string rewardText;
   static constexpr const char* kClosedEarlyText = "Video closed early: nothing added";

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/UI.h"
+#include "game/services/RewardLabel.h"
 #include "game/services/RewardedVideoButton.h"
 #include "game/ui/HintController.h"
 #include "game/ui/HitArea.h"
@@ -178,9 +179,13 @@ TopBar* BuildGameHud(GameObject* canvas) {
 
   top->parts.buttonUndoRewarded = AddRewarded(undo, "rewards/undoOffer", "Watch a video for 5 more undos",
                                               "rewards/undoGiven", "+5 undos", [top] { top->OnPressUndoRewarded(); });
+  top->parts.buttonUndoRewarded->videoLabel =
+      RewardLabel(Text("rewards/undoVideo", "{0} more undos"), ui_rules::kUndosPerVideo);
   const Allowance undoCount = AddAllowance(undo, "Undo", ui_rules::kFreeUndos);
   top->parts.buttonHintRewarded = AddRewarded(hint, "rewards/hintOffer", "Watch a video for 3 more hints",
                                               "rewards/hintGiven", "+3 hints", [top] { top->OnPressHintRewarded(); });
+  top->parts.buttonHintRewarded->videoLabel =
+      RewardLabel(Text("rewards/hintVideo", "{0} more hints"), ui_rules::kHintsPerVideo);
   const Allowance hintCount = AddAllowance(hint, "Hint", ui_rules::kFreeHints);
 
   // The title over the move counter, fitted between the two groups of buttons.

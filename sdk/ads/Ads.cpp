@@ -262,10 +262,10 @@ void RewardedAd::LoadAd(const AdRequest&) {
   Startup(shared_from_this());
 }
 
-void RewardedAd::Show() {
+void RewardedAd::Show(std::string_view rewardLabel) {
   if (!IsLoaded()) return;
   auto self = shared_from_this();
-  const HouseAd ad = content();
+  const HouseAd ad = WithRewardLabel(content(), rewardLabel);
   const Reward reward{ad.rewardType, ad.rewardAmount};
   if (Present(FullScreenSession::Kind::Rewarded, ad, [self, reward](bool earned) {
         thread().Post([self, reward, earned] {

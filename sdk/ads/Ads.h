@@ -162,7 +162,9 @@ class RewardedAd : public AdObject, public std::enable_shared_from_this<Rewarded
   static std::shared_ptr<RewardedAd> Create(std::string unitId);
   void LoadAd(const AdRequest& request);
   /// Covers the game with the video when loaded and nothing else is showing; otherwise does nothing.
-  void Show();
+  /// `rewardLabel` is what this showing gives ("3 more hints"), said by the video; empty: the
+  /// house video's own words.
+  void Show(std::string_view rewardLabel = {});
 
   Event<const Reward&> OnEarnedReward;  // only when the video was watched to the end
 

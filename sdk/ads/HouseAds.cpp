@@ -25,7 +25,7 @@ std::vector<HouseAd> BuiltIn() {
   reward.id = "builtin-rewarded";
   reward.format = Format::Rewarded;
   reward.title = "Decant";
-  reward.body = "Watch to the end for a reward.";
+  reward.body = "Watch to the end for {reward}.";
   reward.action = "Watching";
   return {banner, inter, reward};
 }
@@ -79,6 +79,7 @@ std::vector<HouseAd> ParseHouseAds(std::string_view json) {
         const auto& r = a.at("reward");
         ad.rewardType = r.value("type", ad.rewardType);
         ad.rewardAmount = r.value("amount", ad.rewardAmount);
+        ad.rewardLabel = r.value("label", ad.rewardLabel);
       }
       out.push_back(std::move(ad));
     } catch (const nlohmann::json::exception& e) {
@@ -87,6 +88,16 @@ std::vector<HouseAd> ParseHouseAds(std::string_view json) {
     ++index;
   }
   return out;
+}
+
+HouseAd WithRewardLabel(HouseAd ad, std::string_view label) {
+  const std::string_view said = label.empty() ? std::string_view(ad.rewardLabel) : label;
+  const std::string text(said);
+  for (std::size_t at = ad.body.find(kRewardPlaceholder); at != std::string::npos;
+       at = ad.body.find(kRewardPlaceholder, at + text.size())) {
+    ad.body.replace(at, kRewardPlaceholder.size(), text);
+  }
+  return ad;
 }
 
 void SetHouseAds(std::vector<HouseAd> ads) {

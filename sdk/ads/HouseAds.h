@@ -15,7 +15,7 @@ struct HouseAd {
   std::string id;
   Format format = Format::Interstitial;
   std::string title;
-  std::string body;
+  std::string body;    // a rewarded video's may say "{reward}": what this showing gives
   std::string action;  // text of the call-to-action control
   std::string link;    // what the call to action opens; empty: it closes the ad
   std::string background = "#203040";
@@ -24,11 +24,19 @@ struct HouseAd {
   double countdownSeconds = 5.0;  // rewarded: how long to watch for the reward
   std::string rewardType = "coins";
   double rewardAmount = 10.0;
+  std::string rewardLabel = "a reward";  // "{reward}" when the show call names none
 };
+
+/// The placeholder in a rewarded video's body for what the video gives.
+inline constexpr std::string_view kRewardPlaceholder = "{reward}";
+
+/// `ad` as shown for a reward named `label` ("3 more hints"; empty: the ad's own
+/// rewardLabel): every "{reward}" in its body replaced.
+HouseAd WithRewardLabel(HouseAd ad, std::string_view label);
 
 /// Parses a catalogue: {"ads": [{"id", "format": "banner"|"interstitial"|"rewarded", "title",
 /// "body", "action", "link", "background", "foreground", "accent", "countdownSeconds",
-/// "reward": {"type", "amount"}}]}. Raises std::invalid_argument naming what is wrong.
+/// "reward": {"type", "amount", "label"}}]}. Raises std::invalid_argument naming what is wrong.
 std::vector<HouseAd> ParseHouseAds(std::string_view json);
 
 /// Replaces the catalogue the stand-in serves from (an empty list restores the built-in one).

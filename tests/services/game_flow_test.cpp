@@ -64,6 +64,11 @@ class GameScene : public testing::ServicesFixture {
     for (int i = 0; i < 300 && board->AnyPourRunning(); ++i) Frames(1);
     ASSERT_TRUE(board->HasHistory());
   }
+  // The words the video on screen says.
+  static std::string VideoBody() {
+    engine::GameObject* body = engine::FindGameObject("AdBody");
+    return body && body->activeInHierarchy() ? body->GetComponent<engine::UIText>()->text : std::string();
+  }
   static bool FullScreen(sdk::ads::FullScreenSession::Kind kind) {
     auto s = sdk::ads::CurrentFullScreen();
     engine::GameObject* drawn = engine::FindGameObject(sdk::host::kFullScreenName);
@@ -100,6 +105,7 @@ TEST_F(GameScene, UndoWithNoneLeftOffersAVideoWhoseRewardRefillsFiveUndos) {
   EXPECT_EQ(OfferText(), "Watch a video for 5 more undos");
   Press("RewardOfferWatchButton");
   ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
+  EXPECT_EQ(VideoBody(), "Stay to the end for 5 more undos.");
   EXPECT_EQ(bar->UndoCount(), 0);
   Seconds(static_cast<float>(sdk::ads::CurrentFullScreen()->content().countdownSeconds) + 0.5f);
   EXPECT_FALSE(sdk::ads::CurrentFullScreen());
@@ -130,6 +136,7 @@ TEST_F(GameScene, AVideoClosedEarlyGivesNothingAndSaysSo) {
   EXPECT_EQ(bar->UndoCount(), 0);
 }
 
+// Hints and undos share one video unit: the video says what this showing gives.
 TEST_F(GameScene, HintWithNoneLeftOffersAVideoForThreeMore) {
   Seconds(2.2f);
   bar->SetHintCount(0);
@@ -137,6 +144,7 @@ TEST_F(GameScene, HintWithNoneLeftOffersAVideoForThreeMore) {
   EXPECT_EQ(OfferText(), "Watch a video for 3 more hints");
   Press("RewardOfferWatchButton");
   ASSERT_TRUE(FullScreen(sdk::ads::FullScreenSession::Kind::Rewarded));
+  EXPECT_EQ(VideoBody(), "Stay to the end for 3 more hints.");
   Seconds(static_cast<float>(sdk::ads::CurrentFullScreen()->content().countdownSeconds) + 0.5f);
   EXPECT_EQ(bar->HintCount(), 3);
   EXPECT_EQ(bar->parts.buttonHintText->text, "3");

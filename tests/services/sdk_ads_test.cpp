@@ -287,6 +287,19 @@ TEST(HouseAds, ParsesTheCatalogueAndNamesWhatIsWrong) {
     EXPECT_THROW(ads::ParseHouseAds(bad), std::invalid_argument) << bad;
 }
 
+TEST(HouseAds, ARewardedVideoSaysTheRewardItIsShownFor) {
+  ads::HouseAd ad;
+  ad.body = "Stay for {reward}; yes, {reward}.";
+  ad.rewardLabel = "your reward";
+  EXPECT_EQ(ads::WithRewardLabel(ad, "3 more hints").body, "Stay for 3 more hints; yes, 3 more hints.");
+  EXPECT_EQ(ads::WithRewardLabel(ad, "").body, "Stay for your reward; yes, your reward.");
+  // A label that holds the placeholder itself is said as it is, not expanded again.
+  EXPECT_EQ(ads::WithRewardLabel(ad, "{reward}").body, "Stay for {reward}; yes, {reward}.");
+  ad.body = "No placeholder.";
+  EXPECT_EQ(ads::WithRewardLabel(ad, "5 more undos").body, "No placeholder.");
+  EXPECT_EQ(ads::ParseHouseAds(R"({"ads":[{"format":"rewarded","reward":{"label":"gems"}}]})")[0].rewardLabel, "gems");
+}
+
 // The game shows an interstitial after a win and after a restart (the same
 // level again): what a shipped one offers must hold after both.
 TEST(HouseAds, ShippedInterstitialsPromiseNoNextLevel) {
