@@ -14,13 +14,18 @@
 #include "app/autoplay/Player.h"
 #include "engine/core/Scene.h"
 #include "engine/media/MediaAssets.h"
+#include "engine/media/UI.h"
 #include "engine/platform/web/BrowserStorage.h"
 #include "engine/prefs/Prefs.h"
 #include "game/board/Board.h"
 #include "game/board/Tube.h"
 #include "game/data/LevelStore.h"
 #include "game/ui/ControlReport.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/LevelComplete.h"
+#include "game/ui/LevelResume.h"
+#include "game/ui/PopupHolder.h"
+#include "game/ui/TopBar.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/services/Dependencies.h"
 #include "tools/make-sounds/BoardSounds.h"
@@ -73,7 +78,12 @@ void PreparePlatform(engine::App& app) {
   if (!std::filesystem::exists(sounds / "tap.wav") && !sounds::WriteBoardSounds(sounds, &failed))
     std::cerr << "sounds: cannot write " << failed << "; the game plays on without them\n";
   engine::BrowserStorage::Use(engine::DataDir::Get());
-  app.SetSaveOnHide([] { engine::BrowserStorage::Save(); });
+  // A page sent to the background may be discarded or closed without a word:
+  // the level in play is kept first, then the rest of the data folder.
+  app.SetSaveOnHide([] {
+    KeepLevelInProgress();
+    engine::BrowserStorage::Save();
+  });
   app.SetBeforeFrame(WatchForLevelReady);
 }
 
@@ -87,6 +97,8 @@ void PrepareAutoplay(autoplay::Options& options) {
 
 void StartAutoplay(engine::App& app, autoplay::Options options) {
   PageState& page = Page();
+  // The autoplay's levels are nobody's level in progress.
+  app.SetSaveOnHide([] { engine::BrowserStorage::Save(); });
   page.player = std::make_unique<autoplay::Player>(options.from, options.to, options.levelLimitSeconds, std::cout);
   app.SetBeforeFrame([] {
     PageState& p = Page();
@@ -106,8 +118,9 @@ void StartAutoplay(engine::App& app, autoplay::Options options) {
 
 // What the page's tests read: scene, progress (and whether the browser has
 // every copy of it on disk), the board (tube points in canvas pixels, its
-// contents, which tube is lifted, whether a pour runs), the win card, the
-// screen's controls and texts, and the autoplay's result.
+// contents, which tube is lifted, whether a pour runs, moves, undos and hints
+// left, the extra tube), the pause panel, the win card, the screen's controls
+// and texts, and the autoplay's result.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   using decant::Board;
   static std::string text;
@@ -139,6 +152,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
     b["tubes"] = points;
     b["contents"] = board->State().tubes;
     b["capacity"] = board->State().capacity;
+    b["moves"] = board->MoveCount();
+    b["extraTube"] = board->State().extraTubeAdded;
+    if (const decant::TopBar* bar = decant::TopBar::Current()) {
+      b["undos"] = bar->UndoCount();
+      b["hints"] = bar->HintCount();
+    }
     state["board"] = b;
   }
   // Every active control's tap area and every shown text's size, in canvas pixels.
@@ -149,6 +168,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   }
   for (const decant::TextSize& t : decant::ShownTexts()) ui["texts"].push_back({{"name", t.name}, {"px", t.pixels}});
   state["ui"] = ui;
+  // The pause panel: shown or not, and the buttons it offers.
+  if (const decant::PausePanel* pause = decant::PopupHolder::GetPausePanel()) {
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const engine::UIButton* button : pause->gameObject()->GetComponentsInChildren<engine::UIButton>(true)) {
+      buttons.push_back(button->gameObject()->name);
+    }
+    state["pause"] = {{"shown", pause->CurrentState() == decant::PanelState::Show}, {"buttons", buttons}};
+  }
   if (const auto& player = decant::Page().player) {
     state["autoplay"] = {{"done", player->done()},
                          {"succeeded", player->succeeded()},
@@ -188,6 +215,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_check_argument(const char* na
   }
   return problem.c_str();
 }
+
+// The browser's back (a back gesture, the back button): 1 when the game took
+// it (a panel closed, the board paused), 0 when the page may go back itself.
+extern "C" EMSCRIPTEN_KEEPALIVE int decant_back() { return decant::AnswerBack() ? 1 : 0; }
 
 // Holds (1) or lets go (0) the autoplay's finger: the game runs on, untouched.
 extern "C" EMSCRIPTEN_KEEPALIVE void decant_autoplay_hold(int hold) { decant::Page().held = hold != 0; }

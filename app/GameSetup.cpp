@@ -9,6 +9,7 @@
 #include "game/board/BoardScene.h"
 #include "game/data/LevelStore.h"
 #include "game/services/ServicesScene.h"
+#include "game/ui/LevelResume.h"
 #include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "sdk/core/CallbackThread.h"
@@ -40,6 +41,8 @@ void OpenLevel(int no) {
   } catch (const std::exception& e) {
     throw LevelFileError("level " + std::to_string(no) + " cannot be played: " + e.what());
   }
+  // A level left in progress there (the page reloaded) goes on where it was left.
+  ResumeKeptLevel(no);
   if (!engine::SceneManager::IsRegistered("03game")) {
     engine::SceneManager::Register("03game", [] { BuildBoard(); });
   }

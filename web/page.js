@@ -1,8 +1,9 @@
 // The page around the game: what the browser must have, the download with
 // its progress bar, the address parameters (each checked by the game; a bad
 // one is left out with one line on screen), touch rules, sound started by the
-// first tap, the storage notices, plain words when the game cannot start, and
-// the service worker that keeps the game for offline starts.
+// first tap, the storage notices, the back gesture kept in the game, plain
+// words when the game cannot start, and the service worker that keeps the game
+// for offline starts.
 'use strict';
 
 (function () {
@@ -168,11 +169,35 @@
     },
   };
 
+  // The back gesture (or button) stays in the game: the page stands on an
+  // entry of its own in the history, and a back that leaves it is answered by
+  // the game (a panel closes, the board pauses) and the entry put back. Only a
+  // back the game has no use for (the menu with nothing open) goes on to the
+  // page before.
+  const ENTRY = 'decant-game';
+  const keepBack = () => {
+    if (!history.state || history.state[ENTRY] !== true) history.pushState({ [ENTRY]: true }, '');
+  };
+  window.addEventListener('popstate', () => {
+    if (history.state && history.state[ENTRY] === true) return;
+    let taken = 1;
+    try {
+      taken = Module.ccall('decant_back', 'number', [], []);
+    } catch (e) {
+      console.warn('the game did not answer the back gesture:', e.message || e);
+    }
+    if (taken) keepBack(); else history.back();
+  });
+  // An entry the page adds before the player touches it may be skipped by the
+  // browser's own back: it is added again (when missing) on each tap.
+  for (const type of ['pointerup', 'keydown']) document.addEventListener(type, keepBack, { capture: true });
+
   // The first frame hides the loading text; an error before it is why the game did not start.
   new PerformanceObserver((list) => {
     if (list.getEntries().some((e) => e.name === 'decant-first-frame')) {
       started = true;
       status.hidden = true;
+      keepBack();
       laterLevels().then(keepForOffline);
     }
   }).observe({ entryTypes: ['mark'] });

@@ -33,6 +33,12 @@ int RunWindowed(App& app);
 /// WAYLAND_DISPLAY); a page always has its canvas.
 bool WindowNeedsDisplay();
 
+// --- Quitting --------------------------------------------------------------
+
+/// True where the program can end itself (a desktop window closes); a page
+/// cannot close its own tab, so a game there offers no Quit.
+bool CanQuit();
+
 // --- Storage durability -----------------------------------------------------
 
 /// The preference store's SQLite journal mode. "WAL" where the store's file is

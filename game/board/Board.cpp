@@ -49,6 +49,13 @@ void Board::Awake() {
 void Board::OnDestroy() {
   // A board that is gone must not be reached through Instance by a later scene.
   if (Instance == this) Instance = nullptr;
+  // The level was left through the game's own controls (a restart, the level
+  // list, the next level): what was kept of it is over.
+  try {
+    DropSavedBoard();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("the level in progress could not be dropped: ") + e.what());
+  }
 }
 
 void Board::Start() {
@@ -56,7 +63,28 @@ void Board::Start() {
   _gameDifficulty = PlayerData::levelToPlay.difficulty;
   _level = PlayerData::levelToPlay.level;
   LoadLevelTubes();
+  if (std::optional<SavedBoard> saved = TakeResume()) Resume(*saved);
   _phase = BoardPhase::Playing;
+}
+
+void Board::Resume(const SavedBoard& saved) {
+  if (saved.level != _level.no || !SavedBoardFits(saved, _state)) {
+    engine::Log::Info("the kept level in progress does not fit level " + std::to_string(_level.no) +
+                      ": it starts afresh");
+    DropSavedBoard();
+    return;
+  }
+  if (saved.board.extraTubeAdded) AddTube();
+  _state = saved.board;
+  _history = saved.history;
+  ShowState();
+  _resumed = Allowances{saved.undosLeft, saved.hintsLeft};
+}
+
+std::vector<BoardState> Board::HistoryWithFlowing() const {
+  std::vector<BoardState> boards = _history;
+  for (const Flowing& f : _flowing) boards.push_back(f.before);
+  return boards;
 }
 
 namespace {
@@ -358,6 +386,7 @@ void Board::RecordWin() {
   _winRecorded = true;
   try {
     LevelStore::RecordFinished(_gameDifficulty, _level.no);
+    DropSavedBoard();
   } catch (const std::exception& e) {
     // The player still sees their win; the store has said what went wrong.
     engine::Log::Error(std::string("level ") + std::to_string(_level.no) + " could not be recorded: " + e.what());

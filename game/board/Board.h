@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -18,6 +19,8 @@
 #include "game/data/Level.h"
 #include "game/model/BoardState.h"
 #include "game/model/TapRules.h"
+
+#include "game/board/SavedBoard.h"
 
 namespace engine {
 class Camera;
@@ -80,6 +83,16 @@ class Board : public engine::Component {
   // The boards before each pour, oldest first: one entry per move made.
   const std::vector<BoardState>& History() const { return _history; }
   int MoveCount() const { return static_cast<int>(_history.size()); }
+  // The boards before every move whose liquid has started to flow, oldest
+  // first: the history with the pours still flowing.
+  std::vector<BoardState> HistoryWithFlowing() const;
+  // The undos and hints a resumed level in progress had left; none when the
+  // level started afresh.
+  struct Allowances {
+    std::int32_t undos = 0;
+    std::int32_t hints = 0;
+  };
+  const std::optional<Allowances>& ResumedAllowances() const { return _resumed; }
   bool HasHistory() const { return !_history.empty(); }
   // Back to the board before the last pour. Does nothing outside play or
   // while a pour runs.
@@ -120,6 +133,8 @@ class Board : public engine::Component {
 
  private:
   void LoadLevelTubes();
+  // Puts the board where a kept level in progress left it, when it fits this level.
+  void Resume(const SavedBoard& saved);
   // Sizes the camera and plans the rows for the level's columns on the screen
   // as it is now.
   void PlanBoard();
@@ -161,6 +176,7 @@ class Board : public engine::Component {
   int _laidOutWidth = 0;
   int _laidOutHeight = 0;
   bool _winRecorded = false;
+  std::optional<Allowances> _resumed;
 };
 
 }  // namespace decant

@@ -15,6 +15,7 @@
 #include "engine/media/Animator.h"
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
+#include "engine/platform/Platform.h"
 #include "engine/widgets/ToastQueue.h"
 #include "game/board/Board.h"
 #include "game/board/BoardScene.h"
@@ -150,8 +151,11 @@ PausePanel* BuildPausePopup(GameObject* parent) {
             [pause] { pause->OnPressContinue(); });
   addButton("PauseLevelsButton", Text("popups/pauseLevels", "Level List"), Colour("secondary", "#4D7CFE"),
             [pause] { pause->OnPressLevelList(); });
-  addButton("PauseQuitButton", Text("popups/pauseQuit", "Quit"), Colour("danger", "#E5484D"),
-            [pause] { pause->OnPressQuit(); });
+  // Where the program cannot end itself (a browser page) there is no Quit.
+  if (engine::platform::CanQuit()) {
+    addButton("PauseQuitButton", Text("popups/pauseQuit", "Quit"), Colour("danger", "#E5484D"),
+              [pause] { pause->OnPressQuit(); });
+  }
 
   // The settings, one switch row each.
   y += Number("settings/gapAbove", 22.0f) - buttonGap;

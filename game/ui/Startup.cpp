@@ -1,10 +1,14 @@
 #include "game/ui/Startup.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "engine/core/Tween.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
+#include "game/ui/LevelResume.h"
 #include "game/ui/SceneChanger.h"
 #include "game/ui/UiRules.h"
 
@@ -23,7 +27,13 @@ engine::Routine Startup::Run() {
   const GameDifficulty difficulty = PlayerData::levelToPlay.difficulty;
   co_await engine::WaitSeconds{kDelaySeconds};
   const int finished = SceneChanger::FinishedLevelCount();
-  const auto choice = ui_rules::ChooseStartup(finished, LevelStore::kLevelCount);
+  auto choice = ui_rules::ChooseStartup(finished, LevelStore::kLevelCount);
+  // A level left in progress (the page reloaded or discarded) opens where it
+  // was left, when the player may open it.
+  const std::optional<std::int32_t> kept = KeptLevel();
+  if (kept && *kept >= 1 && *kept <= std::min(finished + 1, LevelStore::kLevelCount) && ResumeKeptLevel(*kept)) {
+    choice = {ui_rules::StartupTarget::Game, *kept};
+  }
   if (choice.target == ui_rules::StartupTarget::Game) {
     // A level that cannot be opened leaves the player on the menu, progress as it was.
     if (auto level = SceneChanger::TryLoadLevel(difficulty, choice.level)) {

@@ -109,8 +109,11 @@ void TopBar::Start() {
   parts.levelTitle->text = LevelLabel(level);
   parts.tutorialText->gameObject()->SetActive(level == 1);
   _par = LevelPars::Par(level).value_or(0);
-  SetUndoCount(ui_rules::kFreeUndos);
-  if (parts.buttonHintText != nullptr) SetHintCount(ui_rules::kFreeHints);
+  // A resumed level in progress keeps what it had left.
+  const auto& resumed = Board::Instance->ResumedAllowances();
+  SetUndoCount(resumed ? resumed->undos : ui_rules::kFreeUndos);
+  if (parts.buttonHintText != nullptr) SetHintCount(resumed ? resumed->hints : ui_rules::kFreeHints);
+  if (Board::Instance->State().extraTubeAdded) ShowAddTubeUsed();
   FitCentre();
 }
 
@@ -269,6 +272,11 @@ void TopBar::OnPressAddTube() {
   Board* board = Board::Instance;
   if (board == nullptr || board->AnyPourRunning() || board->WinIsCertain() || ExtraTubeUsed()) return;
   board->AddTube();
+  ShowAddTubeUsed();
+}
+
+void TopBar::ShowAddTubeUsed() {
+  if (parts.buttonAddTube == nullptr) return;
   parts.buttonAddTube->GetComponent<engine::UIButton>()->enabled = false;
   const engine::Color used{1.0f, 1.0f, 1.0f, kUsedAddTubeAlpha};
   parts.buttonAddTube->GetComponent<engine::UIImage>()->color = used;

@@ -118,6 +118,7 @@ class TopBar : public Panel {
 
  private:
   void RefreshUndoButton();
+  void ShowAddTubeUsed();
   void RefreshHintButton();
   void FitCentre();
   void PlaceThumbButtons();

@@ -3,9 +3,11 @@
 // built page on Python's plain static server (no headers of ours, as a static
 // host serves it), then on the project's server. It plays levels 1-3 through the autoplay,
 // taps a tube with a real touch, reloads and finds the progress kept, goes
-// offline and starts again from the service worker's cache, and saves
-// screenshots of the menu, a board, a pour and the level-complete card; on
-// phone shapes upright and on their side it measures the controls and texts.
+// offline and starts again from the service worker's cache, keeps a level in
+// mid-play over a reload and a discarded tab, answers the back gesture with
+// the pause panel, and saves screenshots of the menu, a board, a pour, the
+// pause panel and the level-complete card; on phone shapes upright and on
+// their side it measures the controls and texts.
 // Any page error, failed request or console error fails it.
 //
 // usage: node browser-test.js STATIC_URL PROJECT_URL OUT_DIR   (NODE_PATH must hold puppeteer-core)
@@ -150,6 +152,91 @@ async function winByTouch(page) {
   return waitFor(page, 'the level-complete card', (s) => s.winCard, 20000);
 }
 
+// Makes the first `count` pours of a solution with real touches; returns the board at rest after them.
+async function pourByTouch(page, count) {
+  const atRest = (s) => s.board && s.board.playing && !s.board.pouring && s.board.lifted === -1 && s.board.tubes[0];
+  let state = await waitFor(page, 'a board ready for a tap', atRest, 30000);
+  const moves = solveBoard(state.board.contents, state.board.capacity).slice(0, count);
+  for (const [from, to] of moves) {
+    const tap = (i) => page.touchscreen.tap(state.board.tubes[i][0] / RATIO, state.board.tubes[i][1] / RATIO);
+    const before = state.board.moves;
+    await tap(from);
+    await waitFor(page, `tube ${from} lifted`, (s) => s.board && s.board.lifted === from, 5000);
+    await tap(to);
+    state = await waitFor(page, 'the pour done', (s) => atRest(s) && s.board.moves === before + 1, 10000);
+  }
+  return state.board;
+}
+
+// The board a returning player finds: the same level, contents, moves and undos as `kept`.
+function sameBoard(found, kept, what) {
+  const pick = (b) => JSON.stringify({ level: b.level, contents: b.contents, moves: b.moves, undos: b.undos });
+  if (pick(found) !== pick(kept)) throw new Error(`${what}: the board is ${pick(found)}, not ${pick(kept)}`);
+}
+
+// A level in mid-play survives a reload; the back gesture opens the pause
+// panel (which offers no Quit in a browser) and a second one closes it, the
+// page staying the game.
+async function levelInProgress(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await phonePage(context, 'level in progress');
+  await page.goto(url + '?level=2', { waitUntil: 'load' });
+  await firstFrame(page);
+  const kept = await pourByTouch(page, 2);
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  let state = await waitFor(page, 'level 2 after the reload', (s) => s.board && s.board.level === 2 && s.board.playing && s.board.tubes[0], 30000);
+  sameBoard(state.board, kept, 'reloaded in mid-level');
+  step(`reloaded in mid-level: level 2 with its ${kept.moves} moves as it was`);
+
+  const address = page.url();
+  await page.evaluate(() => history.back());
+  state = await waitFor(page, 'the pause panel after a back gesture', (s) => s.pause && s.pause.shown, 5000);
+  if (page.url() !== address) throw new Error(`the back gesture left the game for ${page.url()}`);
+  if (state.pause.buttons.includes('PauseQuitButton') || !state.pause.buttons.includes('PauseContinueButton')) {
+    throw new Error(`the pause panel in a browser offers ${JSON.stringify(state.pause.buttons)}`);
+  }
+  await sleep(400);
+  await shot(page, 'pause.png');
+  await page.evaluate(() => history.back());
+  state = await waitFor(page, 'the pause panel closed by a second back', (s) => s.pause && !s.pause.shown && s.board && s.board.playing, 5000);
+  await sleep(300);
+  state = await waitFor(page, 'the game still there', (s) => s.scene === '03game' && s.board && s.board.level === 2, 5000);
+  if (page.url() !== address) throw new Error(`the second back gesture left the game for ${page.url()}`);
+  await context.close();
+  step('back gesture: opens the pause panel (no Quit), a second closes it, the page stays the game');
+}
+
+// A tab discarded in the background: the page is hidden, then the browser
+// goes away (killed outright) and comes back on the same profile; the level
+// in progress is there, opened by the start-up on its own.
+async function discardedTab() {
+  const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'decant-discard-'));
+  try {
+    let browser = await launch(profile);
+    let page = await phonePage(browser, 'discarded tab');
+    await page.goto(url + '?level=1', { waitUntil: 'load' });
+    await firstFrame(page);
+    const kept = await pourByTouch(page, 2);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    // On disk once the browser's store says every copy is; then the page is frozen, as before a discard.
+    await waitFor(page, 'the level in progress saved', (s) => s.saved, 10000);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    ({ browser, page } = await killAndReopen(browser, profile, 'after the discard'));
+    const state = await waitFor(page, 'level 1 after the discard', (s) => s.board && s.board.level === 1 && s.board.playing && s.board.tubes[0], 30000);
+    await browser.close();
+    sameBoard(state.board, kept, 'discarded in mid-level');
+    step(`discarded in mid-level: the start-up opened level 1 with its ${kept.moves} moves as it was`);
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 function launch(userDataDir) {
   return puppeteer.launch({
     executablePath: process.env.DECANT_WEB_CHROMIUM || '/usr/bin/chromium',
@@ -178,6 +265,20 @@ async function phonePage(browser, what = '') {
   return page;
 }
 
+// Kills the browser outright (SIGKILL of its process), starts it again on the
+// same profile and opens the game's address: the new browser and its page.
+async function killAndReopen(browser, profile, what) {
+  const proc = browser.process();
+  const gone = new Promise((r) => proc.once('exit', r));
+  proc.kill('SIGKILL');
+  await gone;
+  const again = await launch(profile);
+  const page = await phonePage(again, what);
+  await page.goto(url, { waitUntil: 'load' });
+  await firstFrame(page);
+  return { browser: again, page };
+}
+
 // The browser killed outright (SIGKILL of its process) some milliseconds after
 // a win, then started again on the same profile: the win is there every time.
 async function killAfterWins(delays) {
@@ -191,14 +292,7 @@ async function killAfterWins(delays) {
       await firstFrame(page);
       await winByTouch(page);
       await sleep(delays[k]);
-      const proc = browser.process();
-      const gone = new Promise((r) => proc.once('exit', r));
-      proc.kill('SIGKILL');
-      await gone;
-      browser = await launch(profile);
-      page = await phonePage(browser, 'after the kill');
-      await page.goto(url, { waitUntil: 'load' });
-      await firstFrame(page);
+      ({ browser, page } = await killAndReopen(browser, profile, 'after the kill'));
       const state = await waitFor(page, 'the game after the kill', (s) => s.scene !== '' && s.scene !== '01startup', 30000);
       await browser.close();
       if (state.progress !== level) {
@@ -475,6 +569,7 @@ async function main() {
     await projectContext.close();
     step('the project server: level 1400 plays');
 
+    await levelInProgress(browser);
     await fullStorage(browser);
     await neverSilent(browser);
     await comfortableShapes(browser);
@@ -487,6 +582,7 @@ async function main() {
 async function all() {
   await main();
   await killAfterWins([0, 50, 200, 1000]);
+  await discardedTab();
   if (problems.length) throw new Error(problems.join('\n'));
 }
 

@@ -9,6 +9,10 @@ bool OwnsLoop() {
   return false;
 }
 
+bool CanQuit() {
+  return true;
+}
+
 bool WindowNeedsDisplay() {
   return true;
 }

@@ -7,6 +7,11 @@ bool OwnsLoop() {
   return true;
 }
 
+// A page cannot close the tab it lives in.
+bool CanQuit() {
+  return false;
+}
+
 bool WindowNeedsDisplay() {
   return false;
 }
