@@ -28,8 +28,12 @@ bool Leaving(const Panel* panel) {
 }  // namespace
 
 bool AnswerBack() {
-  // A full-screen ad takes no back: it has its own close control.
-  if (sdk::ads::CurrentFullScreen()) return true;
+  // A full-screen ad takes no back (it has its own close control), nor does a
+  // scene change under way.
+  if (sdk::ads::CurrentFullScreen() || engine::SceneManager::isLoadPending() ||
+      Showing(PopupHolder::GetLoadingPanel())) {
+    return true;
+  }
   if (RatePrompt* rate = PopupHolder::GetRatePrompt(); Showing(rate)) {
     rate->OnPressLater();
     return true;

@@ -20,6 +20,7 @@
 #include "game/ui/LevelList.h"
 #include "game/ui/LevelResume.h"
 #include "game/ui/PopupHolder.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/TopBar.h"
 
@@ -162,11 +163,19 @@ TEST_F(ResumeTest, BackClosesThePanelOnTopElsePausesTheBoard) {
   ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Hide; }));
   EXPECT_FALSE(PlayerData::IsPaused);
 
+  SceneChanger::GoToMenuScene(SceneChanger::kMenuScene, true, 5.0f);
+  ASSERT_TRUE(StepUntil([] { return SceneManager::activeSceneName() == "02menu" && !SceneManager::isLoadPending(); }));
+  ASSERT_TRUE(StepUntil([] { return !PopupHolder::GetLoadingPanel()->IsShown(); }));
+  EXPECT_FALSE(AnswerBack()) << "the menu with nothing open leaves the back to the platform";
   OpenLevelList();
   LevelListPanel* list = LevelListController::Instance->ListPanel();
   EXPECT_TRUE(AnswerBack());
   ASSERT_TRUE(StepUntil([list] { return !list->IsShown(); }));
   EXPECT_FALSE(AnswerBack()) << "the menu with nothing open leaves the back to the platform";
+  LevelToPlay next;
+  next.level = LevelStore::LoadLevel(GameDifficulty::Easy, 2);
+  SceneChanger::GoToGameScene(next, true, 1.0f);
+  EXPECT_TRUE(AnswerBack()) << "on the way from the menu to a level the back is the game's";
 }
 
 }  // namespace
