@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <filesystem>
 
+#include <array>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -43,6 +44,9 @@ struct PageState {
   bool reported = false;
   bool levelReady = false;
   bool held = false;  // the page's test holds the autoplay's finger to look at a screen
+  // The board in play when last looked at, and what of it was kept.
+  const Board* keptBoard = nullptr;
+  std::array<int, 4> kept{};
 };
 
 // The autoplay's data folder: in memory, outside the folder the page keeps.
@@ -69,6 +73,24 @@ void WatchForLevelReady() {
   EM_ASM(performance.mark("decant-level-ready"));
 }
 
+// A page may go without a word (a crash, a killed browser, a reload whose
+// last write never lands): the level in play is kept again each time it comes
+// to rest changed (a pour, an undo, the extra tube, an allowance), not only
+// when the page is hidden.
+void KeepLevelWhenChanged() {
+  PageState& page = Page();
+  const Board* board = Board::Instance;
+  const TopBar* bar = TopBar::Current();
+  if (!board || !bar || board->Phase() != BoardPhase::Playing || board->WinIsCertain() || !board->IsAtRest()) return;
+  const std::array<int, 4> now{board->MoveCount(), board->State().extraTubeAdded ? 1 : 0, bar->UndoCount(),
+                               bar->HintCount()};
+  if (page.keptBoard == board && page.kept == now) return;
+  // A board just started is as its level begins (or as it was kept): nothing new to keep.
+  if (page.keptBoard == board) KeepLevelInProgress();
+  page.keptBoard = board;
+  page.kept = now;
+}
+
 }  // namespace
 
 void PreparePlatform(engine::App& app) {
@@ -84,7 +106,10 @@ void PreparePlatform(engine::App& app) {
     KeepLevelInProgress();
     engine::BrowserStorage::Save();
   });
-  app.SetBeforeFrame(WatchForLevelReady);
+  app.SetBeforeFrame([] {
+    WatchForLevelReady();
+    KeepLevelWhenChanged();
+  });
 }
 
 void PrepareAutoplay(autoplay::Options& options) {

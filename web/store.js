@@ -67,6 +67,9 @@ window.DecantStore = (function () {
     try {
       tx = db.transaction(FILES, 'readwrite', { durability: 'strict' });
       tx.objectStore(FILES).put(copy.bytes, copy.key);
+      // Committed now rather than when the page next yields: a page being
+      // unloaded may not get that far.
+      if (tx.commit) tx.commit();
     } catch (e) {
       writing = false;
       refused(e);

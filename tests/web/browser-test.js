@@ -183,6 +183,9 @@ async function levelInProgress(browser) {
   await page.goto(url + '?level=2', { waitUntil: 'load' });
   await firstFrame(page);
   const kept = await pourByTouch(page, 2);
+  // A player's reload comes a moment after the pour: by then its board is on disk.
+  await sleep(300);
+  await waitFor(page, 'the board saved', (s) => s.saved, 10000);
   await page.reload({ waitUntil: 'load' });
   await firstFrame(page);
   let state = await waitFor(page, 'level 2 after the reload', (s) => s.board && s.board.level === 2 && s.board.playing && s.board.tubes[0], 30000);
