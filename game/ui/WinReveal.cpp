@@ -74,6 +74,7 @@ void WinReveal::Update() {
 }
 
 void WinReveal::Apply() {
+  const std::int32_t landedBefore = _landed;
   for (std::size_t i = 0; i < parts.stars.size(); ++i) {
     engine::UIImage* star = parts.stars[i];
     const int n = static_cast<int>(i);
@@ -83,11 +84,12 @@ void WinReveal::Apply() {
     star->color = landed ? parts.starLit : parts.starDim;
     const float pop = landed ? parts.popScale + (1.0f - parts.popScale) * Settle(since / timeline.starPop) : 1.0f;
     SetScale(star->gameObject(), pop);
-    if (landed && n >= _landed) {
-      _landed = n + 1;
-      if (i < parts.starSounds.size()) PlayUiSound(parts.starSounds[i], parts.starVolume);
-    }
+    if (landed && n >= _landed) _landed = n + 1;
   }
+  // One chime per landing: stars that land together (the card skipped to its
+  // end) sound as the last of them.
+  const auto last = static_cast<std::size_t>(_landed - 1);
+  if (_landed > landedBefore && last < parts.starSounds.size()) PlayUiSound(parts.starSounds[last], parts.starVolume);
   if (parts.movesText != nullptr) {
     const float count = Clamp01((_time - timeline.countStart) / timeline.countTime);
     if (count < 1.0f) {

@@ -143,7 +143,9 @@ TEST_F(WinCardTest, APressDuringTheRevealCompletesTheCardFirst) {
     ASSERT_TRUE(StepUntil([card] { return card->CurrentState() == PanelState::ShowAnimation; }, 30));
     driver->Step(Frames(0.4f));
     ASSERT_LT(card->parts.reveal->LandedStars(), 3);
+    const int sounds = engine::Audio::playCount();
     Press(button);
+    EXPECT_EQ(engine::Audio::playCount() - sounds, 2) << "the tap and one chime for the stars landing together";
     driver->Step(2);
     EXPECT_EQ(card->CurrentState(), PanelState::Show);
     EXPECT_EQ(card->parts.reveal->LandedStars(), 3);
