@@ -99,7 +99,9 @@ void TuningTexts(const nlohmann::json& node, const std::string& key, std::vector
 std::vector<std::string> ShippedTexts() {
   std::vector<std::string> texts;
   TuningTexts(nlohmann::json::parse(ReadFile(kAssets / "tuning" / "ui.json")), "", texts);
-  for (const auto& ad : nlohmann::json::parse(ReadFile(kAssets / "ads" / "house_ads.json"))["ads"]) {
+  // Kept in a variable: a loop over a member of a temporary reads the member after it is gone.
+  const nlohmann::json houseAds = nlohmann::json::parse(ReadFile(kAssets / "ads" / "house_ads.json"));
+  for (const auto& ad : houseAds.at("ads")) {
     for (const char* key : {"title", "body", "action"})
       if (ad.contains(key)) texts.push_back(ad[key].get<std::string>());
   }
