@@ -54,6 +54,10 @@ TEST_P(HudLayoutTest, ControlsInReachAndTubesClearOfThem) {
   const bool tall = static_cast<float>(h) / static_cast<float>(w) >= 1.5f;
   for (const int count : {3, 7, 11, 14}) {
     SCOPED_TRACE(std::to_string(count) + " tubes");
+    // The last count's objects go the normal way first: their services hand work to other
+    // threads and let go of it in their OnDestroy.
+    TearDown();
+    SetUp();
     driver.reset();
     driver = std::make_unique<engine::HeadlessDriver>(w, h);
     engine::UI::Reset();
