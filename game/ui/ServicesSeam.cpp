@@ -33,10 +33,11 @@ void ShowInterstitial() {
 }
 
 float BannerHeightPixels() {
+  // A banner's size is in points.
   float tallest = 0.0f;
   for (const auto& banner : sdk::ads::VisibleBanners())
     tallest = std::max(tallest, static_cast<float>(banner->size().height));
-  return tallest;
+  return tallest * engine::Canvas::PixelsPerPoint();
 }
 
 float BannerReservePixels() {

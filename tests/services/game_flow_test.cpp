@@ -64,6 +64,9 @@ class GameScene : public testing::ServicesFixture {
     for (int i = 0; i < 300 && board->AnyPourRunning(); ++i) Frames(1);
     ASSERT_TRUE(board->HasHistory());
   }
+  // Opens the level list from the menu, scrolls to its end and checks the last row is
+  // above the banner.
+  void ListsLastRowClearsTheBanner();
   // The words the video on screen says.
   static std::string VideoBody() {
     engine::GameObject* body = engine::FindGameObject("AdBody");
@@ -258,9 +261,19 @@ TEST_F(GameScene, HouseAdCallToActionOpensItsLinkOrClosesTheAd) {
   sdk::ads::SetHouseAds({});
 }
 
-// The list's last row scrolls clear of the banner along the bottom of the screen.
+// The list's last row scrolls clear of the banner along the bottom of the screen, on a
+// denser screen too (the banner's size is in points).
 TEST_F(GameScene, LastRowOfTheLevelListScrollsAboveTheBanner) {
   PlayerData::SetInt("Easy_Level_Complete", LevelStore::kLevelCount - 1);
+  for (const int density : {1, 3}) {
+    SCOPED_TRACE(density);
+    driver.reset();  // the old one sets the screen back as it goes
+    driver = std::make_unique<engine::HeadlessDriver>(540 * density, 960 * density);
+    ListsLastRowClearsTheBanner();
+  }
+}
+
+void GameScene::ListsLastRowClearsTheBanner() {
   driver->LoadScene(SceneChanger::kMenuScene);
   Seconds(1.0f);
   Press("PlayButton");
