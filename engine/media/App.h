@@ -82,8 +82,9 @@ class App {
   int framesRun() const { return framesRun_; }
   int framesDrawn() const { return framesDrawn_; }
 
-  /// Where the platform owns the loop (a browser page): `fn` runs before
-  /// every frame, and `save` each time the app goes to the background.
+  /// `fn` runs before every frame of a window's loop or a page's, and, where
+  /// the platform owns the loop (a browser page), `save` each time the app
+  /// goes to the background.
   void SetBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
   const std::function<void()>& beforeFrame() const { return beforeFrame_; }
   void SetSaveOnHide(std::function<void()> save) { saveOnHide_ = std::move(save); }

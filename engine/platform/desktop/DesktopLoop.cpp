@@ -84,6 +84,8 @@ int RunWindowed(App& app) {
       if (backend.Handle(e)) stepper.ForceRedraw();
     }
     if (backend.quitRequested()) break;
+    // The game's own work between frames, outside the frame's time.
+    if (const auto& before = app.beforeFrame()) before();
 
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
