@@ -6,10 +6,10 @@
 
 namespace decant {
 
-solver::Options HintSearchOptions() {
+solver::Options HintSearchOptions(std::uint64_t storedStates) {
   solver::Options options;
-  options.nodeLimit = 400'000;
-  options.fallbackNodeLimit = 400'000;
+  options.nodeLimit = storedStates;
+  options.fallbackNodeLimit = storedStates;
   options.timeBudget = std::chrono::milliseconds(3000);
   return options;
 }

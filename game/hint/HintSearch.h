@@ -27,9 +27,14 @@ struct HintAnswer {
   int movesLeft = 0;
 };
 
-// The search limits for a hint: small enough that a lost position on the
-// largest board is proved within a few hundred milliseconds.
-solver::Options HintSearchOptions();
+// The states each of a hint's two searches may store (the shortest-path one,
+// then the fast one) when the screens' tuning gives no number of its own: small
+// enough that a lost position on the largest board is proved within a few
+// hundred milliseconds.
+inline constexpr std::uint64_t kHintSearchStates = 400'000;
+
+// The search limits for a hint. A search that runs out of room answers Unknown.
+solver::Options HintSearchOptions(std::uint64_t storedStates = kHintSearchStates);
 
 // Longest a hint search runs in one frame where it shares the frame's thread.
 std::chrono::microseconds HintSliceLength();

@@ -233,6 +233,8 @@ TopBar* BuildGameHud(GameObject* canvas) {
   hints->parts.arrowSprite = ui_kit::Icon("arrow");
   hints->parts.glowColor = Colour("hintGlow", "#FFE27AD8");
   hints->parts.arrowColor = Colour("hintArrow", "#FFD23F");
+  hints->parts.searchStates =
+      static_cast<std::uint64_t>(Number("hints/searchStates", static_cast<float>(kHintSearchStates)));
   top->parts.hints = hints;
   return top;
 }

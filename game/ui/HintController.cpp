@@ -98,11 +98,11 @@ void HintController::Update() {
         // Nothing to search: the answer is known at once.
         if (_question != 0) service.Cancel(_question);
         _question = 0;
-        _answer = AnalysePosition(now);
+        _answer = AnalysePosition(now, HintSearchOptions(parts.searchStates));
         if (_answer->verdict == HintVerdict::Lost) OnAnswer();
         return;
       }
-      _question = service.Ask(now);
+      _question = service.Ask(now, HintSearchOptions(parts.searchStates));
       // Keeps frames coming (without drawing) until the answer is in.
       StartRoutine(WaitForAnswer());
     }

@@ -52,6 +52,8 @@ struct HintParts {
   engine::Sprite arrowSprite;
   engine::Color glowColor{1.0f, 0.9f, 0.45f, 0.85f};
   engine::Color arrowColor{1.0f, 0.85f, 0.3f, 1.0f};
+  // How many states each search for a hint may store before it gives up.
+  std::uint64_t searchStates = kHintSearchStates;
 };
 
 class HintController : public engine::Component {

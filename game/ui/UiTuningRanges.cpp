@@ -53,6 +53,7 @@ constexpr std::pair<std::string_view, ValueRange> kRanges[] = {
     {"settings/slideSeconds", {0.0f, 2.0f}},
     {"rewards/offerSize", {100.0f, 1080.0f}},
     {"rewards/buttonSize", {20.0f, 540.0f}},
+    {"hints/searchStates", {1000.0f, 2000000.0f}},  // a stored state costs about 100 bytes
     {"stuck/size", {100.0f, 1080.0f}},
     {"stuck/top", {0.0f, 960.0f}},
     {"stuck/buttonSize", {20.0f, 540.0f}},

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <chrono>
@@ -341,6 +342,37 @@ TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
   driver->Step(5);
   EXPECT_FALSE(Hints()->HintShown());
   EXPECT_EQ(Bar()->HintCount(), 0);
+}
+
+// A search that runs out of room to store states gives no hint and says so;
+// the hint is not spent. Both searches keep to the limit: with the fast one
+// unbounded, this board is solved.
+TEST_F(HelpTest, AHintSearchOutOfRoomSaysNoHintAndCostsNothing) {
+  OpenLevel(3);
+  Hints()->parts.searchStates = 1;  // the start alone
+  // A pour off the found solution: its board is searched, not answered from the path.
+  const BoardState start = Board::Instance->State();
+  const Move first = Solution().front();
+  std::optional<Move> aside;
+  for (const Move& m : LegalMoves(start)) {
+    BoardState after = start;
+    ApplyMove(after, m);
+    if (m != first && !IsDeadEnd(after)) aside = m;
+  }
+  ASSERT_TRUE(aside.has_value());
+  Pour(aside->from, aside->to);
+  ASSERT_TRUE(StepUntil([] { return Board::Instance->IsAtRest(); }));
+  const int hints = Bar()->HintCount();
+  ASSERT_GT(hints, 0);
+  Press("HintButton");
+  ASSERT_TRUE(StepUntilAnswered());
+  driver->Step(2);
+  EXPECT_EQ(Hints()->Answer()->verdict, HintVerdict::Unknown);
+  EXPECT_FALSE(Hints()->HintShown());
+  EXPECT_EQ(Bar()->HintCount(), hints);
+  engine::ToastQueue* toast = engine::ToastQueue::Current();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->queue().currentText(), HintController::kNoHintText);
 }
 
 // Hint asked, then a pour before the answer: the late answer is for a board
