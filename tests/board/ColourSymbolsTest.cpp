@@ -58,6 +58,37 @@ TEST_F(ColourSymbolsTest, EachWholeLayerCarriesItsColoursSymbolWhileTheSettingIs
   EXPECT_EQ(DrawnSymbolParts(TubeAt(0)), 0);
 }
 
+// The symbol on a layer is its table shape at the symbol size on the screen,
+// point for point, the right way up: not turned, not mirrored.
+TEST_F(ColourSymbolsTest, ASymbolIsDrawnAsItsShapeTheRightWayUp) {
+  SymbolSetting::SetOn(true);
+  Build({{B, R}, {}});
+  Step();
+  const Tube* tube = TubeAt(0);
+  const auto* surfaces = tube->GetComponent<LevelSurfaces>();
+  ASSERT_EQ(Shown(tube), (std::vector<std::int32_t>{B, R}));
+  const auto& shape = surfaces->parts.symbols[static_cast<std::size_t>(B) % surfaces->parts.symbols.size()];
+  const float size = surfaces->parts.symbolSize * tube->gameObject()->lossyScale().x;
+  engine::GameObject* slot = nullptr;
+  for (engine::GameObject* child : tube->gameObject()->children()) {
+    if (child->name == "Symbol0") slot = child;  // the bottom layer's
+  }
+  ASSERT_NE(slot, nullptr);
+  const auto pieces = slot->GetComponentsInChildren<engine::PolygonRenderer>();
+  ASSERT_GE(pieces.size(), shape.size());
+  for (std::size_t k = 0; k < shape.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto& points = pieces[k]->points();
+    ASSERT_EQ(points.size(), shape[k].size());
+    const engine::Vec3 first = slot->TransformPoint({points[0].x, points[0].y, 0.0f});
+    for (std::size_t j = 1; j < points.size(); ++j) {
+      const engine::Vec3 p = slot->TransformPoint({points[j].x, points[j].y, 0.0f});
+      EXPECT_NEAR(p.x - first.x, (shape[k][j].x - shape[k][0].x) * size, 1e-4f) << j;
+      EXPECT_NEAR(p.y - first.y, (shape[k][j].y - shape[k][0].y) * size, 1e-4f) << j;
+    }
+  }
+}
+
 TEST_F(ColourSymbolsTest, TheLevelColoursHaveDistinctSymbols) {
   const SymbolTable& table = LoadSymbolTable();
   ASSERT_GE(table.symbols.size(), 12u);  // the level pack uses colour ids 0 to 11

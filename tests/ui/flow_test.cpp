@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@
 #include "game/data/PlayerData.h"
 #include "game/data/PourSpeedSetting.h"
 #include "game/ui/Effects.h"
+#include "game/ui/HintController.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/RatePrompt.h"
+#include "game/ui/RewardOffer.h"
 #include "game/ui/Shake.h"
 #include "game/ui/SceneChanger.h"
 #include "game/ui/PopupHolder.h"
@@ -422,6 +425,33 @@ TEST_F(FlowTest, PausePanelSwitchesThePourSpeedAndOnlyOneReadsQuick) {
   }
 
   // The pause panel's row flips it: see PausePanelSwitchesFlipTheirStoredSettings.
+}
+
+// Every card over the board grows in with its animation; none just appears.
+TEST_F(FlowTest, CardsOverTheBoardOpenWithTheirAnimation) {
+  OpenLevel(2);
+  auto* offer = FindGameObject("RewardOffer")->GetComponent<RewardOffer>();
+  auto* notice = FindGameObject("StuckNotice")->GetComponent<StuckNotice>();
+  struct Case {
+    const char* name;
+    Panel* panel;
+    std::function<void()> open, close;
+  };
+  const Case cases[] = {
+      {"pause", PopupHolder::GetPausePanel(), [&] { Press("LevelsButton"); }, [&] { Press("PauseContinueButton"); }},
+      {"reward offer", offer, [&] { offer->Offer("Watch a video for 3 more hints", {}); },
+       [&] { offer->OnPressDecline(); }},
+      {"stuck notice", notice, [&] { notice->Present(true, false); }, [&] { notice->Hide(true, {}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.panel, nullptr);
+    c.open();
+    EXPECT_EQ(c.panel->CurrentState(), PanelState::ShowAnimation);
+    ASSERT_TRUE(StepUntil([&c] { return c.panel->CurrentState() == PanelState::Show; }));
+    c.close();
+    ASSERT_TRUE(StepUntil([&c] { return c.panel->CurrentState() == PanelState::Hide; }));
+  }
 }
 
 TEST_F(FlowTest, PauseLevelListGoesToTheMenu) {

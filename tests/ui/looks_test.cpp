@@ -1,6 +1,6 @@
 // What the screens' own widgets draw: balanced line breaks of a title, the
-// reward offer's title over two even lines, the level list's header counts,
-// its milestone marks and its columns.
+// reward offer's title over two even lines, the icons' parts, the level
+// list's header counts, its milestone marks and its columns.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +11,8 @@
 
 #include "UiTestSupport.h"
 #include "engine/core/GameObject.h"
+#include "engine/media/Image.h"
+#include "engine/media/Sprite.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "game/data/LevelResults.h"
@@ -20,6 +22,7 @@
 #include "game/ui/Scenes.h"
 #include "game/ui/RewardOffer.h"
 #include "game/ui/TextBalance.h"
+#include "game/ui/UiKit.h"
 
 namespace decant {
 namespace {
@@ -56,6 +59,38 @@ TEST(TextBalance, LinesAreFewAndEvenWithNoWordLeftAlone) {
     SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
     const std::vector<std::string> lines = Lines(BalanceLines(c.text, c.width, chars));
     EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// The parts that make each icon read, and the gaps cut into them: the alpha at
+// a point of the icon's square (fractions, y down), well inside or outside.
+TEST(Icons, DrawTheirPartsAndGaps) {
+  struct Case {
+    const char* icon;
+    float x, y;
+    bool filled;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"sound_on", 0.2f, 0.5f, true, "the speaker's box"},
+      {"sound_on", 0.45f, 0.5f, true, "the speaker's cone"},
+      {"sound_off", 0.2f, 0.5f, true, "the speaker's box"},
+      {"sound_off", 0.75f, 0.5f, true, "the cross"},
+      {"video", 0.2f, 0.5f, true, "the camera's body"},
+      {"video", 0.36f, 0.5f, false, "the play mark cut from the body"},
+      {"video", 0.85f, 0.5f, true, "the lens"},
+      {"lock", 0.5f, 0.65f, false, "the keyhole"},
+      {"lock", 0.3f, 0.65f, true, "the lock's body"},
+      {"home", 0.5f, 0.78f, false, "the door"},
+      {"home", 0.3f, 0.7f, true, "the wall"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.icon) + ": " + c.what);
+    const engine::Image& image = ui_kit::Icon(c.icon).texture().image();
+    ASSERT_FALSE(image.empty());
+    const int px = static_cast<int>(c.x * static_cast<float>(image.width()));
+    const int py = static_cast<int>(c.y * static_cast<float>(image.height()));
+    EXPECT_EQ(image.At(px, py).a, c.filled ? 255 : 0);
   }
 }
 
