@@ -74,6 +74,44 @@ TEST_F(Objects, StartWaitsForActivityAndComesBeforeTheFirstUpdate) {
   EXPECT_EQ(j, (Journal{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
 }
 
+// An earlier component's Update can show or hide a later one's object: the later
+// one's updates follow its activity within the same frame, and across frames
+// whichever way it changed.
+TEST_F(Objects, UpdatesFollowActivityChangedBetweenAndDuringAPass) {
+  struct Switch : Component {
+    GameObject* target = nullptr;
+    int showAt = -1, hideAt = -1, frame = 0;
+    void Update() override {
+      ++frame;
+      if (frame == showAt) target->SetActive(true);
+      if (frame == hideAt) target->SetActive(false);
+    }
+  };
+  Journal j;
+  auto* sw = CreateGameObject("switch")->AddComponent<Switch>();
+  GameObject* shown = CreateGameObject("shown");
+  GameObject* other = CreateGameObject("other");
+  shown->AddComponent<Recorder>(&j, "shown");
+  other->AddComponent<Recorder>(&j, "other");
+  sw->target = shown;
+  Frames(1);  // everything started
+  shown->SetActive(false);  // between frames
+  j.clear();
+  Frames(2);
+  EXPECT_EQ(j, (Journal{"other.Update", "other.LateUpdate", "other.Update", "other.LateUpdate"}));
+  j.clear();
+
+  sw->showAt = sw->frame + 1;  // shown by the switch's next update, before its own
+  Frames(2);
+  EXPECT_EQ(j, (Journal{"shown.OnEnable", "shown.Update", "other.Update", "shown.LateUpdate", "other.LateUpdate",
+                        "shown.Update", "other.Update", "shown.LateUpdate", "other.LateUpdate"}));
+  j.clear();
+
+  sw->hideAt = sw->frame + 1;  // and hidden the same way
+  Frames(1);
+  EXPECT_EQ(j, (Journal{"shown.OnDisable", "other.Update", "other.LateUpdate"}));
+}
+
 TEST_F(Objects, DestroyRemovesTheTreeAtEndOfFrame) {
   Journal j;
   GameObject* root = CreateGameObject("root");

@@ -62,6 +62,7 @@ void EngineAccess::PropagateActive(GameObject* g, bool parentActive) {
   g->activeInHierarchy_ = now;
   S().changed = true;
   S().startsDue = true;
+  ++S().activitySerial;
   if (!now) {
     StopRoutinesOfObject(g);
     EndWaitsOfObject(g);
@@ -264,6 +265,24 @@ void EngineAccess::RunStarts() {
   keep.clear();
 }
 
+// One component's Update or LateUpdate in a pass, if it is due one.
+void EngineAccess::RunUpdate(State& s, Component* c, bool late) {
+  if (!c->enabled || c->destroying_) return;
+  const GameObject* g = c->gameObject_;
+  if (!g->activeInHierarchy_ || g->destroying_) return;
+  if (!c->started_) {
+    s.startsDue = true;  // ready but not started: enabled by a direct write
+    return;
+  }
+  if (late) {
+    InvokeGuarded("LateUpdate", [c] { c->LateUpdate(); });
+    if (c->noLateUpdate_) s.updatersStale = true;
+  } else {
+    InvokeGuarded("Update", [c] { c->Update(); });
+    if (c->noUpdate_) s.updatersStale = true;
+  }
+}
+
 void EngineAccess::RunUpdates(bool late) {
   State& s = S();
   if (s.updatersStale) {
@@ -274,28 +293,34 @@ void EngineAccess::RunUpdates(bool late) {
       if (!c->noLateUpdate_) s.lateUpdaters.push_back(c);
     }
     s.updatersStale = false;
+    ++s.updatersBuilt;
   }
   // Components added during the pass wait for the next frame, as they always did; the
   // list itself is only rebuilt at the start of a pass.
   const std::vector<Component*>& list = late ? s.lateUpdaters : s.updaters;
-  const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c->enabled || c->destroying_) continue;
-    const GameObject* g = c->gameObject_;
-    if (!g->activeInHierarchy_ || g->destroying_) continue;
-    if (!c->started_) {
-      s.startsDue = true;  // ready but not started: enabled by a direct write
-      continue;
+  State::ActiveUpdaters& active = late ? s.activeLateUpdaters : s.activeUpdaters;
+  if (active.built != s.updatersBuilt || active.activity != s.activitySerial) {
+    active.at.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i]->gameObject_->activeInHierarchy_) active.at.push_back(i);
     }
-    if (late) {
-      InvokeGuarded("LateUpdate", [c] { c->LateUpdate(); });
-      if (c->noLateUpdate_) s.updatersStale = true;
-    } else {
-      InvokeGuarded("Update", [c] { c->Update(); });
-      if (c->noUpdate_) s.updatersStale = true;
+    active.built = s.updatersBuilt;
+    active.activity = s.activitySerial;
+  }
+  // The rest of the list is on inactive objects, which stays true until an
+  // activity changes: from then on this pass goes through the whole list, as an
+  // object shown by an earlier component's update gets its update this frame.
+  const std::uint64_t activity = s.activitySerial;
+  std::size_t next = list.size();
+  for (std::size_t k = 0; k < active.at.size(); ++k) {
+    const std::size_t i = active.at[k];
+    RunUpdate(s, list[i], late);
+    if (s.activitySerial != activity) {
+      next = i + 1;
+      break;
     }
   }
+  for (std::size_t i = next; i < list.size(); ++i) RunUpdate(s, list[i], late);
 }
 
 void EngineAccess::ProcessDestroy() {

@@ -73,8 +73,19 @@ struct State {
   std::vector<Component*> updaters;
   std::vector<Component*> lateUpdaters;
   bool updatersStale = true;
-  bool startsDue = true;         // something may have made a waiting component ready to start
-  std::uint64_t turnSerial = 0;  // see Engine::TurnSerial
+  std::uint64_t updatersBuilt = 0;  // counts the rebuilds of the two lists above
+  // Positions in `updaters` / `lateUpdaters` of the components whose objects were
+  // active in hierarchy when the list was made: most of a scene's updaters sit on
+  // hidden panels, and a pass visits only these until something's activity changes.
+  struct ActiveUpdaters {
+    std::vector<std::size_t> at;
+    std::uint64_t built = ~std::uint64_t{0};     // `updatersBuilt` they were made from
+    std::uint64_t activity = ~std::uint64_t{0};  // `activitySerial` they were made at
+  };
+  ActiveUpdaters activeUpdaters, activeLateUpdaters;
+  std::uint64_t activitySerial = 0;  // bumped whenever an object's activity in hierarchy changes
+  bool startsDue = true;             // something may have made a waiting component ready to start
+  std::uint64_t turnSerial = 0;      // see Engine::TurnSerial
   std::vector<Component*> startScratch;
   std::vector<GameObject*> destroyObjects;
   std::vector<Component*> destroyComponents;
@@ -122,6 +133,7 @@ struct EngineAccess {
   static void LoadSceneImmediately(const std::string& name);
   static void RunStarts();
   static void RunUpdates(bool late);
+  static void RunUpdate(State& s, Component* c, bool late);
   static void RunRoutines();
   static void RunWaits();
   static void RunInvokes();
