@@ -25,10 +25,12 @@ bool Convex(const std::vector<Vec2>& p) {
   for (const Vec2& v : p) extent = std::max({extent, std::fabs(v.x - p[0].x), std::fabs(v.y - p[0].y)});
   const double tolerance = 1e-5 * static_cast<double>(extent) * extent;
   int sign = 0;
+  // Indices wrap by comparison, not by division: this runs for every polygon set.
   for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = i + 1 == n ? 0 : i + 1;
     const Vec2& a = p[i];
-    const Vec2& b = p[(i + 1) % n];
-    const Vec2& c = p[(i + 2) % n];
+    const Vec2& b = p[j];
+    const Vec2& c = p[j + 1 == n ? 0 : j + 1];
     const double turn = static_cast<double>(b.x - a.x) * (c.y - b.y) - static_cast<double>(b.y - a.y) * (c.x - b.x);
     if (std::fabs(turn) <= tolerance) continue;
     const int s = turn > 0 ? 1 : -1;
@@ -39,8 +41,9 @@ bool Convex(const std::vector<Vec2>& p) {
   // counts up) going once round, repeated points skipped: the outline's number of
   // turns, found without angles.
   auto edge = [&p, n](std::size_t i) {
-    const Vec2& a = p[i % n];
-    const Vec2& b = p[(i + 1) % n];
+    i = i >= n ? i - n : i;  // i < 2n
+    const Vec2& a = p[i];
+    const Vec2& b = p[i + 1 == n ? 0 : i + 1];
     return std::pair<double, double>{static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y};
   };
   std::size_t start = 0;
