@@ -116,97 +116,158 @@ double AreaBelow(const Outline& o, CutPoint up, double level) {
 
 namespace {
 
-// The corner heights of an outline, sorted, without the heap for a tube's few corners.
-class SortedHeights {
+// Room for a tube's few corners without the heap; larger outlines use a vector.
+template <class T>
+class CornerBuffer {
  public:
-  SortedHeights(const Outline& o, CutPoint up) : n_(o.size()) {
-    if (n_ > kept_.size()) more_.resize(n_);
-    h_ = n_ > kept_.size() ? more_.data() : kept_.data();
-    for (std::size_t i = 0; i < n_; ++i) h_[i] = Height(o[i], up);
-    std::sort(h_, h_ + n_);
+  explicit CornerBuffer(std::size_t n) {
+    if (n > kept_.size()) more_.resize(n);
+    data_ = n > kept_.size() ? more_.data() : kept_.data();
   }
-  std::size_t size() const { return n_; }
-  double operator[](std::size_t i) const { return h_[i]; }
+  CornerBuffer(const CornerBuffer&) = delete;
+  CornerBuffer& operator=(const CornerBuffer&) = delete;
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+
+ private:
+  std::array<T, kMostCorners> kept_;  // written before it is read
+  std::vector<T> more_;
+  T* data_;
+};
+
+double Cross(const CutPoint& a, const CutPoint& b) {
+  return a.x * b.y - a.y * b.x;
+}
+
+CutPoint Minus(const CutPoint& a, const CutPoint& b) {
+  return {a.x - b.x, a.y - b.y};
+}
+
+// One side of a convex outline from its lowest corner to its highest, walked
+// upwards as a sweep rises.
+class Side {
+ public:
+  Side(const Outline& o, const double* heights, std::size_t low, std::size_t high, bool forward)
+      : o_(o), h_(heights), at_(low), end_(high), forward_(forward) {}
+
+  // The point of this side at `level`, on the edge that crosses `mid`, a height
+  // strictly inside the span being swept (so the edge covers the whole span).
+  CutPoint At(double level, double mid) {
+    while (at_ != end_ && h_[Next(at_)] <= mid) at_ = Next(at_);
+    const CutPoint& a = o_[at_];
+    if (at_ == end_) return a;
+    const std::size_t j = Next(at_);
+    const double d = h_[j] - h_[at_];
+    if (!(d > 0.0)) return a;
+    const double t = (level - h_[at_]) / d;
+    const CutPoint& b = o_[j];
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  }
+
+ private:
+  std::size_t Next(std::size_t i) const {
+    if (forward_) return i + 1 == o_.size() ? 0 : i + 1;
+    return i == 0 ? o_.size() - 1 : i - 1;
+  }
+
+  const Outline& o_;
+  const double* h_;
+  std::size_t at_, end_;
+  bool forward_;
+};
+
+// The area below every level of a convex outline, from one sweep up its two
+// sides. Between neighbouring corner heights each side is one straight edge, so
+// the part between two level lines has four corners and its area is a quadratic
+// of the level: the sweep keeps each span's quadratic and the area below it, and
+// the level for an area is a search over the spans and one root.
+class LevelProfile {
+ public:
+  LevelProfile(const Outline& o, CutPoint up) : n_(o.size()), heights_(n_), levels_(n_), areas_(n_), b_(n_), c_(n_) {
+    if (n_ == 0) return;
+    std::size_t low = 0, high = 0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      heights_[i] = Height(o[i], up);
+      levels_[i] = heights_[i];
+      if (heights_[i] < heights_[low]) low = i;
+      if (heights_[i] > heights_[high]) high = i;
+    }
+    std::sort(levels_.data(), levels_.data() + n_);
+    Side forward(o, heights_.data(), low, high, true), backward(o, heights_.data(), low, high, false);
+    areas_[0] = 0.0;
+    for (std::size_t k = 0; k + 1 < n_; ++k) {
+      const double h0 = levels_[k], h1 = levels_[k + 1];
+      b_[k] = c_[k] = 0.0;
+      if (h1 > h0) {
+        const double mid = 0.5 * (h0 + h1);
+        const CutPoint a0 = forward.At(h0, mid), a1 = forward.At(h1, mid);
+        const CutPoint b0 = backward.At(h0, mid), b1 = backward.At(h1, mid);
+        // With u the cut across at h0 and p, q the sides' steps to h1, the part
+        // up to h0 + s (h1 - h0) has twice the area |s cross(u, p + q) + s^2 cross(p, q)|.
+        const CutPoint u = Minus(b0, a0), p = Minus(b1, b0), q = Minus(a1, a0);
+        double b = 0.5 * Cross(u, {p.x + q.x, p.y + q.y});
+        double c = 0.5 * Cross(p, q);
+        if (b + c < 0.0) {
+          b = -b;
+          c = -c;
+        }
+        b_[k] = b;
+        c_[k] = c;
+      }
+      areas_[k + 1] = areas_[k] + b_[k] + c_[k];
+    }
+  }
+
+  // The level below which the outline holds `area`; `whole` is its whole area.
+  double LevelFor(double area, double whole) const {
+    if (n_ == 0) return 0.0;
+    if (area <= 0.0) return levels_[0];
+    if (area >= whole || n_ < 2) return levels_[n_ - 1];
+    const double* areas = areas_.data();
+    const std::size_t first = static_cast<std::size_t>(std::lower_bound(areas + 1, areas + n_ - 1, area) - areas);
+    const double b = b_[first - 1], c = c_[first - 1];
+    const double want = area - areas_[first - 1];
+    double s;
+    if (std::fabs(c) <= 1e-12 * std::max(std::fabs(b), 1e-300)) {
+      s = b != 0.0 ? want / b : 0.0;
+    } else {
+      // The root in [0, 1] of c s^2 + b s - want, in the form that keeps its digits.
+      const double disc = std::max(b * b + 4.0 * c * want, 0.0);
+      const double denominator = b + std::sqrt(disc);
+      s = denominator > 0.0 ? 2.0 * want / denominator : 0.0;
+    }
+    const double h0 = levels_[first - 1], h1 = levels_[first];
+    return h0 + std::clamp(s, 0.0, 1.0) * (h1 - h0);
+  }
 
  private:
   std::size_t n_;
-  std::array<double, kMostCorners> kept_{};
-  std::vector<double> more_;
-  double* h_;
+  CornerBuffer<double> heights_;  // by corner
+  CornerBuffer<double> levels_;   // the corner heights, lowest first
+  CornerBuffer<double> areas_;    // the area below each of them
+  CornerBuffer<double> b_, c_;    // each span's quadratic
 };
-
-// Between two neighbouring corner heights h0 < h1 a convex outline's width along
-// the level line changes linearly, so the area below a level is a quadratic
-// there: `below` and `a1` are the areas under h0 and h1, the middle fixes the rest.
-double SolveSpan(const Outline& o, CutPoint up, double h0, double h1, double below, double a1, double area) {
-  // A(h0 + s * d) = below + b s + c s^2 for s in [0, 1].
-  const double d = h1 - h0;
-  const double am = AreaBelow(o, up, h0 + 0.5 * d);
-  const double total = a1 - below, half = am - below;
-  const double c = 2.0 * total - 4.0 * half;
-  const double b = total - c;
-  const double want = area - below;
-  double s;
-  if (std::fabs(c) <= 1e-12 * std::max(std::fabs(b), 1e-300)) {
-    s = b != 0.0 ? want / b : 0.0;
-  } else {
-    // The root in [0, 1] of c s^2 + b s - want, in the form that keeps its digits.
-    const double disc = std::max(b * b + 4.0 * c * want, 0.0);
-    const double denominator = b + std::sqrt(disc);
-    s = denominator > 0.0 ? 2.0 * want / denominator : 0.0;
-  }
-  return h0 + std::clamp(s, 0.0, 1.0) * d;
-}
 
 }  // namespace
 
 double LevelForArea(const Outline& o, CutPoint up, double area) {
   if (o.empty()) return 0.0;
-  const SortedHeights h(o, up);
-  const std::size_t n = h.size();
-  if (area <= 0.0) return h[0];
-  const double whole = Area(o);
-  if (area >= whole) return h[n - 1];
-  // The first corner height with at least `area` below it, by bisection over the corners.
-  std::size_t first = 1, last = n - 1;
-  while (first < last) {
-    const std::size_t mid = (first + last) / 2;
-    if (AreaBelow(o, up, h[mid]) < area) first = mid + 1;
-    else last = mid;
-  }
-  const double below = first == 1 ? 0.0 : AreaBelow(o, up, h[first - 1]);
-  const double a1 = first == n - 1 ? whole : AreaBelow(o, up, h[first]);
-  return SolveSpan(o, up, h[first - 1], h[first], below, a1, area);
+  return LevelProfile(o, up).LevelFor(area, Area(o));
 }
 
 LevelLayers CutLayers(const Outline& inside, CutPoint up, const std::vector<double>& amounts, double areaPerUnit) {
   LevelLayers out;
   out.levels.reserve(amounts.size());
   out.layers.reserve(amounts.size());
-  // The area under every corner height, found once for all the layers' levels.
-  const SortedHeights h(inside, up);
-  const std::size_t n = h.size();
-  std::array<double, kMostCorners> keptAreas{};
-  std::vector<double> moreAreas;
-  double* areas = keptAreas.data();
-  if (n > keptAreas.size()) {
-    moreAreas.resize(n);
-    areas = moreAreas.data();
-  }
+  const LevelProfile profile(inside, up);
   const double whole = Area(inside);
-  for (std::size_t i = 0; i < n; ++i) areas[i] = i == 0 ? 0.0 : i + 1 == n ? whole : AreaBelow(inside, up, h[i]);
-  auto levelFor = [&](double area) {
-    if (n == 0) return 0.0;
-    if (area <= 0.0) return h[0];
-    if (area >= whole) return h[n - 1];
-    const std::size_t first = static_cast<std::size_t>(std::lower_bound(areas + 1, areas + n - 1, area) - areas);
-    return SolveSpan(inside, up, h[first - 1], h[first], areas[first - 1], areas[first], area);
-  };
   double below = 0.0;
   double lowLevel = -INFINITY;
   for (double amount : amounts) {
     below += std::max(amount, 0.0);
-    const double level = levelFor(below * areaPerUnit);
+    const double level = profile.LevelFor(below * areaPerUnit, whole);
     out.levels.push_back(level);
     out.layers.push_back(amount > 0.0 && level > lowLevel ? Slab(inside, up, lowLevel, level) : Outline{});
     lowLevel = std::max(lowLevel, level);

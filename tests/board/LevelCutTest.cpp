@@ -28,6 +28,25 @@ TEST(LevelCutTest, TheLevelForAnAreaHoldsThatAreaAtEveryAngle) {
   }
 }
 
+TEST(LevelCutTest, StackedLayersEachCoverTheirAmountAndOverflowIsNotDrawn) {
+  const Outline inside = TubeInside(0.57, 0.6, 4.2, 10);
+  const double whole = Area(inside);
+  const double perUnit = whole / 4.5;  // the last layer does not fit
+  const std::vector<double> amounts{1.0, 0.5, 0.0, 2.0, 2.0};
+  for (int degrees = -170; degrees < 180; degrees += 17) {
+    const double a = degrees * std::numbers::pi / 180.0;
+    const CutPoint up{-std::sin(a), std::cos(a) * 1.2};
+    const LevelLayers cut = CutLayers(inside, up, amounts, perUnit);
+    ASSERT_EQ(cut.layers.size(), amounts.size());
+    for (const std::size_t i : {0u, 1u, 3u}) {
+      EXPECT_NEAR(Area(cut.layers[i]), amounts[i] * perUnit, 1e-9 * whole) << degrees << " degrees, layer " << i;
+    }
+    EXPECT_TRUE(cut.layers[2].empty()) << degrees << " degrees";
+    EXPECT_NEAR(Area(cut.layers[4]), whole - 3.5 * perUnit, 1e-9 * whole) << degrees << " degrees";
+    EXPECT_NEAR(cut.levels[0], LevelForArea(inside, up, perUnit), 1e-12) << degrees << " degrees";
+  }
+}
+
 TEST(LevelCutTest, OutlinesWithFlatSidesAndFewCorners) {
   // A square on its side and on its corner (equal corner heights, a one-point bottom).
   const Outline square{{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
