@@ -3,8 +3,8 @@
 // side-by-side runs with plain_tubes on the same driver. Every frame is
 // finished by the driver (a one-pixel read-back) and presented.
 //   SDL_RENDER_DRIVER=opengl decant_board_gpu [--size WxH] [--frames N] [--warmup N]
-// Prints "frame-us X draw-calls N ..." (the timed frames' mean time and the
-// last frame's draw calls) to stdout, and where the time went: the game's frame
+// Prints "frame-us X draw-calls N ..." (the timed frames' mean time and draw
+// calls) to stdout, and where the time went: the game's frame
 // (logic, draw list, handing it to SDL), waiting for the driver to finish it, and
 // presenting it.
 #include <SDL2/SDL.h>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) try {
   stepper.Step(ctx, 1.0f / 60.0f);  // the board is built in its first frame
   bench::Player player(decant::Board::Instance);
   Uint64 t0 = 0;
-  double pours = 0;
+  double pours = 0, calls = 0;
   Uint64 stepT = 0, finishT = 0, presentT = 0;
   for (int f = 0; f < warmup + frames; ++f) {
     if (f == warmup) t0 = SDL_GetPerformanceCounter();
@@ -69,6 +69,7 @@ int main(int argc, char** argv) try {
       finishT += c - b;
       presentT += d - c;
       pours += player.pours();
+      calls += ctx.lastDrawCalls();
     }
   }
   const double us =
@@ -76,7 +77,7 @@ int main(int argc, char** argv) try {
   const double k = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency()) / frames;
   std::printf("step-us %.1f finish-us %.1f present-us %.1f\n", static_cast<double>(stepT) * k,
               static_cast<double>(finishT) * k, static_cast<double>(presentT) * k);
-  std::printf("frame-us %.1f draw-calls %d renderer %s pours %.1f\n", us / frames, ctx.lastDrawCalls(),
+  std::printf("frame-us %.1f draw-calls %.1f renderer %s pours %.1f\n", us / frames, calls / frames,
               window.rendererName().c_str(), pours / frames);
   engine::Engine::ResetForTests();
   SDL_Quit();

@@ -213,6 +213,7 @@ RenderContext::~RenderContext() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   for (auto& [id, tex] : textures_) SDL_DestroyTexture(tex);
   textures_.clear();
+  for (SDL_Texture* page : pages_) SDL_DestroyTexture(page);
   if (owned_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -459,109 +460,6 @@ Image RenderContext::ReadPixels() const {
   return img;
 }
 
-// ---- the SDL renderer path ----
-
-SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
-  if (!texture) return nullptr;
-  if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
-  const Image& img = texture.image();
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
-  if (!tex) throw std::runtime_error(std::string("cannot make texture: ") + SDL_GetError());
-  SDL_UpdateTexture(tex, nullptr, img.data(), img.pitch());
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  textures_.emplace(texture.id(), tex);
-  return tex;
-}
-
-void RenderContext::RendererSubmit(const DrawList& list) {
-  const auto& verts = list.vertices();
-  const auto& idx = list.indices();
-  using Kind = DrawList::Command::Kind;
-  drawCalls_ = 0;
-  // Smooth drawing gathers consecutive shapes and pictures of one texture into
-  // one geometry call: the same triangles in the same order, so the same pixels.
-  SDL_Texture* batchTexture = nullptr;
-  featherVertices_.clear();
-  featherIndices_.clear();
-  const auto flush = [&] {
-    if (!featherIndices_.empty()) {
-      SDL_RenderGeometry(renderer_, batchTexture, featherVertices_.data(), static_cast<int>(featherVertices_.size()),
-                         featherIndices_.data(), static_cast<int>(featherIndices_.size()));
-      ++drawCalls_;
-    }
-    featherVertices_.clear();
-    featherIndices_.clear();
-  };
-  const auto batchWith = [&](SDL_Texture* tex) {
-    if (tex != batchTexture) flush();
-    batchTexture = tex;
-  };
-  for (const auto& c : list.commands()) {
-    switch (c.kind) {
-      case Kind::Triangles:
-      case Kind::Polygon:
-        if (c.indexCount == 0) break;
-        if (smooth_) {
-          // Feathered edges, as the rasterizer's coverage gives them.
-          batchWith(TextureFor(c.texture));
-          if (c.kind == Kind::Polygon) {
-            detail::AppendFeathered(&verts[static_cast<std::size_t>(c.firstVertex)], c.vertexCount, ~0u,
-                                    featherVertices_, featherIndices_);
-          } else {
-            for (int q = c.firstIndex; q + 6 <= c.firstIndex + c.indexCount; q += 6) {
-              const auto first = static_cast<std::size_t>(idx[static_cast<std::size_t>(q)]);
-              detail::AppendFeathered(&verts[first], 4, list.edges()[first], featherVertices_, featherIndices_);
-            }
-          }
-          break;
-        }
-        flush();
-        SDL_RenderGeometry(renderer_, TextureFor(c.texture), verts.data(), static_cast<int>(verts.size()),
-                           idx.data() + c.firstIndex, c.indexCount);
-        ++drawCalls_;
-        break;
-      case Kind::Fill:
-        flush();
-        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(renderer_, &c.dst);
-        ++drawCalls_;
-        break;
-      case Kind::Copy: {
-        SDL_Texture* tex = TextureFor(c.texture);
-        int tw = 0, th = 0;
-        if (smooth_ && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
-          // The picture as a quad of its texture, tinted by its vertices.
-          batchWith(tex);
-          const float u0 = static_cast<float>(c.src.x) / static_cast<float>(tw);
-          const float v0 = static_cast<float>(c.src.y) / static_cast<float>(th);
-          const float u1 = static_cast<float>(c.src.x + c.src.w) / static_cast<float>(tw);
-          const float v1 = static_cast<float>(c.src.y + c.src.h) / static_cast<float>(th);
-          const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};
-          const int base = static_cast<int>(featherVertices_.size());
-          const float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
-          featherVertices_.push_back({{x0, y0}, col, {u0, v0}});
-          featherVertices_.push_back({{x1, y0}, col, {u1, v0}});
-          featherVertices_.push_back({{x1, y1}, col, {u1, v1}});
-          featherVertices_.push_back({{x0, y1}, col, {u0, v1}});
-          for (int k : {0, 1, 2, 0, 2, 3}) featherIndices_.push_back(base + k);
-          break;
-        }
-        flush();
-        SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(tex, c.color.a);
-        SDL_RenderCopyF(renderer_, tex, &c.src, &c.dst);
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-        ++drawCalls_;
-        break;
-      }
-    }
-  }
-  flush();
-}
-
 void RenderContext::ForgetTexture(std::uint64_t id) {
   for (RenderContext* ctx : LiveContexts()) {
     if (auto it = ctx->textures_.find(id); it != ctx->textures_.end()) {
@@ -569,6 +467,13 @@ void RenderContext::ForgetTexture(std::uint64_t id) {
       ctx->textures_.erase(it);
     }
     ctx->known_.erase(id);
+    ctx->placed_.erase(id);
+  }
+}
+
+void RenderContext::UploadAhead(const Texture& texture) {
+  for (RenderContext* ctx : LiveContexts()) {
+    if (ctx->renderer_ && ctx->smooth_ && ctx->thread_ == SDL_ThreadID()) ctx->PictureFor(texture);
   }
 }
 

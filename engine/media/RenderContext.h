@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/media/Image.h"
 #include "engine/media/Raster.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/TextureAtlas.h"
 
 namespace engine {
 
@@ -118,6 +120,12 @@ class RenderContext {
   /// Forgets what every live context keeps for a texture (its GPU copy, what
   /// is known about its pixels).
   static void ForgetTexture(std::uint64_t id);
+  /// Every live context drawing smooth through an SDL renderer uploads the
+  /// picture now (a cached sprite's, into the atlas), not in the first frame
+  /// that shows it.
+  static void UploadAhead(const Texture& texture);
+  /// Atlas pages made so far (SDL renderer path).
+  int atlasPages() const { return static_cast<int>(pages_.size()); }
 
  private:
   // Which command (and which quad of a triangle run) a piece of the frame is.
@@ -133,15 +141,31 @@ class RenderContext {
   bool Covers(const DrawList& list, std::size_t piece, const raster::Rect& r);
   void DrawPiece(const raster::Target& t, const raster::Rect& clip, const DrawList& list, const PieceRef& ref);
   void ChangedAll();
-  // The SDL renderer path.
+  // The SDL renderer path (RenderContextSdl.cpp). Where a picture's texture
+  // coordinates lie in the texture it is drawn from: its own (0..1), or its
+  // place in an atlas page.
+  struct GpuPicture {
+    SDL_Texture* texture = nullptr;
+    float u0 = 0.0f, v0 = 0.0f, du = 1.0f, dv = 1.0f;
+  };
+  /// The picture's own texture (the sharp path, and pictures not in the atlas).
   SDL_Texture* TextureFor(const Texture& texture);
+  /// What smooth drawing draws a picture from: a long-lived one's atlas place,
+  /// plain colour (an empty texture) the atlas's white block, else its own.
+  GpuPicture PictureFor(const Texture& texture);
+  bool PlaceInAtlas(const Image& img, GpuPicture& out);
   void RendererSubmit(const DrawList& list);
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool owned_ = false;
   std::unordered_map<std::uint64_t, SDL_Texture*> textures_;  // renderer path
-  std::vector<SDL_Vertex> featherVertices_;                   // renderer path, smooth edges
+  std::unordered_map<std::uint64_t, GpuPicture> placed_;      // renderer path, smooth
+  std::unique_ptr<AtlasPacker> packer_;
+  std::vector<SDL_Texture*> pages_;
+  GpuPicture white_;
+  SDL_threadID thread_ = SDL_ThreadID();     // the one that may call the renderer
+  std::vector<SDL_Vertex> featherVertices_;  // renderer path, smooth edges
   std::vector<int> featherIndices_;
   int drawCalls_ = 0;
   std::unordered_map<std::uint64_t, raster::Analysis> known_;  // texture id -> what is known of its pixels

@@ -25,6 +25,7 @@ void TextureData::Keep(Image img) const {
   make_ = nullptr;
   const std::uint8_t* p = image_.data();
   plainWhite_ = !image_.empty() && std::all_of(p, p + image_.sizeBytes(), [](std::uint8_t b) { return b == 255; });
+  ready_.store(true, std::memory_order_release);
 }
 
 void TextureData::Ensure() const {
@@ -153,6 +154,7 @@ Sprite Get(const std::string& name) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   Sprite s = Load(name, finer ? detail : 1);
   if (!s) throw std::runtime_error("no sprite named \"" + name + "\"");
+  Keep(s);
   cache.emplace(key, s);
   return s;
 }
@@ -165,7 +167,15 @@ bool Exists(const std::string& name) {
 }
 
 void Register(const std::string& name, Sprite sprite) {
+  Keep(sprite);
   Cache()[name] = std::move(sprite);
+}
+
+void Keep(const Sprite& sprite) {
+  const detail::TextureData* data = sprite.texture().data();
+  if (!data) return;
+  data->longLived.store(true, std::memory_order_relaxed);
+  if (data->made()) RenderContext::UploadAhead(sprite.texture());
 }
 
 void ClearCache() {

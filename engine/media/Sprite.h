@@ -1,6 +1,7 @@
 #pragma once
 // Textures (pictures the renderer uploads on first use) and sprites (a texture
 // with a world size and optional nine-slice borders), looked up by name.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ struct TextureData {
   const Image& image() const;
   /// Every pixel is opaque white: drawing it is drawing plain colour.
   bool plainWhite() const;
+  /// Kept for the program's life (a cached sprite's picture).
+  mutable std::atomic<bool> longLived{false};
+  /// The pixels are made (always, but for a lazy texture not yet drawn).
+  bool made() const { return ready_.load(std::memory_order_acquire); }
 
  private:
   void Ensure() const;
@@ -36,6 +41,7 @@ struct TextureData {
   mutable std::function<Image()> make_;
   mutable Image image_;
   mutable bool plainWhite_ = false;
+  mutable std::atomic<bool> ready_{false};
 };
 }  // namespace detail
 
@@ -52,6 +58,10 @@ class Texture {
   const detail::TextureData* data() const { return data_.get(); }
   /// Every pixel is opaque white (tinting it gives a plain colour).
   bool plainWhite() const { return data_ && data_->plainWhite(); }
+  /// A picture kept for the program's life (the sprite cache's): a GPU
+  /// renderer gives it a place in a shared atlas, so pictures drawn one after
+  /// another go in one call.
+  bool longLived() const { return data_ && data_->longLived.load(std::memory_order_relaxed); }
   friend bool operator==(const Texture& a, const Texture& b) { return a.data_ == b.data_; }
 
  private:
@@ -119,6 +129,11 @@ Sprite Get(const std::string& name);
 bool Exists(const std::string& name);
 /// Registers (or replaces) a sprite under a name.
 void Register(const std::string& name, Sprite sprite);
+/// Says the sprite's picture is kept for the program's life (in this cache, or
+/// a cache of the caller's own): a GPU renderer gives it a place in its shared
+/// atlas, so pictures drawn one after another go in one call, and uploads it
+/// now if its pixels are made.
+void Keep(const Sprite& sprite);
 /// Forgets every cached sprite (tests; textures in use stay alive).
 void ClearCache();
 }  // namespace Sprites

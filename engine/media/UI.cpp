@@ -148,6 +148,7 @@ const Sprite& RoundedForRadius(int radiusPx) {
     spec.width = spec.height = 2 * radiusPx + 2;
     spec.radius = static_cast<float>(radiusPx);
     it = cache->emplace(radiusPx, shapes::MakeSprite(spec, "rounded_rect")).first;
+    Sprites::Keep(it->second);
   }
   return it->second;
 }

@@ -494,6 +494,7 @@ engine::Sprite Icon(const std::string& name) {
   engine::Sprite sprite = engine::Sprite::Create(
       engine::MakeLazyTexture(kSize, kSize, [name] { return Rasterise(MakeShape(name), kSize); }), 100.0f, {},
       "icon_" + name);
+  engine::Sprites::Keep(sprite);
   cache.emplace(name, sprite);
   return sprite;
 }

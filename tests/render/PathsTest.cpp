@@ -86,6 +86,7 @@ class SdlPath {
   }
   const std::string& name() const { return name_; }
   int drawCalls() const { return ctx_->lastDrawCalls(); }
+  engine::RenderContext& context() { return *ctx_; }
 
  private:
   bool video_ = false;
@@ -168,6 +169,66 @@ TEST(DrawingPaths, GiveTheSamePictureOnTheBusiestScreens) {
   ASSERT_TRUE(StepUntil(driver, [popup] { return popup->CurrentState() == PanelState::Show; }));
   driver.Step(24);  // the confetti in the air
   check("the level-complete card");
+}
+
+// A picture of w x h texels: `inside` with a one-texel frame of `edge`, so a
+// sample that strays past the picture's border shows.
+Image Framed(int w, int h, engine::Rgba8 inside, engine::Rgba8 edge) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.Set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? edge : inside);
+  return img;
+}
+
+// Stretched, cut and turned pieces of two pictures between plain shapes.
+engine::DrawList Pieces(const engine::Texture& a, const engine::Texture& b) {
+  engine::DrawList list;
+  const SDL_Color tint{255, 255, 255, 255};
+  auto upright = [&](const engine::Texture& t, float x, float y, float w, float h, float u0, float u1) {
+    const SDL_FPoint pos[4] = {{x, y + h}, {x + w, y + h}, {x + w, y}, {x, y}};
+    const SDL_FPoint uv[4] = {{u0, u1}, {u1, u1}, {u1, u0}, {u0, u0}};
+    list.AddQuad(t, pos, uv, tint);
+  };
+  upright(a, 10, 10, 120, 90, 0.0f, 1.0f);      // the whole picture, stretched
+  upright({}, 140, 10, 60, 60, 0.0f, 1.0f);     // plain colour between pictures
+  upright(b, 210, 10, 100, 140, 0.25f, 0.75f);  // a cut from its middle
+  const SDL_FPoint turned[4] = {{60, 300}, {190, 240}, {250, 370}, {120, 430}};
+  const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  list.AddQuad(b, turned, uv, SDL_Color{255, 200, 200, 230});
+  const SDL_FPoint poly[5] = {{300, 300}, {380, 290}, {420, 360}, {360, 420}, {290, 380}};
+  list.AddPolygon(poly, 5, SDL_Color{40, 200, 90, 255});
+  upright(a, 300, 450, 200, 30, 0.0f, 1.0f);
+  return list;
+}
+
+TEST(DrawingPaths, AtlasPicturesLookAsTheirOwnTexturesAndGoInOneCall) {
+  SdlPath sdl;
+  const engine::Rgba8 red{220, 40, 40, 255}, blue{40, 60, 230, 255}, white{255, 255, 255, 255};
+  const Image ia = Framed(8, 6, red, white), ib = Framed(12, 12, blue, engine::Rgba8{250, 220, 0, 160});
+  // Kept sprites go to the atlas, uploaded as they are kept; the others have textures of their own.
+  const engine::Sprite keptA = engine::Sprite::Create(engine::MakeTexture(ia));
+  const engine::Sprite keptB = engine::Sprite::Create(engine::MakeTexture(ib));
+  engine::Sprites::Keep(keptA);
+  engine::Sprites::Keep(keptB);
+  EXPECT_EQ(sdl.context().atlasPages(), sdl.name().rfind("opengl", 0) == 0 || sdl.name() == "software" ? 1 : 0);
+  const engine::Texture ownA = engine::MakeTexture(ia), ownB = engine::MakeTexture(ib);
+
+  const SDL_Color clear{20, 24, 40, 255};
+  sdl.context().Draw(clear, Pieces(keptA.texture(), keptB.texture()));
+  const Image atlas = sdl.context().ReadPixels();
+  const int atlasCalls = sdl.drawCalls();
+  sdl.context().Draw(clear, Pieces(ownA, ownB));
+  const Image own = sdl.context().ReadPixels();
+  SCOPED_TRACE(sdl.name());
+  EXPECT_EQ(atlasCalls, 1);
+  EXPECT_GT(sdl.drawCalls(), 1);
+  const Difference d = Compare(atlas, own);
+  EXPECT_LT(d.mean, 0.01);
+  EXPECT_EQ(d.farShare, 0.0);
+  if (const char* dir = std::getenv("DECANT_PATHS_DIR")) {
+    engine::SavePng(atlas, std::string(dir) + "/atlas.png");
+    engine::SavePng(own, std::string(dir) + "/own.png");
+  }
 }
 
 }  // namespace
