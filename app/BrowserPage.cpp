@@ -142,7 +142,7 @@ void StartAutoplay(engine::App& app, autoplay::Options options) {
 }  // namespace decant
 
 // What the page's tests read: scene, progress (and whether the browser has
-// every copy of it on disk), the board (tube points in canvas pixels, its
+// every copy of it on disk), whether the loading wipe is on the screen, the board (tube points in canvas pixels, its
 // contents, which tube is lifted, whether a pour runs, moves, undos and hints
 // left, the extra tube), the pause panel, the win card, the screen's controls
 // and texts, and the autoplay's result.
@@ -155,6 +155,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* decant_state() {
   state["storage"] = !engine::BrowserStorage::unavailable();
   state["saved"] = engine::BrowserStorage::saved();
   state["winCard"] = decant::WinCardShown();
+  // The loading wipe over the screen, or draining from it: the scene is not settled yet.
+  const decant::LoadingPanel* wipe = decant::PopupHolder::GetLoadingPanel();
+  state["wipe"] = wipe && wipe->CurrentState() != decant::PanelState::Hide;
   if (const Board* board = Board::Instance) {
     nlohmann::json b;
     b["level"] = board->Level().no;

@@ -58,8 +58,17 @@ int main(int argc, char** argv) {
     if (engine::platform::OwnsLoop()) {
       // The platform's frame loop runs on after main returns: the app lives as
       // long as the page, and SDL stays up.
+      // The game is set up in the loop's second frame: the page's canvas shows first.
       auto* app = new engine::App(options, decant::GameTitle());
-      decant::SetupGame(*app, args);
+      app->SetStartWork([app, args]() mutable {
+        try {
+          decant::SetupGame(*app, args);
+        } catch (const std::invalid_argument& e) {
+          UsageMistake(e.what());
+        } catch (const std::exception& e) {
+          std::cerr << "decant: " << e.what() << "\n";
+        }
+      });
       return app->Run();
     }
     engine::App app(options, decant::GameTitle());

@@ -35,10 +35,25 @@
     problem.textContent = text;
     problem.hidden = false;
   };
-  const failedToStart = (what) => showProblem(`The game could not start: ${what}. Reload the page to try again; if it keeps happening, try another browser.`);
+  // WebGL is looked for only when the game did not start: a probe's context at
+  // every start would cost the page tens of milliseconds before the first frame.
+  const hasWebGL = () => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const probe = gl && gl.getExtension('WEBGL_lose_context');
+    if (probe) probe.loseContext();
+    return gl !== null;
+  };
+  const failedToStart = (what) => {
+    if (started) return;
+    if (!hasWebGL()) {
+      showProblem('This browser cannot draw the game: WebGL is switched off or not available. Turn on hardware acceleration in the browser\'s settings, or try another browser.');
+    } else {
+      showProblem(`The game could not start: ${what}. Reload the page to try again; if it keeps happening, try another browser.`);
+    }
+  };
 
   // What the program needs of the browser: WebAssembly with exceptions and
-  // tail calls (checked on two tiny modules), and WebGL to draw with.
+  // tail calls (checked on two tiny modules), and WebGL to draw with (see failedToStart).
   const lacking = (() => {
     if (typeof WebAssembly !== 'object' || !WebAssembly.validate) return 'WebAssembly';
     const head = [0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0];
@@ -51,15 +66,6 @@
     showProblem(`This browser cannot run the game: it lacks ${lacking}. Update the browser, or open the page in a recent Chrome, Edge, Firefox or Safari.`);
     return;
   }
-  const gl = document.createElement('canvas').getContext('webgl');
-  if (!gl) {
-    showProblem('This browser cannot draw the game: WebGL is switched off or not available. Turn on hardware acceleration in the browser\'s settings, or try another browser.');
-    return;
-  }
-  // The probe's context is let go at once rather than kept beside the game's until collected.
-  const probe = gl.getExtension('WEBGL_lose_context');
-  if (probe) probe.loseContext();
-
   let syncing = false;
   const notices = {
     storage: 'This browser does not let the game store anything: you can play, but your progress will not be kept.',
@@ -192,9 +198,11 @@
   // browser's own back: it is added again (when missing) on each tap.
   for (const type of ['pointerup', 'keydown']) document.addEventListener(type, keepBack, { capture: true });
 
-  // The first frame hides the loading text; an error before it is why the game did not start.
+  // The game's first frame (after the program's own first, the canvas in the
+  // page's colour) hides the loading text; an error before it is why the game
+  // did not start.
   new PerformanceObserver((list) => {
-    if (list.getEntries().some((e) => e.name === 'decant-first-frame')) {
+    if (list.getEntries().some((e) => e.name === 'decant-scene-frame')) {
       started = true;
       status.hidden = true;
       keepBack();

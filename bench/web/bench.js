@@ -1,6 +1,8 @@
 // Web figures, the game against the empty SDL2 page, in one run of Debian's
 // chromium in phone emulation (390 x 844, pixel ratio 3):
-//   - navigation to the first presented frame (both pages, alternating runs),
+//   - navigation to the first presented frame (both pages, alternating runs;
+//     the game's is the canvas in the page's colour, before the game is set up)
+//     and to the game's first scene frame,
 //   - navigation to the first level ready for a tap (the game, ?level=1),
 //   - main-thread time of a busy frame: level 480 (14 tubes) with the
 //     autoplay pouring, over the frames that drew while a pour ran,
@@ -35,13 +37,14 @@ async function main() {
     executablePath: process.env.DECANT_WEB_CHROMIUM || '/usr/bin/chromium', headless: true,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
-  const out = { runs, gameFirstFrameMs: [], emptyFirstFrameMs: [], gameLevelReadyMs: [] };
+  const out = { runs, gameFirstFrameMs: [], gameSceneFrameMs: [], emptyFirstFrameMs: [], gameLevelReadyMs: [] };
   for (let i = 0; i < runs; ++i) {
     for (const which of i % 2 ? ['empty', 'game'] : ['game', 'empty']) {
       const { context, page } = await fresh(browser);
       if (which === 'game') {
         await page.goto(gameUrl + '?level=1');
         out.gameFirstFrameMs.push(await mark(page, 'decant-first-frame'));
+        out.gameSceneFrameMs.push(await mark(page, 'decant-scene-frame'));
         out.gameLevelReadyMs.push(await mark(page, 'decant-level-ready'));
       } else {
         await page.goto(emptyUrl);
@@ -89,7 +92,8 @@ async function main() {
     await context.close();
   }
   await browser.close();
-  out.median = { gameFirstFrameMs: median(out.gameFirstFrameMs), emptyFirstFrameMs: median(out.emptyFirstFrameMs),
+  out.median = { gameFirstFrameMs: median(out.gameFirstFrameMs), gameSceneFrameMs: median(out.gameSceneFrameMs),
+                 emptyFirstFrameMs: median(out.emptyFirstFrameMs),
                  gameLevelReadyMs: median(out.gameLevelReadyMs) };
   out.median.firstFrameRatio = out.median.gameFirstFrameMs / out.median.emptyFirstFrameMs;
   console.log(JSON.stringify(out, null, 1));

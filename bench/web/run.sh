@@ -19,7 +19,7 @@ flags=(-Oz -fwasm-exceptions -mtail-call -fno-optimize-sibling-calls -sALLOW_MEM
 em++ "${flags[@]}" -I"$DECANT_WEB_SDL2/include" "$root/bench/web/empty.cpp" -o "$empty/decant.js" \
   "$DECANT_WEB_SDL2/lib/libSDL2.a" "@$DECANT_WEB_SDL2/lib/cmake/SDL2/emscripten-link.rsp"
 sed -e 's|<script src="page.js"></script>|<script>var Module = { canvas: document.getElementById("canvas") };</script>\n<script async src="decant.js"></script>|' \
-  -e '/rel="manifest"\|rel="icon"\|apple-touch-icon\|store.js/d' "$root/web/index.html" >"$empty/index.html"
+  -e '/rel="manifest"\|rel="icon"\|apple-touch-icon\|store.js\|decant.data/d' "$root/web/index.html" >"$empty/index.html"
 cp "$root/web/page.css" "$empty/"
 
 size() { # compressed bytes of a site's first visit (gzip -9, as a static host would send them):
@@ -54,7 +54,11 @@ game, empty = int(sys.argv[2]), int(sys.argv[3])
 m = b["median"]
 print(f"first presented frame: game {m['gameFirstFrameMs']:.0f} ms, empty SDL2 page {m['emptyFirstFrameMs']:.0f} ms "
       f"({m['firstFrameRatio']:.2f}x), medians of {b['runs']} runs each, alternating")
+print(f"the game's first scene frame: {m['gameSceneFrameMs']:.0f} ms")
 print(f"first level ready for a tap (?level=1): {m['gameLevelReadyMs']:.0f} ms")
+print("ranges: game " + "-".join(f"{f(b['gameFirstFrameMs']):.0f}" for f in (min, max)) +
+      " ms, empty " + "-".join(f"{f(b['emptyFirstFrameMs']):.0f}" for f in (min, max)) +
+      " ms, scene frame " + "-".join(f"{f(b['gameSceneFrameMs']):.0f}" for f in (min, max)) + " ms")
 print(f"download, gzip -9: game {game/1e6:.2f} MB, empty page {empty/1e6:.2f} MB ({game/empty:.1f}x)")
 busy = b["busy"]
 if busy["msPerDrawnFrame"] is not None:

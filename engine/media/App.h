@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/media/Image.h"
@@ -88,6 +89,11 @@ class App {
   void SetBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
   const std::function<void()>& beforeFrame() const { return beforeFrame_; }
   void SetSaveOnHide(std::function<void()> save) { saveOnHide_ = std::move(save); }
+  /// Where the platform owns the loop: `work` (the game's setup) runs in the
+  /// frame after the loop's first, a plain frame in the page's colour, so the
+  /// canvas shows before the game is built.
+  void SetStartWork(std::function<void()> work) { startWork_ = std::move(work); }
+  std::function<void()> TakeStartWork() { return std::exchange(startWork_, {}); }
   /// The platform's loop counts each frame it ran.
   void CountFrame(bool drawn) {
     ++framesRun_;
@@ -112,6 +118,7 @@ class App {
   int framesDrawn_ = 0;
   std::function<void()> beforeFrame_;
   std::function<void()> saveOnHide_;
+  std::function<void()> startWork_;
 };
 
 }  // namespace engine

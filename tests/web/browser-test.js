@@ -462,8 +462,13 @@ async function main() {
     step('playing levels 1-3');
     await page.goto(url + '?autoplay=1-3', { waitUntil: 'load' });
     await firstFrame(page);
-    await waitFor(page, 'a board ready for a tap', (s) => s.board && s.board.playing && s.board.tubes[0], 30000);
+    // The board with the loading wipe drained away: the autoplay's finger is held
+    // from the moment the board is there until then.
+    await waitFor(page, 'the board', (s) => s.board, 30000);
+    await page.evaluate(() => Module._decant_autoplay_hold(1));
+    await waitFor(page, 'a settled board', (s) => s.board.playing && s.board.tubes[0] && !s.wipe, 30000);
     await shot(page, 'board.png');
+    await page.evaluate(() => Module._decant_autoplay_hold(0));
     await waitFor(page, 'a pour', (s) => s.board && s.board.pouring, 30000);
     await sleep(250);
     await shot(page, 'pour.png');
