@@ -24,6 +24,19 @@ std::size_t Next(const Index& index, std::uint64_t digest, std::size_t from) {
   return it != index.end() && it->first == digest ? it->second : std::numeric_limits<std::size_t>::max();
 }
 
+// Adds the parts of `a` outside `b`: up to four bands.
+void Outside(const Rect& a, const Rect& b, std::vector<Rect>& out) {
+  const Rect both = Intersect(a, b);
+  if (both.empty()) {
+    out.push_back(a);
+    return;
+  }
+  if (a.y0 < both.y0) out.push_back(Rect{a.x0, a.y0, a.x1, both.y0});
+  if (both.y1 < a.y1) out.push_back(Rect{a.x0, both.y1, a.x1, a.y1});
+  if (a.x0 < both.x0) out.push_back(Rect{a.x0, both.y0, both.x0, both.y1});
+  if (both.x1 < a.x1) out.push_back(Rect{both.x1, both.y0, a.x1, both.y1});
+}
+
 bool Near(const Rect& a, const Rect& b, int near) {
   return a.x0 - near < b.x1 && b.x0 - near < a.x1 && a.y0 - near < b.y1 && b.y0 - near < a.y1;
 }
@@ -47,8 +60,16 @@ void Changes(const std::vector<Piece>& before, const std::vector<Piece>& now, st
     const std::size_t again = Next(nowIndex, before[j].digest, i);    // before[j] later in this frame
     const std::size_t earlier = Next(beforeIndex, now[i].digest, j);  // now[i] later in the last frame
     if (again == kNone && earlier == kNone) {
-      out.push_back(now[i++].bounds);
-      out.push_back(before[j++].bounds);
+      if (now[i].look != 0 && now[i].look == before[j].look) {
+        // The same box elsewhere or of another size: where both lie it draws the same.
+        Outside(now[i].bounds, before[j].bounds, out);
+        Outside(before[j].bounds, now[i].bounds, out);
+      } else {
+        out.push_back(now[i].bounds);
+        out.push_back(before[j].bounds);
+      }
+      ++i;
+      ++j;
     } else if (earlier != kNone && (again == kNone || earlier - j <= again - i)) {
       while (j < earlier) out.push_back(before[j++].bounds);  // gone
     } else {

@@ -13,11 +13,16 @@ namespace engine::raster {
 struct Piece {
   std::uint64_t digest = 0;
   Rect bounds;
+  /// For a piece that draws the same into every pixel of its bounds (a plain
+  /// box): a digest of what it draws without where, else 0. Such a box moved
+  /// or resized changes only the pixels it gained or lost.
+  std::uint64_t look = 0;
 };
 
 /// Adds to `out` the bounds of the pieces that are not in both frames in the
-/// same order (new, gone, moved, changed or reordered). Outside them every
-/// pixel is covered by the same pieces in the same order in both frames.
+/// same order (new, gone, moved, changed or reordered); of a plain box that
+/// only moved or resized, what it gained and lost. Outside them every pixel is
+/// covered by the same pieces in the same order in both frames.
 void Changes(const std::vector<Piece>& before, const std::vector<Piece>& now, std::vector<Rect>& out);
 
 /// Joins rectangles that overlap or lie within `near` pixels of each other,

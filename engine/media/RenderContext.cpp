@@ -392,7 +392,9 @@ void RenderContext::Pieces(const DrawList& list, const raster::Rect& screen) {
               static_cast<std::uint64_t>(c.src.w) << 32 | static_cast<std::uint32_t>(c.src.h));
     }
     h = Mix(h, ColorBits(c.color));
-    pieces_.push_back(raster::Piece{h, bounds});
+    // A plain box draws one colour throughout: moved, it changes only what it gains and loses.
+    const std::uint64_t look = c.kind == Kind::Fill ? Mix(0xf177ull, ColorBits(c.color)) | 1u : 0u;
+    pieces_.push_back(raster::Piece{h, bounds, look});
     refs_.push_back(PieceRef{command, -1});
   }
 }

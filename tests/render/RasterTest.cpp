@@ -812,6 +812,50 @@ TEST_F(DirtyDrawing, AnUnchangedFrameDrawsNothingAndAChangeOnlyItsArea) {
   EXPECT_EQ(area(out.ctx->changed()), kW * kH);
 }
 
+// A plain box that moves or grows (the loading columns rising over a scene)
+// redraws only the pixels it gains and loses; a box whose colour changes, all of it.
+TEST_F(DirtyDrawing, APlainBoxThatMovesRedrawsOnlyWhatItGainsAndLoses) {
+  const Texture background = Quadrants();
+  auto frame = [&](float top, float left, SDL_Color box) {
+    DrawList list;
+    SDL_FPoint p[4];
+    Upright(p, 0, 0, kW, kH);
+    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    list.AddQuad(background, p, uv, kWhite);
+    Upright(p, left, top, left + 40, kH);
+    list.AddQuad(Texture{}, p, uv, box);
+    return list;
+  };
+  auto area = [](const std::vector<SDL_Rect>& rects) {
+    long long a = 0;
+    for (const SDL_Rect& r : rects) a += static_cast<long long>(r.w) * r.h;
+    return a;
+  };
+  const SDL_Color black{0, 0, 0, 255}, column{40, 50, 90, 255}, veil{0, 0, 0, 120};
+  struct Step {
+    float top, left;
+    SDL_Color box;
+    long long redrawn;
+  };
+  const Step steps[] = {
+      {100, 20, column, kW * kH},           // the first frame, whole
+      {90, 20, column, 40 * 10},            // grows 10 rows up: those rows
+      {95, 20, column, 40 * 5},             // shrinks 5: those
+      {95, 23, column, 2 * 3 * (kH - 95)},  // moves 3 pixels right: a band on each side
+      {95, 23, veil, 40 * (kH - 95)},       // another colour: all of it
+      {80, 23, veil, 40 * 15},              // translucent boxes too
+  };
+  Offscreen kept;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "top " << step.top << " left " << step.left);
+    const DrawList list = frame(step.top, step.left, step.box);
+    const Image dirty = kept.Draw(list, black);
+    EXPECT_EQ(area(kept.ctx->changed()), step.redrawn);
+    Offscreen fresh;
+    EXPECT_TRUE(SamePicture(dirty, fresh.Draw(list, black)));
+  }
+}
+
 // The SDL renderer path (kept for GPU devices) draws the same shapes: an
 // opaque box, a tinted copy, a turned textured quad, a translucent box; the
 // inside of each is compared (SDL's edges may differ by a pixel).
