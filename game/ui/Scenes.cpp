@@ -171,17 +171,14 @@ PausePanel* BuildPausePopup(GameObject* parent) {
   engine::UIButton* soundRow = addSetting("PauseSoundButton", Text("settings/sound", "Sound"));
   auto* sound = soundRow->gameObject()->AddComponent<SoundToggle>();
   sound->parts.view = soundRow->gameObject()->GetComponent<SettingSwitch>();
-  sound->OnSoundChanged(SoundSetting::SoundOn());
   soundRow->AddListener([sound] { sound->OnClick(); });
   engine::UIButton* symbolsRow = addSetting("PauseSymbolsButton", Text("settings/symbols", "Colour symbols"));
   auto* symbols = symbolsRow->gameObject()->AddComponent<SymbolToggle>();
   symbols->parts.view = symbolsRow->gameObject()->GetComponent<SettingSwitch>();
-  symbols->Refresh();
   symbolsRow->AddListener([symbols] { symbols->OnClick(); });
   engine::UIButton* pourRow = addSetting("PausePourSpeedButton", Text("settings/quickPour", "Quick pour"));
   auto* pourSpeed = pourRow->gameObject()->AddComponent<PourSpeedToggle>();
   pourSpeed->parts.view = pourRow->gameObject()->GetComponent<SettingSwitch>();
-  pourSpeed->Refresh();
   pourRow->AddListener([pourSpeed] { pourSpeed->OnClick(); });
 
   y += Number("popups/pauseBottom", 28.0f) - rowGap;

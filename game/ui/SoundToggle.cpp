@@ -10,10 +10,17 @@ namespace decant {
 
 void SoundToggle::Awake() {
   _button = GetComponent<engine::UIButton>();
+}
+
+// The setting is read when the control first comes on screen (not while a
+// hidden panel is built at start-up) and each time it is shown again.
+void SoundToggle::Start() {
+  _shown = true;
   OnSoundChanged(SoundSetting::SoundOn());
 }
 
 void SoundToggle::OnEnable() {
+  if (_shown) OnSoundChanged(SoundSetting::SoundOn());
   if (_subscribed) return;
   _token = SoundSetting::SoundChanged.Subscribe([this](bool on) { OnSoundChanged(on); });
   _subscribed = true;

@@ -31,6 +31,7 @@ class SoundToggle : public engine::Component {
   SoundToggleParts parts;
 
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnClick();
@@ -42,6 +43,7 @@ class SoundToggle : public engine::Component {
   engine::UIButton* _button = nullptr;
   StaticEvent<bool>::Token _token = 0;
   bool _subscribed = false;
+  bool _shown = false;
 };
 
 }  // namespace decant

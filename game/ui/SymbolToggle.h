@@ -17,9 +17,20 @@ class SymbolToggle : public engine::Component {
  public:
   SymbolToggleParts parts;
 
-  void OnEnable() override { Refresh(); }
+  // The setting is read when the switch first comes on screen (not while its
+  // hidden panel is built at start-up) and each time it is shown again.
+  void Start() override {
+    _shown = true;
+    Refresh();
+  }
+  void OnEnable() override {
+    if (_shown) Refresh();
+  }
   void OnClick();
   void Refresh();
+
+ private:
+  bool _shown = false;
 };
 
 }  // namespace decant

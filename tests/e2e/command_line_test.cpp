@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tests/e2e/Child.h"
 
 namespace decant::e2e {
@@ -138,6 +140,22 @@ TEST(CommandLine, TerminationSignalEndsHeadlessRuns) {
   EXPECT_EQ(stopped.code, 1);
   EXPECT_NE(stopped.out.find("not won: the run was told to stop"), std::string::npos) << stopped.out;
   EXPECT_NE(stopped.out.find("autoplay: "), std::string::npos) << stopped.out;
+}
+
+// The first frame is the start-up screen, which reads no stored setting: the
+// store (and the library behind it) opens after it, so a one-frame run in a
+// fresh data folder leaves no store behind. The pause panel's switches, built
+// hidden at start-up, read their settings when first shown.
+TEST(CommandLine, TheFirstFrameOpensNoStore) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("decant-first-frame-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  const ChildResult r = RunChild({DECANT_EXE, "--headless", "--frames", "1", "--data-dir", data.string()});
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite")) << "something before the first frame read the store";
+  std::filesystem::remove_all(data);
 }
 
 // Every line of the help starts its text in one column, option lines and their

@@ -389,6 +389,8 @@ TEST_F(FlowTest, PausePanelSwitchesFlipTheirStoredSettings) {
     auto* view = FindGameObject(row.name)->GetComponent<SettingSwitch>();
     ASSERT_NE(view, nullptr);
     const auto knobX = [view] { return view->parts.knob->anchoredPosition.x; };
+    EXPECT_EQ(view->IsOn(), row.onAtFirst) << "the switch shows the setting when the panel opens";
+    EXPECT_EQ(knobX() > 0.0f, row.onAtFirst);
     for (bool on : {!row.onAtFirst, row.onAtFirst}) {
       Press(row.name);
       driver->Step(30);
