@@ -110,7 +110,10 @@ int RunWindowed(App& app) {
   run.app = &app;
   // Both live as long as the page: the loop returns to the browser at once.
   run.backend = new WindowBackend(app.options_.width, app.options_.height, app.title_);
-  run.frames = new PlatformFrames(app.saveOnHide_);
+  // The save on hide is the app's when the page hides: the game sets it up after this.
+  run.frames = new PlatformFrames([&app] {
+    if (app.saveOnHide_) app.saveOnHide_();
+  });
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   // Frame rate 0: the browser's animation frame, no timer of our own.
   emscripten_set_main_loop_arg(OneFrame, nullptr, 0, 0);
