@@ -4,12 +4,19 @@
 // gliding in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/media/PolygonRenderer.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/LevelSurfaces.h"
+#include "game/board/LiquidLayer.h"
 #include "game/data/PourSpeedSetting.h"
+#include "game/data/SymbolSetting.h"
 #include "tests/board/BoardFixture.h"
 
 namespace decant::testing {
@@ -19,6 +26,33 @@ using PourLookTest = BoardFixture;
 
 constexpr int R = 0;
 constexpr int B = 1;
+
+// A tube's parts stack as they should: its liquid, then the surface line, the
+// symbols and the stream and splash that land in it, then the glass over all.
+TEST_F(PourLookTest, TheSurfaceSymbolsAndStreamDrawBetweenTheLiquidAndTheGlass) {
+  SymbolSetting::SetOn(true);
+  Build({{R, R}, {B}});
+  const Tube* t = TubeAt(0);
+  std::map<std::string, std::vector<int>> orders;  // by part
+  for (const auto* r : t->gameObject()->GetComponentsInChildren<engine::WorldRenderer>(true)) {
+    const std::string& name = r->gameObject()->name;
+    orders[name.rfind("Symbol", 0) == 0 ? "Symbol" : name].push_back(r->sortingOrder);
+  }
+  int liquid = INT_MIN;
+  for (const LiquidLayer* layer : t->Layers()) {
+    liquid = std::max(liquid, layer->GetComponent<engine::PolygonRenderer>()->sortingOrder);
+  }
+  ASSERT_EQ(orders.count("Glass"), 1u);
+  const int glass = orders["Glass"].front();
+  for (const char* part : {"Surface", "Symbol", "WaterLine", "Splash"}) {
+    SCOPED_TRACE(part);
+    ASSERT_FALSE(orders[part].empty());
+    for (int order : orders[part]) {
+      EXPECT_GT(order, liquid);
+      EXPECT_LT(order, glass);
+    }
+  }
+}
 
 TEST_F(PourLookTest, TheStreamFallsToTheRisingSurfaceAndThinsAtBothEnds) {
   // One red layer waits in the target, so its surface stands well above its floor.
@@ -38,8 +72,8 @@ TEST_F(PourLookTest, TheStreamFallsToTheRisingSurfaceAndThinsAtBothEnds) {
     const float top = stream->position().y;
     const float bottom = top - stream->localScale().y;
     const float surface = levels->SurfaceHeight();
-    const float lip = (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->parts.rightLip : s->parts.leftLip)
-                          ->position().y;
+    const float lip =
+        (s->gameObject()->rotation().AngleZDegrees() < 0 ? s->parts.rightLip : s->parts.leftLip)->position().y;
     EXPECT_NEAR(stream->position().x, t->gameObject()->position().x, 1e-4f);
     EXPECT_LE(top, lip + 1e-4f);
     EXPECT_GE(bottom, surface - 1e-4f) << "the stream never runs below the surface, frame " << flowFrames;
@@ -92,6 +126,24 @@ TEST_F(PourLookTest, TheLiquidThatReceivesOrStopsSwaysAndSettlesLevel) {
       high = std::max(high, p.y);
     }
     EXPECT_NEAR(high - low, levels->parts.surfaceLineWidth / TubeAt(0)->gameObject()->lossyScale().y, 1e-4f);
+  }
+}
+
+// The sway is the board tuning's: every tube takes its angle, time and swings.
+TEST_F(PourLookTest, TheSwayIsTheBoardTunings) {
+  BoardTuning tuning = LoadBoardTuning();
+  tuning.pour.sloshAngle = 9.0f;
+  tuning.pour.sloshTime = 0.8f;
+  tuning.pour.sloshCycles = 2.5f;
+  PlayerData::levelToPlay = decant::LevelToPlay{GameDifficulty::Easy, MakeLevelRecord({{R}, {}})};
+  board = BuildBoard(tuning);
+  Step();
+  board->AddTube();
+  for (const Tube* t : board->Tubes()) {
+    const SurfaceParts& parts = t->GetComponent<LevelSurfaces>()->parts;
+    EXPECT_EQ(parts.sloshAngle, 9.0f);
+    EXPECT_EQ(parts.sloshTime, 0.8f);
+    EXPECT_EQ(parts.sloshCycles, 2.5f);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "game/board/BoardTuning.h"
 #include "game/board/InflowLedger.h"
@@ -117,6 +118,35 @@ TEST(BoardTuning, ColourTableReads) {
   EXPECT_THROW(ParseLiquidColors(R"({"colors": []})"), std::invalid_argument);
   EXPECT_THROW(ParseLiquidColors(R"({"liquidColors": [1]})"), std::invalid_argument);
   EXPECT_THROW(ParseLiquidColors(R"({"liquidColors": "#FF0000"})"), std::invalid_argument);  // one colour, no list
+}
+
+// The colour symbols' table: a sound one reads; any damage is refused whole,
+// so the board keeps the symbols it has.
+TEST(BoardTuning, SymbolTableReadsAndRefusesDamage) {
+  const std::string triangle = R"({"parts": [[[0, 1], [1, -1], [-1, -1]]]})";
+  const SymbolTable t = ParseSymbolTable(R"({"size": 0.3, "darkInk": "#000000", "symbols": [)" + triangle + "]}");
+  EXPECT_FLOAT_EQ(t.size, 0.3f);
+  EXPECT_EQ(t.darkInk, "#000000");
+  ASSERT_EQ(t.symbols.size(), 1u);
+  ASSERT_EQ(t.symbols[0].size(), 1u);
+  EXPECT_EQ(t.symbols[0][0].size(), 3u);
+  // Sound symbols after `fields`: the damage is in the fields.
+  const auto withSymbols = [&triangle](const std::string& fields) {
+    return "{" + fields + R"("symbols": [)" + triangle + "]}";
+  };
+  const std::string damaged[] = {
+      withSymbols(R"("size": 0, )"),
+      withSymbols(R"("size": -0.3, )"),
+      withSymbols(R"("size": "0.3", )"),
+      withSymbols(R"("lightInk": 1, )"),
+      R"({"symbols": []})",
+      R"({"size": 0.3})",
+      R"({"symbols": [{"parts": []}]})",
+      R"({"symbols": [{"parts": [[[0, 1], [1, -1]]]}]})",
+      R"({"symbols": [{"parts": [[[0, 1, 2], [1, -1], [-1, -1]]]}]})",
+      R"({"symbols": [{"parts": [[["0", 1], [1, -1], [-1, -1]]]}]})",
+  };
+  for (const std::string& text : damaged) EXPECT_THROW(ParseSymbolTable(text), std::invalid_argument) << text;
 }
 
 }  // namespace
