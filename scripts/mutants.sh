@@ -12,6 +12,9 @@
 #   scripts/mutants.sh --generate --changed [BASE]   the C++ files changed since BASE (HEAD)
 #   scripts/mutants.sh --generate --survivors        the last run's survivors, planted again
 #
+# With --check it only looks for each record's text in the working tree, builds
+# nothing, and names every record that is stale (exits non-zero if one is).
+#
 # MUTANTS_DIR (default $TMPDIR/decant-mutants) keeps the copy and its build
 # between runs, so a second run rebuilds little; MUTANTS_JOBS (default 8) is the
 # build and test parallelism; MUTANTS_LIST picks another list. Not part of CI:
@@ -24,6 +27,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 if [[ ${1:-} == --generate ]]; then
   shift
   exec python3 "$here/scripts/mutants-generate.py" "$@"
+fi
+check=
+if [[ ${1:-} == --check ]]; then
+  check=1
+  shift
 fi
 list=${MUTANTS_LIST:-$here/scripts/mutants.list}
 work=${MUTANTS_DIR:-${TMPDIR:-/tmp}/decant-mutants}
@@ -65,6 +73,47 @@ while IFS= read -r line || [[ -n $line ]]; do
 done <"$list"
 flush
 (( ${#names[@]} > 0 )) || { echo "mutants: no fault matches \"$only\"" >&2; exit 2; }
+
+# Sets `verdict` to planted when FIND occurs once in FILE (or at least once past
+# the single occurrence of AFTER), else stale; `text`, `head` and `tail` are the
+# file's text and where the fault goes.
+locate() {
+  local file=$1 after=$2 find=$3 rest found
+  verdict=stale
+  [[ -f $file ]] || return 0
+  text=$(cat "$file"; printf x)
+  text=${text%x}
+  # With "after:", the fault goes into the first occurrence past that (single) text.
+  head= tail=$text
+  if [[ -n $after ]]; then
+    rest=${text//"$after"/}
+    if (( (${#text} - ${#rest}) == ${#after} )); then
+      head=${text%%"$after"*}$after
+      tail=${text#*"$after"}
+    else
+      tail=
+    fi
+  fi
+  rest=${tail//"$find"/}
+  found=$(( (${#tail} - ${#rest}) / ${#find} ))
+  if (( found == 1 )) || [[ -n $after ]] && (( found >= 1 )); then
+    verdict=planted
+  fi
+}
+
+if [[ -n $check ]]; then
+  stale=0
+  for i in "${!names[@]}"; do
+    locate "$here/${files[i]}" "${afters[i]}" "${finds[i]}"
+    if [[ $verdict == stale ]]; then
+      stale=$((stale + 1))
+      printf 'stale     %s (%s)\n' "${names[i]}" "${files[i]}"
+    fi
+  done
+  printf '%d of %d records stale\n' "$stale" "${#names[@]}"
+  (( stale == 0 ))
+  exit
+fi
 
 # ---- the copy -------------------------------------------------------------------------
 # The working tree as it is, committed or not, with its files' times kept so the
@@ -111,27 +160,7 @@ report=()
 for i in "${!names[@]}"; do
   name=${names[i]} file=$src/${files[i]} after=${afters[i]} find=${finds[i]} put=${puts[i]}
   log=$logs/$((i + 1)).log
-  verdict=stale
-  if [[ -f $file ]]; then
-    text=$(cat "$file"; printf x)
-    text=${text%x}
-    # With "after:", the fault goes into the first occurrence past that (single) text.
-    head= tail=$text
-    if [[ -n $after ]]; then
-      rest=${text//"$after"/}
-      if (( (${#text} - ${#rest}) == ${#after} )); then
-        head=${text%%"$after"*}$after
-        tail=${text#*"$after"}
-      else
-        tail=
-      fi
-    fi
-    rest=${tail//"$find"/}
-    found=$(( (${#tail} - ${#rest}) / ${#find} ))
-    if (( found == 1 )) || [[ -n $after ]] && (( found >= 1 )); then
-      verdict=planted
-    fi
-  fi
+  locate "$file" "$after" "$find"
   if [[ $verdict == planted ]]; then
       planted_file=$file planted_text=$text
       printf '%s' "$head${tail/"$find"/"$put"}" >"$file"

@@ -456,6 +456,22 @@ TEST_F(FlowTest, CardsOverTheBoardOpenWithTheirAnimation) {
   }
 }
 
+// The reward offer's dimmed backdrop takes the taps meant for the controls
+// under it: the top bar waits until the offer is answered.
+TEST_F(FlowTest, TheRewardOfferKeepsTheTopBarFromTaps) {
+  OpenLevel(2);
+  auto* offer = FindGameObject("RewardOffer")->GetComponent<RewardOffer>();
+  offer->Offer("Watch a video for 3 more hints", {});
+  ASSERT_TRUE(StepUntil([offer] { return offer->CurrentState() == PanelState::Show; }));
+  Press("LevelsButton");
+  driver->Step(5);
+  EXPECT_EQ(PopupHolder::GetPausePanel()->CurrentState(), PanelState::Hide);
+  offer->OnPressDecline();
+  ASSERT_TRUE(StepUntil([offer] { return offer->CurrentState() == PanelState::Hide; }));
+  Press("LevelsButton");
+  EXPECT_TRUE(StepUntil([] { return PopupHolder::GetPausePanel()->CurrentState() == PanelState::Show; }));
+}
+
 TEST_F(FlowTest, PauseLevelListGoesToTheMenu) {
   OpenLevel(2);
   Press("LevelsButton");

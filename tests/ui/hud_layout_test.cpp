@@ -20,6 +20,7 @@
 #include "game/data/PlayerData.h"
 #include "game/ui/SceneChanger.h"
 #include "game/ui/ControlReport.h"
+#include "game/ui/HintController.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/TopBar.h"
@@ -112,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayoutTest,
                          });
 
 // Phone screens from the smallest held upright to the widest on its side, one
-// pixel a point: every control on the board and in the pause panel at least 44
-// points each way where a finger takes it, no text under 12 points.
+// pixel a point: every control on the board, on the stuck notice and in the
+// pause panel at least 44 points each way where a finger takes it and apart
+// from the others; no text under 12 points, and a line of each fits its box.
 class ComfortTest : public test::UiTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(ComfortTest, ControlsTakeAFingerAndTextsRead) {
@@ -128,13 +130,28 @@ TEST_P(ComfortTest, ControlsTakeAFingerAndTextsRead) {
     SCOPED_TRACE(where);
     const std::vector<ControlArea> controls = ActiveControls();
     EXPECT_GE(controls.size(), 5u);
-    for (const ControlArea& c : controls) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const ControlArea& c = controls[i];
       EXPECT_GE(c.rect.width, 44.0f) << c.name;
       EXPECT_GE(c.rect.height, 44.0f) << c.name;
+      for (std::size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(Overlap(c.rect, controls[j].rect)) << c.name << " over " << controls[j].name;
     }
-    for (const TextSize& t : ShownTexts()) EXPECT_GE(t.pixels, 12.0f) << t.name;
+    for (const TextSize& t : ShownTexts()) {
+      EXPECT_GE(t.pixels, 12.0f) << t.name;
+      // A line is about 1.2 times the text's size high.
+      const engine::GameObject* label = FindGameObject(t.name);
+      ASSERT_NE(label, nullptr) << t.name;
+      EXPECT_LE(t.pixels * 1.2f, label->GetComponent<engine::RectTransform>()->ScreenRect().height) << t.name;
+    }
   };
   check("on the board");
+  auto* notice = FindGameObject("StuckNotice")->GetComponent<StuckNotice>();
+  notice->Present(true, true);
+  ASSERT_TRUE(StepUntil([notice] { return notice->CurrentState() == PanelState::Show; }));
+  check("with the stuck notice");
+  notice->Hide(true, {});
+  ASSERT_TRUE(StepUntil([notice] { return notice->CurrentState() == PanelState::Hide; }));
   Press("LevelsButton");
   ASSERT_TRUE(StepUntil([] { return PopupHolder::GetPausePanel()->CurrentState() == PanelState::Show; }));
   check("in the pause panel");
