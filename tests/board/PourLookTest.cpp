@@ -15,6 +15,7 @@
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/LevelSurfaces.h"
 #include "game/board/LiquidLayer.h"
+#include "game/board/PourStream.h"
 #include "game/data/PourSpeedSetting.h"
 #include "game/data/SymbolSetting.h"
 #include "tests/board/BoardFixture.h"
@@ -29,6 +30,29 @@ constexpr int B = 1;
 
 // A tube's parts stack as they should: its liquid, then the surface line, the
 // symbols and the stream and splash that land in it, then the glass over all.
+// The splash shows from the moment the stream lands: the ripple and two drops,
+// each outline counter-clockwise; before it lands, or with no stream, nothing.
+TEST(Splash, ShowsFromTheLandingOnAsCounterClockwiseOutlines) {
+  const SplashLook look;
+  EXPECT_TRUE(SplashAt(-0.01f, 1.0f, look).empty());
+  EXPECT_TRUE(SplashAt(0.2f, 0.0f, look).empty());
+  for (const float t : {0.0f, 0.2f, 0.7f}) {
+    SCOPED_TRACE(t);
+    const auto parts = SplashAt(t, 1.0f, look);
+    ASSERT_EQ(parts.size(), 3u);
+    for (const auto& part : parts) {
+      ASSERT_GE(part.size(), 3u);
+      float twiceArea = 0.0f;
+      for (std::size_t i = 0; i < part.size(); ++i) {
+        const engine::Vec2& a = part[i];
+        const engine::Vec2& b = part[(i + 1) % part.size()];
+        twiceArea += a.x * b.y - b.x * a.y;
+      }
+      EXPECT_GT(twiceArea, 0.0f);
+    }
+  }
+}
+
 TEST_F(PourLookTest, TheSurfaceSymbolsAndStreamDrawBetweenTheLiquidAndTheGlass) {
   SymbolSetting::SetOn(true);
   Build({{R, R}, {B}});
