@@ -24,7 +24,12 @@ std::size_t Next(const Index& index, std::uint64_t digest, std::size_t from) {
   return it != index.end() && it->first == digest ? it->second : std::numeric_limits<std::size_t>::max();
 }
 
-// Adds the parts of `a` outside `b`: up to four bands.
+bool Near(const Rect& a, const Rect& b, int near) {
+  return a.x0 - near < b.x1 && b.x0 - near < a.x1 && a.y0 - near < b.y1 && b.y0 - near < a.y1;
+}
+
+}  // namespace
+
 void Outside(const Rect& a, const Rect& b, std::vector<Rect>& out) {
   const Rect both = Intersect(a, b);
   if (both.empty()) {
@@ -36,12 +41,6 @@ void Outside(const Rect& a, const Rect& b, std::vector<Rect>& out) {
   if (a.x0 < both.x0) out.push_back(Rect{a.x0, both.y0, both.x0, both.y1});
   if (both.x1 < a.x1) out.push_back(Rect{both.x1, both.y0, a.x1, both.y1});
 }
-
-bool Near(const Rect& a, const Rect& b, int near) {
-  return a.x0 - near < b.x1 && b.x0 - near < a.x1 && a.y0 - near < b.y1 && b.y0 - near < a.y1;
-}
-
-}  // namespace
 
 void Changes(const std::vector<Piece>& before, const std::vector<Piece>& now, std::vector<Rect>& out) {
   // An order-keeping match of equal pieces (a greedy diff): what is matched

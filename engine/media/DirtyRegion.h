@@ -25,6 +25,9 @@ struct Piece {
 /// covered by the same pieces in the same order in both frames.
 void Changes(const std::vector<Piece>& before, const std::vector<Piece>& now, std::vector<Rect>& out);
 
+/// Adds the parts of `a` outside `b`: up to four bands.
+void Outside(const Rect& a, const Rect& b, std::vector<Rect>& out);
+
 /// Joins rectangles that overlap or lie within `near` pixels of each other,
 /// then the pairs whose union adds the least area until at most `maxCount`
 /// remain. Empty rectangles are dropped. The result covers every input.

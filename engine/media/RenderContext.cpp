@@ -162,6 +162,8 @@ namespace {
 // outweighs redrawing a thin gap), and at most this many are drawn.
 constexpr int kNearPixels = 8;
 constexpr std::size_t kMaxDirtyRects = 12;
+// Fewer pieces than this under a change are drawn again rather than kept.
+constexpr std::size_t kLeastKeptPieces = 8;
 
 std::uint64_t ColorBits(SDL_Color c) {
   return (std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) | c.a;
@@ -313,6 +315,7 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
     raster::Changes(lastPieces_, pieces_, changes);
     dirty = raster::Merge(std::move(changes), kNearPixels, kMaxDirtyRects);
   }
+  const std::size_t under = Underlay(screen, dirty, ColorBits(clear), t);
   changed_.clear();
   if (!dirty.empty()) {
     const SurfaceLock lock(surface_);
@@ -321,8 +324,17 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
       // rectangle (the background) cannot show: start there.
       std::size_t first = pieces_.size();
       while (first > 0 && !Covers(list, first - 1, r)) --first;
-      if (first == 0) raster::Clear(t, screen, r, clear);
-      for (std::size_t k = first == 0 ? 0 : first - 1; k < pieces_.size(); ++k) {
+      std::size_t from = first == 0 ? 0 : first - 1;
+      if (under > 0 && from < under) {
+        // Below the kept pieces nothing changed: their picture, then the rest.
+        const raster::Target kept = underlay_.Pixels();
+        for (const raster::Rect& m : underlay_.Missing(r)) DrawPieces(kept, m, clear, list, under);
+        underlay_.CopyTo(t, r);
+        from = under;
+      } else if (first == 0) {
+        raster::Clear(t, screen, r, clear);
+      }
+      for (std::size_t k = from; k < pieces_.size(); ++k) {
         if (raster::Overlap(pieces_[k].bounds, r)) DrawPiece(t, r, list, refs_[k]);
       }
       changed_.push_back(ToSdl(r));
@@ -333,6 +345,35 @@ void RenderContext::Draw(SDL_Color clear, const DrawList& list) {
   lastWidth_ = t.width;
   lastHeight_ = t.height;
   whole_ = false;
+}
+
+std::size_t RenderContext::Underlay(const raster::Rect& screen, const std::vector<raster::Rect>& dirty,
+                                    std::uint64_t clear, const raster::Target& t) {
+  const std::size_t same = raster::SamePrefix(lastPieces_, pieces_);
+  const bool steady = same == lastSamePrefix_;
+  lastSamePrefix_ = same;
+  if (whole_) {
+    underlay_.Drop();
+    return 0;
+  }
+  if (const std::size_t kept = underlay_.Check(pieces_, clear, t); kept > 0) return kept;
+  // Two frames in a row changing a large area above the same many pieces (a
+  // veil or a card over a still screen): keep the picture under the change.
+  long long area = 0;
+  for (const raster::Rect& r : dirty) area += r.area();
+  if (!steady || same < kLeastKeptPieces || same >= pieces_.size() || area * 8 < screen.area()) return 0;
+  underlay_.Start(pieces_, same, clear, t);
+  return same;
+}
+
+void RenderContext::DrawPieces(const raster::Target& t, const raster::Rect& r, SDL_Color clear, const DrawList& list,
+                               std::size_t count) {
+  std::size_t first = count;
+  while (first > 0 && !Covers(list, first - 1, r)) --first;
+  if (first == 0) raster::Clear(t, t.bounds(), r, clear);
+  for (std::size_t k = first == 0 ? 0 : first - 1; k < count; ++k) {
+    if (raster::Overlap(pieces_[k].bounds, r)) DrawPiece(t, r, list, refs_[k]);
+  }
 }
 
 void RenderContext::Pieces(const DrawList& list, const raster::Rect& screen) {

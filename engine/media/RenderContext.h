@@ -15,6 +15,7 @@
 #include "engine/media/Raster.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/TextureAtlas.h"
+#include "engine/media/Underlay.h"
 
 namespace engine {
 
@@ -140,6 +141,13 @@ class RenderContext {
   /// The piece is an opaque box or picture over all of `r`.
   bool Covers(const DrawList& list, std::size_t piece, const raster::Rect& r);
   void DrawPiece(const raster::Target& t, const raster::Rect& clip, const DrawList& list, const PieceRef& ref);
+  /// The clear colour and the first `count` pieces within `r`.
+  void DrawPieces(const raster::Target& t, const raster::Rect& r, SDL_Color clear, const DrawList& list,
+                  std::size_t count);
+  /// How many of this frame's first pieces come from the kept picture under
+  /// the change (0: none); starts keeping one where that pays.
+  std::size_t Underlay(const raster::Rect& screen, const std::vector<raster::Rect>& dirty, std::uint64_t clear,
+                       const raster::Target& t);
   void ChangedAll();
   // The SDL renderer path (RenderContextSdl.cpp). Where a picture's texture
   // coordinates lie in the texture it is drawn from: its own (0..1), or its
@@ -172,6 +180,8 @@ class RenderContext {
   // The last frame drawn into the surface, and this one's pieces.
   std::vector<raster::Piece> lastPieces_, pieces_;
   std::vector<PieceRef> refs_;
+  raster::Underlay underlay_;  // the lowest pieces' picture while changes lie above them
+  std::size_t lastSamePrefix_ = 0;
   SDL_Color lastClear_{};
   int lastWidth_ = 0, lastHeight_ = 0;
   bool whole_ = true;

@@ -856,6 +856,55 @@ TEST_F(DirtyDrawing, APlainBoxThatMovesRedrawsOnlyWhatItGainsAndLoses) {
   }
 }
 
+// A veil fading in over a still screen, a turned picture spinning above it
+// (the win card's shine): the picture under the change is kept and copied, and
+// every frame still matches a full redraw, also when something under the veil
+// moves, the veil goes or the clear colour changes.
+TEST_F(DirtyDrawing, FramesChangingAboveAStillScreenMatchAFullRedraw) {
+  const Texture background = Quadrants(), circle = Sprites::Get("circle").texture();
+  const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  struct Step {
+    float below;  // where one of the pieces under the veil stands
+    int veil;     // the veil's alpha (0: no veil)
+    float turn;   // the spinning picture's angle
+    SDL_Color clear;
+  };
+  const SDL_Color black{0, 0, 0, 255}, blue{0, 0, 60, 255};
+  std::vector<Step> steps;
+  for (int f = 0; f < 6; ++f) steps.push_back({30, 20 * f, 0.2f * f, black});      // fading in
+  for (int f = 0; f < 4; ++f) steps.push_back({30, 120, 1.2f + 0.2f * f, black});  // only the spin
+  steps.push_back({34, 120, 2.0f, black});                                         // a piece under it moves
+  for (int f = 0; f < 3; ++f) steps.push_back({34, 120, 2.2f + 0.2f * f, black});
+  steps.push_back({34, 120, 2.8f, blue});  // another clear colour
+  steps.push_back({34, 120, 3.0f, blue});
+  steps.push_back({34, 0, 3.2f, blue});  // the veil gone
+  auto frame = [&](const Step& s) {
+    DrawList list;
+    SDL_FPoint p[4];
+    Upright(p, 10, 10, kW - 10, kH - 10);  // the clear colour shows around it
+    list.AddQuad(background, p, uv, kWhite);
+    for (int i = 0; i < 10; ++i) {  // a board of things under the veil
+      Turned(p, 20.0f + 13.0f * static_cast<float>(i), i == 3 ? s.below : 60.0f, 6, 20, 0.1f * static_cast<float>(i));
+      list.AddQuad(circle, p, uv, {200, static_cast<Uint8>(20 * i), 90, 220});
+    }
+    if (s.veil > 0) {
+      Upright(p, 0, 0, kW, kH);
+      list.AddQuad(Texture{}, p, uv, {10, 10, 30, static_cast<Uint8>(s.veil)});
+    }
+    Turned(p, kW / 2.0f, kH / 2.0f, 50, 50, s.turn);
+    list.AddQuad(circle, p, uv, {255, 220, 120, 200});
+    return list;
+  };
+  Offscreen kept;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "frame " << i);
+    const DrawList list = frame(steps[i]);
+    const Image dirty = kept.Draw(list, steps[i].clear);
+    Offscreen fresh;
+    ASSERT_TRUE(SamePicture(dirty, fresh.Draw(list, steps[i].clear)));
+  }
+}
+
 // The SDL renderer path (kept for GPU devices) draws the same shapes: an
 // opaque box, a tinted copy, a turned textured quad, a translucent box; the
 // inside of each is compared (SDL's edges may differ by a pixel).
