@@ -252,7 +252,14 @@
   const bytesOf = (response) => (response.body ? readCounted(response.body, true) : response.arrayBuffer());
   // A host that labels the program otherwise, or a browser without streaming
   // compiles, gets the whole file first and then the compile.
-  const compiled = fetchOk('decant.wasm').then((response) => {
+  // The downloads start once the loading text is on the screen: started with
+  // the page, they would take a slow network from the page's own files and
+  // hold up its first paint. A hidden page paints nothing: it starts anyway.
+  const painted = new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 200);
+  });
+  const compiled = painted.then(() => fetchOk('decant.wasm')).then((response) => {
     const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
     if (typeof WebAssembly.compileStreaming !== 'function' || type !== 'application/wasm' || !response.body) {
       return bytesOf(response).then((bytes) => WebAssembly.compile(bytes));
@@ -266,7 +273,7 @@
       .catch((e) => failedToStart(`the program did not start (${e.message || e})`));
     return {};
   };
-  fetchOk('decant.data').then(bytesOf)
+  painted.then(() => fetchOk('decant.data')).then(bytesOf)
     .then((bytes) => {
       files['decant.data'] = bytes;
       const program = document.createElement('script');

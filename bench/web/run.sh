@@ -19,7 +19,7 @@ flags=(-Oz -fwasm-exceptions -mtail-call -fno-optimize-sibling-calls -sALLOW_MEM
 em++ "${flags[@]}" -I"$DECANT_WEB_SDL2/include" "$root/bench/web/empty.cpp" -o "$empty/decant.js" \
   "$DECANT_WEB_SDL2/lib/libSDL2.a" "@$DECANT_WEB_SDL2/lib/cmake/SDL2/emscripten-link.rsp"
 sed -e 's|<script src="page.js"></script>|<script>var Module = { canvas: document.getElementById("canvas") };</script>\n<script async src="decant.js"></script>|' \
-  -e '/rel="manifest"\|rel="icon"\|apple-touch-icon\|store.js\|decant.data/d' "$root/web/index.html" >"$empty/index.html"
+  -e '/rel="manifest"\|rel="icon"\|apple-touch-icon\|store.js/d' "$root/web/index.html" >"$empty/index.html"
 cp "$root/web/page.css" "$empty/"
 
 size() { # compressed bytes of a site's first visit (gzip -9, as a static host would send them):
