@@ -17,20 +17,21 @@ const seconds = Number(secondsText || 10);
 const builds = sites.map((s) => { const i = s.indexOf('='); return { name: s.slice(0, i), url: s.slice(i + 1) }; });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// CPU ticks (user + system) of the browser's GPU process, found among the processes.
-function gpuProcess() {
+// The GPU process of this browser (a child of its main process; other
+// browsers may run on the machine), and its CPU ticks (user + system).
+function stat(pid) {
+  return fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+}
+function gpuProcess(browserPid) {
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
       const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (cmd.includes('--type=gpu-process') && cmd.includes('chromium')) return Number(pid);
+      if (cmd.includes('--type=gpu-process') && Number(stat(pid)[1]) === browserPid) return Number(pid);
     } catch (e) { /* gone */ }
   }
   return null;
 }
-function ticks(pid) {
-  const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return Number(f[11]) + Number(f[12]);
-}
+const ticks = (pid) => { const f = stat(pid); return Number(f[11]) + Number(f[12]); };
 
 async function once(browser, url) {
   const context = await browser.createBrowserContext();
@@ -46,7 +47,7 @@ async function once(browser, url) {
   await page.goto(url + '?autoplay=480-480');
   await page.waitForFunction(() => performance.getEntriesByName('decant-level-ready').length > 0,
                              { timeout: 60000, polling: 20 });
-  const pid = gpuProcess();
+  const pid = gpuProcess(browser.process().pid);
   const stats = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._decant_loop_stats())));
   // Spans of page time while a pour ran, sampled every 100 ms.
   const spans = [];

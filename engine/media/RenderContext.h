@@ -155,6 +155,7 @@ class RenderContext {
   struct GpuPicture {
     SDL_Texture* texture = nullptr;
     float u0 = 0.0f, v0 = 0.0f, du = 1.0f, dv = 1.0f;
+    bool uniformRows = false;  // each row one colour: drawn as colour bands
   };
   /// The picture's own texture (the sharp path, and pictures not in the atlas).
   SDL_Texture* TextureFor(const Texture& texture);

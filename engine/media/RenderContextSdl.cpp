@@ -40,6 +40,49 @@ std::vector<std::uint32_t> Extruded(const Image& img, int m) {
   return out;
 }
 
+// Every row of the picture is one colour (a vertical gradient, a flat colour).
+bool UniformRows(const Image& img) {
+  for (int y = 0; y < img.height(); ++y) {
+    const std::uint8_t* row = img.data() + static_cast<std::ptrdiff_t>(y) * img.pitch();
+    for (int x = 1; x < img.width(); ++x) {
+      if (std::memcmp(row, row + static_cast<std::ptrdiff_t>(x) * 4, 4) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// Pictures of uniform rows up to this many rows are drawn as colour bands.
+constexpr int kMostBandRows = 512;
+
+// The `src` rows of a picture of uniform rows stretched over `dst` as plain
+// colour: what sampling it bilinearly gives (colours blended linearly from one
+// row's centre to the next, the edge rows' colour beyond), with no texture read.
+void AppendRowBands(const Image& img, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint,
+                    std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+  const auto rowColor = [&](int y) {
+    const std::uint8_t* p = img.data() + static_cast<std::ptrdiff_t>(y) * img.pitch();
+    auto mul = [](std::uint8_t a, std::uint8_t b) { return static_cast<Uint8>((a * b + 127) / 255); };
+    return SDL_Color{mul(p[0], tint.r), mul(p[1], tint.g), mul(p[2], tint.b), mul(p[3], tint.a)};
+  };
+  const float perRow = dst.h / static_cast<float>(src.h);
+  const auto band = [&](float y0, float y1, SDL_Color top, SDL_Color bottom) {
+    if (y1 <= y0) return;
+    const int base = static_cast<int>(vertices.size());
+    vertices.push_back({{dst.x, y0}, top, {0, 0}});
+    vertices.push_back({{dst.x + dst.w, y0}, top, {0, 0}});
+    vertices.push_back({{dst.x + dst.w, y1}, bottom, {0, 0}});
+    vertices.push_back({{dst.x, y1}, bottom, {0, 0}});
+    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+  };
+  const float first = dst.y + 0.5f * perRow, last = dst.y + dst.h - 0.5f * perRow;
+  band(dst.y, first, rowColor(src.y), rowColor(src.y));
+  for (int r = 0; r + 1 < src.h; ++r) {
+    band(first + static_cast<float>(r) * perRow, first + static_cast<float>(r + 1) * perRow, rowColor(src.y + r),
+         rowColor(src.y + r + 1));
+  }
+  band(last, dst.y + dst.h, rowColor(src.y + src.h - 1), rowColor(src.y + src.h - 1));
+}
+
 }  // namespace
 
 SDL_Texture* RenderContext::TextureFor(const Texture& texture) {
@@ -104,6 +147,7 @@ RenderContext::GpuPicture RenderContext::PictureFor(const Texture& texture) {
   if (auto it = placed_.find(texture.id()); it != placed_.end()) return it->second;
   GpuPicture pic;
   if (!texture.longLived() || !PlaceInAtlas(texture.image(), pic)) pic = GpuPicture{TextureFor(texture)};
+  pic.uniformRows = texture.height() <= kMostBandRows && UniformRows(texture.image());
   placed_.emplace(texture.id(), pic);
   return pic;
 }
@@ -196,6 +240,19 @@ void RenderContext::RendererSubmit(const DrawList& list) {
         if (smooth_ && c.texture.width() > 0 && c.texture.height() > 0) {
           // The picture as a quad of its texture, tinted by its vertices.
           const GpuPicture pic = PictureFor(c.texture);
+          if (pic.uniformRows) {
+            // A gradient (the backdrop) needs no texture: its own call, and
+            // no blending with what is under it when it is opaque.
+            flush();
+            AppendRowBands(c.texture.image(), c.src, c.dst, c.color, featherVertices_, featherIndices_);
+            const bool opaque = std::all_of(featherVertices_.begin(), featherVertices_.end(),
+                                            [](const SDL_Vertex& v) { return v.color.a == 255; });
+            if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            batchTexture = nullptr;
+            flush();
+            if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            break;
+          }
           const std::size_t from = batchWith(pic);
           const auto tw = static_cast<float>(c.texture.width()), th = static_cast<float>(c.texture.height());
           quad(c.dst, {static_cast<float>(c.src.x) / tw, static_cast<float>(c.src.y) / th},

@@ -231,5 +231,36 @@ TEST(DrawingPaths, AtlasPicturesLookAsTheirOwnTexturesAndGoInOneCall) {
   }
 }
 
+TEST(DrawingPaths, APictureOfOneColourARowLooksAsSampledWithoutATexture) {
+  SdlPath sdl;
+  const engine::Rgba8 rows[] = {{250, 30, 30, 255},   {30, 240, 60, 255}, {20, 40, 250, 255},
+                                {255, 255, 255, 255}, {10, 10, 10, 255},  {200, 120, 0, 160}};
+  // `bands` has one colour a row (drawn as colour bands); `sampled` is the same
+  // with another first column, so it is drawn from its texture: a cut that
+  // leaves that column out shows the same picture.
+  Image bands(4, 6), sampled(4, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 4; ++x) {
+      bands.Set(x, y, rows[y]);
+      sampled.Set(x, y, x == 0 ? engine::Rgba8{0, 0, 0, 0} : rows[y]);
+    }
+  const SDL_Color clear{20, 24, 40, 255};
+  auto draw = [&](const engine::Texture& t, float u0) {
+    engine::DrawList list;
+    const SDL_FPoint pos[4] = {{40, 900}, {500, 900}, {500, 60}, {40, 60}};
+    const SDL_FPoint uv[4] = {{u0, 1}, {1, 1}, {1, 0}, {u0, 0}};
+    list.AddQuad(t, pos, uv, SDL_Color{255, 255, 255, 255});
+    sdl.context().Draw(clear, list);
+    return sdl.context().ReadPixels();
+  };
+  const Image a = draw(engine::MakeTexture(bands), 0.0f);
+  const Image b = draw(engine::MakeTexture(sampled), 0.5f);
+  SCOPED_TRACE(sdl.name());
+  // Vertex colours and texture filtering round their blends apart by a level.
+  const Difference d = Compare(a, b);
+  EXPECT_LT(d.mean, 0.2);
+  EXPECT_EQ(d.farShare, 0.0);
+}
+
 }  // namespace
 }  // namespace decant
