@@ -9,6 +9,10 @@
 # cores (CPUS), not one. A baseline board program (decant_board_gpu from another
 # build) takes its turn beside them. Prints each run, then per size the range
 # over the runs and the ratio of the medians to the plain program's.
+# COUNT=1 counts instructions instead (valgrind's callgrind, the GL drawing on
+# the main thread: LP_NUM_THREADS=0), which a loaded machine does not move:
+# each program runs FRAMES frames and 10 frames after the same warm-up, all at
+# once, and the difference per frame is compared.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD="${1:-build}"
@@ -28,10 +32,31 @@ if [ -z "${DECANT_GPU_INNER:-}" ]; then
   export DECANT_GPU_INNER=1
   exec xvfb-run -a -s "-screen 0 1080x1920x24" "$0" "$@"
 fi
-python3 - "$CPUS" "$RUNS" "$FRAMES" "$SIZES" "$PLAIN" "$BOARD" "$BASE" <<'PY'
-import statistics, subprocess, sys
-cpus, runs, frames, sizes, plain, board, base = sys.argv[1:]
+python3 - "$CPUS" "$RUNS" "$FRAMES" "$SIZES" "$PLAIN" "$BOARD" "$BASE" "${COUNT:-}" <<'PY'
+import os, statistics, subprocess, sys
+cpus, runs, frames, sizes, plain, board, base, count = sys.argv[1:]
 progs = [("plain", plain), ("board", board)] + ([("baseline", base)] if base else [])
+if count:
+    env = dict(os.environ, LP_NUM_THREADS="0")
+    for size in sizes.split():
+        jobs = {}
+        for name, prog in progs:
+            for n in (10, int(frames)):
+                cmd = ["taskset", "-c", cpus, "valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                       prog, "--size", size, "--frames", str(n), "--warmup", "150"]
+                jobs[name, n] = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                                 text=True)
+        per = {}
+        for name, _ in progs:
+            got = []
+            for n in (10, int(frames)):
+                err = jobs[name, n].communicate()[1]
+                got.append(int([l for l in err.splitlines() if "Collected" in l][-1].split()[-1]))
+            per[name] = (got[1] - got[0]) / (int(frames) - 10)
+        for name, _ in progs:
+            print(f"{size} {name}: {per[name] / 1e6:.2f} M instructions a frame, "
+                  f"{per[name] / per['plain']:.2f}x the plain program")
+    sys.exit(0)
 for size in sizes.split():
     times = {name: [] for name, _ in progs}
     calls = {}

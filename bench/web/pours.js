@@ -26,7 +26,10 @@ function gpuProcess(browserPid) {
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
       const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (cmd.includes('--type=gpu-process') && Number(stat(pid)[1]) === browserPid) return Number(pid);
+      const parent = Number(stat(pid)[1]);  // the browser, or under Debian's launcher script its child
+      if (cmd.includes('--type=gpu-process') && (parent === browserPid || Number(stat(parent)[1]) === browserPid)) {
+        return Number(pid);
+      }
     } catch (e) { /* gone */ }
   }
   return null;
