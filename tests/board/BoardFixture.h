@@ -96,7 +96,10 @@ class BoardFixture : public ::testing::Test {
 
   Tube* TubeAt(std::size_t i) const { return board->Tubes().at(i); }
 
+  // The tube's layers, bottom first; what it draws is those layers and nothing
+  // more (a layer taken off is gone).
   static Stack Contents(const Tube* t) {
+    EXPECT_EQ(t->gameObject()->GetComponentsInChildren<LiquidLayer>(true).size(), t->Layers().size());
     Stack out;
     for (const LiquidLayer* s : t->Layers()) out.emplace_back(s->ColorId(), s->Amount());
     return out;

@@ -109,6 +109,9 @@ TEST_F(BoardTest, OnePourFrameByFrame) {
       EXPECT_TRUE(s->parts.stream->gameObject()->activeSelf());
       EXPECT_NEAR(s->parts.stream->gameObject()->rotation().AngleZDegrees(), 0.0f, 1e-3f);
     }
+    if (flowStart && !board->HasHistory()) {
+      EXPECT_NEAR(s->TotalAmount() + t->TotalAmount(), 4.0f, 1e-4f) << "the liquid runs across: none made, none lost";
+    }
     if (!recorded && board->HasHistory()) {
       recorded = f;
       EXPECT_FALSE(s->parts.stream->gameObject()->activeSelf());
@@ -230,6 +233,20 @@ TEST_F(BoardTest, APourThatFinishesATubeCapsItAndUndoTakesTheCapOff) {
   EXPECT_TRUE(capOf(1)->parts.cap->gameObject()->activeSelf());
   EXPECT_EQ(capOf(1)->parts.cap->color, TubeAt(1)->TopLayer()->Body()->color);
   EXPECT_FALSE(capOf(0)->IsOn());
+  // The sparkle bursts once the cap has landed and fades as it grows.
+  engine::SpriteRenderer* sparkle = capOf(1)->parts.sparkle;
+  const float tint = sparkle->color.a;
+  float faintest = tint;
+  bool burst = false;
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    if (!sparkle->gameObject()->activeSelf()) continue;
+    burst = true;
+    faintest = std::min(faintest, sparkle->color.a);
+  }
+  EXPECT_TRUE(burst);
+  EXPECT_LT(faintest, 0.5f * tint);
+  EXPECT_FALSE(sparkle->gameObject()->activeSelf());
   Settle();
   EXPECT_TRUE(capOf(1)->IsOn());
 

@@ -84,6 +84,22 @@ TEST_F(SelectionFeedbackTest, ARefusedPourShakesTheTargetAndSoundsTheRefusal) {
   }
 }
 
+// Refusals in quick succession shake the tube again each time from where it
+// rests, so it comes back to its own place, not to where a shake had it.
+TEST_F(SelectionFeedbackTest, ARefusalDuringAShakeEndsBackAtRest) {
+  Build({{R}, {B}, {}});
+  Tube* tube = TubeAt(1);
+  const engine::Vec2 rest = Pos(tube);
+  tube->Refuse();
+  Step(4);
+  ASSERT_NE(Pos(tube).x, rest.x);  // mid-shake
+  tube->Refuse();
+  Step(60);
+  EXPECT_FALSE(tube->IsShaking());
+  EXPECT_FLOAT_EQ(Pos(tube).x, rest.x);
+  EXPECT_FLOAT_EQ(Pos(tube).y, rest.y);
+}
+
 TEST_F(SelectionFeedbackTest, AllowedPoursAndPlainLiftsDoNotShake) {
   Build({{R, R}, {R}, {}});
   Tap(0);

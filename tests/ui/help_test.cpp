@@ -301,6 +301,58 @@ TEST_F(HelpTest, StuckNoticeOnTheLevel36DeadEndOffersAWayOut) {
   EXPECT_EQ(Hints()->Answer()->verdict, HintVerdict::Move);
 }
 
+// A board that still has pours but that the search proves lost brings up the
+// notice unasked, with the lost wording.
+TEST_F(HelpTest, StuckNoticeOnABoardTheSearchProvesLost) {
+  auto map = std::make_shared<std::vector<LevelColumn>>();
+  for (const std::vector<std::int32_t>& tube :
+       std::vector<std::vector<std::int32_t>>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 1, 2, 2}, {}}) {
+    map->push_back({std::make_shared<const std::vector<std::int32_t>>(tube)});
+  }
+  PlayerData::levelToPlay.level = Level{7, map};
+  driver->LoadScene(SceneChanger::kGameScene);
+  driver->Step(2);
+  ASSERT_NE(Board::Instance, nullptr);
+  ASSERT_FALSE(IsDeadEnd(Board::Instance->State()));
+  ASSERT_TRUE(StepUntilAnswered());
+  EXPECT_EQ(Hints()->Answer()->verdict, HintVerdict::Lost);
+  auto* notice = FindGameObject("StuckNotice")->GetComponent<StuckNotice>();
+  ASSERT_TRUE(StepUntil([notice] { return notice->CurrentState() == PanelState::Show; }, 120));
+  EXPECT_EQ(notice->parts.message->text, StuckNotice::kLostText);
+}
+
+// Every hint's arrow starts its bob afresh: the second hint's arrow stands
+// where the first one's did a frame after it showed.
+TEST_F(HelpTest, EachHintsArrowStartsItsBobAfresh) {
+  OpenLevel(3);
+  Bar()->SetHintCount(2);
+  const auto arrowHeightAfterAHint = [this] {
+    Press("HintButton");
+    EXPECT_TRUE(StepUntil([this] { return Hints()->HintShown(); }, 1200));
+    driver->Step(1);
+    engine::GameObject* arrow = FindGameObject("HintArrow");
+    return arrow != nullptr ? arrow->localPosition().y : -1.0f;
+  };
+  const float first = arrowHeightAfterAHint();
+  driver->Step(20);  // the arrow bobs on
+  const Move m = Solution().front();
+  Pour(m.from, m.to);
+  const float second = arrowHeightAfterAHint();
+  EXPECT_NEAR(second, first, 1e-5f);
+}
+
+// Each hint shown costs one, however many are left.
+TEST_F(HelpTest, AHintShownCostsExactlyOne) {
+  OpenLevel(3);
+  Bar()->SetHintCount(3);
+  Press("HintButton");
+  ASSERT_TRUE(StepUntilAnswered());
+  driver->Step(1);
+  ASSERT_TRUE(Hints()->HintShown());
+  EXPECT_EQ(Bar()->HintCount(), 2);
+  EXPECT_EQ(Bar()->parts.buttonHintText->text, "2");
+}
+
 TEST_F(HelpTest, HintGlowsTheSourcePointsAtTheTargetAndCostsOneHint) {
   OpenLevel(3);
   const BoardState start = Board::Instance->State();

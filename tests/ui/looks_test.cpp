@@ -115,15 +115,16 @@ TEST_F(LooksTest, TheListHeaderCountsLevelsStarsAndTheNextMilestone) {
     const char* levels;
     const char* stars;
     const char* milestone;
+    float fill;  // of the bar to the next milestone
   };
   const Case cases[] = {
-      {0, {}, "0 / 1490", "0", "50 levels to level 50"},
-      {3, {3, 2, 1}, "3 / 1490", "6", "47 levels to level 50"},
+      {0, {}, "0 / 1490", "0", "50 levels to level 50", 0.0f},
+      {3, {3, 2, 1}, "3 / 1490", "6", "47 levels to level 50", 0.06f},
       // Level 4 has a damaged stars value: it counts none.
-      {5, {9, 3}, "5 / 1490", "9", "45 levels to level 50"},
-      {49, {}, "49 / 1490", "9", "1 level to level 50"},
-      {50, {}, "50 / 1490", "9", "50 levels to level 100"},
-      {1490, {}, "1490 / 1490", "9", "Every milestone reached"},
+      {5, {9, 3}, "5 / 1490", "9", "45 levels to level 50", 0.1f},
+      {49, {}, "49 / 1490", "9", "1 level to level 50", 0.98f},
+      {50, {}, "50 / 1490", "9", "50 levels to level 100", 0.0f},
+      {1490, {}, "1490 / 1490", "9", "Every milestone reached", 1.0f},
   };
   int stored = 0;
   for (const Case& c : cases) {
@@ -135,6 +136,7 @@ TEST_F(LooksTest, TheListHeaderCountsLevelsStarsAndTheNextMilestone) {
     EXPECT_EQ(text("LevelsDoneText"), c.levels);
     EXPECT_EQ(text("StarsWonText"), c.stars);
     EXPECT_EQ(text("MilestoneText"), c.milestone);
+    EXPECT_NEAR(FindGameObject("MilestoneFill")->GetComponent<engine::RectTransform>()->anchorMax.x, c.fill, 1e-6f);
   }
 }
 
