@@ -3,9 +3,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/board/BoardTuning.h"
 #include "game/board/InflowLedger.h"
+#include "game/board/WideLayout.h"
 
 namespace decant {
 namespace {
@@ -147,6 +149,19 @@ TEST(BoardTuning, SymbolTableReadsAndRefusesDamage) {
       R"({"symbols": [{"parts": [[["0", 1], [1, -1], [-1, -1]]]}]})",
   };
   for (const std::string& text : damaged) EXPECT_THROW(ParseSymbolTable(text), std::invalid_argument) << text;
+}
+
+// Rows of a board: the upper rows take the odd tubes; more rows than tubes
+// give one tube a row, fewer than one row gives one.
+TEST(WideLayout, RowSizesShareTheTubesTopRowsFirst) {
+  struct Case {
+    int count, rows;
+    std::vector<int> sizes;
+  };
+  const Case cases[] = {
+      {0, 2, {}}, {5, 1, {5}}, {5, 2, {3, 2}}, {7, 3, {3, 2, 2}}, {3, 5, {1, 1, 1}}, {4, 0, {4}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WideRowSizes(c.count, c.rows), c.sizes) << c.count << " in " << c.rows;
 }
 
 }  // namespace
