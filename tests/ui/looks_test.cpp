@@ -19,6 +19,7 @@
 #include "game/data/PlayerData.h"
 #include "game/ui/LevelList.h"
 #include "game/ui/LevelListHeader.h"
+#include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/RewardOffer.h"
 #include "game/ui/TextBalance.h"
@@ -105,6 +106,27 @@ TEST_F(LooksTest, TheOfferTitleTakesTwoEvenLines) {
   ASSERT_EQ(lines.size(), 2u) << offer->parts.text->text;
   EXPECT_FALSE(OneWord(lines.back())) << offer->parts.text->text;
   offer->OnPressDecline();
+}
+
+// The menu's decorative tubes read as layered liquid: neighbouring layers of
+// a tube differ in colour.
+TEST_F(LooksTest, TheMenuTubesNeighbouringLayersDiffer) {
+  driver->LoadScene(SceneChanger::kMenuScene);
+  driver->Step(2);
+  for (int t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t);
+    engine::GameObject* tube = FindGameObject("MenuTube" + std::to_string(t));
+    ASSERT_NE(tube, nullptr);
+    std::vector<engine::Color> layers;  // bottom first
+    for (const char* name : {"Floor", "Layer1", "Layer2"}) {
+      for (engine::GameObject* child : tube->children()) {
+        if (child->name == name) layers.push_back(child->GetComponent<engine::UIImage>()->color);
+      }
+    }
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_NE(layers[0], layers[1]);
+    EXPECT_NE(layers[1], layers[2]);
+  }
 }
 
 // The header reads the store afresh each time the list opens.
