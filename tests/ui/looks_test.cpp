@@ -21,7 +21,10 @@
 #include "game/ui/LevelListHeader.h"
 #include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
+#include "game/ui/PopupHolder.h"
 #include "game/ui/RewardOffer.h"
+#include "game/ui/SettingSwitch.h"
+#include "game/ui/TopBar.h"
 #include "game/ui/TextBalance.h"
 #include "game/ui/UiKit.h"
 
@@ -126,6 +129,25 @@ TEST_F(LooksTest, TheMenuTubesNeighbouringLayersDiffer) {
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_NE(layers[0], layers[1]);
     EXPECT_NE(layers[1], layers[2]);
+  }
+}
+
+// The pause panel's switches: each knob sits inside its track.
+TEST_F(LooksTest, EachSwitchsKnobSitsInsideItsTrack) {
+  OpenLevel(2);
+  Press("LevelsButton");
+  PausePanel* pause = PopupHolder::GetPausePanel();
+  ASSERT_TRUE(StepUntil([pause] { return pause->CurrentState() == PanelState::Show; }));
+  const auto switches = pause->gameObject()->GetComponentsInChildren<SettingSwitch>();
+  ASSERT_GE(switches.size(), 3u);
+  for (const SettingSwitch* s : switches) {
+    SCOPED_TRACE(s->gameObject()->name);
+    const engine::UIRect track = s->parts.track->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::UIRect knob = s->parts.knob->ScreenRect();
+    EXPECT_GE(knob.x, track.x);
+    EXPECT_GE(knob.y, track.y);
+    EXPECT_LE(knob.x + knob.width, track.x + track.width);
+    EXPECT_LE(knob.y + knob.height, track.y + track.height);
   }
 }
 
