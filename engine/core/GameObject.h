@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -84,10 +85,21 @@ class GameObject final : public Object {
   /// destroyed is still found until the end of the frame.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    // Scene code asks the same objects for the same kinds of component frame
+    // after frame: each answer is kept, by type, until the component list changes.
+    const void* type = &typeid(T);
+    for (const Found& f : found_) {
+      if (f.type == type) return static_cast<T*>(const_cast<void*>(f.component));
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
+    }
+    found_.push_back({type, found});
+    return found;
   }
   /// First T on this object or below it (depth first). Inactive objects are skipped unless
   /// includeInactive.
@@ -140,6 +152,11 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Found {
+    const void* type;  // &typeid(T)
+    const void* component;
+  };
+  mutable std::vector<Found> found_;  // GetComponent's answers; emptied when `components_` changes
   Vec3 localPosition_{};
   Quat localRotation_ = Quat::Identity();
   Vec3 localScale_{1.0f, 1.0f, 1.0f};

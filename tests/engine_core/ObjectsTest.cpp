@@ -94,7 +94,7 @@ TEST_F(Objects, UpdatesFollowActivityChangedBetweenAndDuringAPass) {
   shown->AddComponent<Recorder>(&j, "shown");
   other->AddComponent<Recorder>(&j, "other");
   sw->target = shown;
-  Frames(1);  // everything started
+  Frames(1);                // everything started
   shown->SetActive(false);  // between frames
   j.clear();
   Frames(2);
@@ -110,6 +110,26 @@ TEST_F(Objects, UpdatesFollowActivityChangedBetweenAndDuringAPass) {
   sw->hideAt = sw->frame + 1;  // and hidden the same way
   Frames(1);
   EXPECT_EQ(j, (Journal{"shown.OnDisable", "other.Update", "other.LateUpdate"}));
+}
+
+// Lookups by type follow the object's component list as it changes: one added
+// after a miss is found, one destroyed is found until the end of its frame only,
+// and a base type finds the first component that is one.
+TEST_F(Objects, ComponentLookupsFollowAddsAndRemovals) {
+  struct Base : Component {};
+  struct Derived : Base {};
+  GameObject* g = CreateGameObject("g");
+  EXPECT_EQ(g->GetComponent<Base>(), nullptr);
+  auto* d = g->AddComponent<Derived>();
+  EXPECT_EQ(g->GetComponent<Base>(), d);
+  auto* b = g->AddComponent<Base>();
+  EXPECT_EQ(g->GetComponent<Base>(), d) << "the first in order, a derived one";
+  EXPECT_EQ(g->GetComponent<Derived>(), d);
+  Destroy(d);
+  EXPECT_EQ(g->GetComponent<Derived>(), d) << "still there until the frame ends";
+  Frames(1);
+  EXPECT_EQ(g->GetComponent<Derived>(), nullptr);
+  EXPECT_EQ(g->GetComponent<Base>(), b);
 }
 
 TEST_F(Objects, DestroyRemovesTheTreeAtEndOfFrame) {

@@ -398,6 +398,7 @@ void EngineAccess::ProcessDestroy() {
       if (it != owned.end()) {
         std::unique_ptr<Component> victim = std::move(*it);
         owned.erase(it);
+        c->gameObject_->found_.clear();
         victim->ExpireLifeToken();
       }
     }
@@ -595,6 +596,7 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
   c->serial_ = ++s.nextSerial;
   c->destroying_ = destroying_;
   components_.push_back(std::move(owned));
+  found_.clear();
   s.components.push_back(c);
   s.updatersStale = true;
   s.liveComponents.insert(c);
