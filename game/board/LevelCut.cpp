@@ -197,13 +197,20 @@ class LevelProfile {
     std::sort(levels_.data(), levels_.data() + n_);
     Side forward(o, heights_.data(), low, high, true), backward(o, heights_.data(), low, high, false);
     areas_[0] = 0.0;
+    // The sides' points at a span's top are those at the next span's foot (the
+    // sides are continuous inside the outline), so each is found once.
+    bool carried = false;
+    CutPoint a0, b0;
     for (std::size_t k = 0; k + 1 < n_; ++k) {
       const double h0 = levels_[k], h1 = levels_[k + 1];
       b_[k] = c_[k] = 0.0;
       if (h1 > h0) {
         const double mid = 0.5 * (h0 + h1);
-        const CutPoint a0 = forward.At(h0, mid), a1 = forward.At(h1, mid);
-        const CutPoint b0 = backward.At(h0, mid), b1 = backward.At(h1, mid);
+        if (!carried) {
+          a0 = forward.At(h0, mid);
+          b0 = backward.At(h0, mid);
+        }
+        const CutPoint a1 = forward.At(h1, mid), b1 = backward.At(h1, mid);
         // With u the cut across at h0 and p, q the sides' steps to h1, the part
         // up to h0 + s (h1 - h0) has twice the area |s cross(u, p + q) + s^2 cross(p, q)|.
         const CutPoint u = Minus(b0, a0), p = Minus(b1, b0), q = Minus(a1, a0);
@@ -215,6 +222,9 @@ class LevelProfile {
         }
         b_[k] = b;
         c_[k] = c;
+        a0 = a1;
+        b0 = b1;
+        carried = true;
       }
       areas_[k + 1] = areas_[k] + b_[k] + c_[k];
     }
