@@ -85,6 +85,6 @@ import sys
 tg,te,mg,me,idle,wg,we=map(float,sys.argv[1:])
 print(f"first frame : game {tg:7.1f} ms, empty SDL2 program {te:7.1f} ms, ratio {tg/te:5.2f} (goal <= 1.2)")
 print(f"whole run   : game {wg:7.1f} ms, empty SDL2 program {we:7.1f} ms, ratio {wg/we:5.2f} (exit included)")
-print(f"peak memory : game {mg/1024:7.1f} MB, empty SDL2 program {me/1024:7.1f} MB, ratio {mg/me:5.2f} (goal <= 1.3)")
+print(f"peak memory : game {mg/1024:7.1f} MB, empty SDL2 program {me/1024:7.1f} MB, ratio {mg/me:5.2f} (goal <= 1.2)")
 print(f"idle CPU    : {idle:5.2f} % of one core over 10 s (goal < 1 %)")
 PY
