@@ -25,6 +25,7 @@
 #include "game/board/Tube.h"
 #include "game/board/TubeArt.h"
 #include "game/board/TubeCap.h"
+#include "game/board/TubeShadow.h"
 #include "game/common/AssetLimits.h"
 
 namespace decant {
@@ -227,11 +228,18 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
                   engine::Color::FromHex(tube.liftGlowColor), kGlowOrder);
         glow->SetActive(false);
 
+        // The shadow on the table, behind the glow; it follows the tube from there.
+        TubeShadow* shadowLook = nullptr;
         if (!tube.shadowSprite.empty()) {
           engine::GameObject* shadow = engine::CreateGameObject("Shadow", root);
           shadow->SetLocalPosition({0.0f, tube.glassBottom, 0.0f});
-          AddSprite(shadow, SpriteOrSquare(tube.shadowSprite), {tube.shadowSize.x, tube.shadowSize.y}, {0.5f, 0.5f},
-                    engine::Color::FromHex(tube.shadowColor), kShadowOrder);
+          shadowLook = shadow->AddComponent<TubeShadow>();
+          shadowLook->parts.color = engine::Color::FromHex(tube.shadowColor);
+          shadowLook->parts.sprite =
+              AddSprite(shadow, SpriteOrSquare(tube.shadowSprite), {tube.shadowSize.x, tube.shadowSize.y}, {0.5f, 0.5f},
+                        shadowLook->parts.color, kShadowOrder);
+          shadowLook->parts.footDrop = (tube.shadowDrop - tube.glassBottom) * tube.scale;
+          shadowLook->parts.fadeHeight = tube.shadowFadeHeight * tube.scale;
         }
 
         engine::GameObject* glass = engine::CreateGameObject("Glass", root);
@@ -344,6 +352,10 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
         controller->parts.soundPour = clips.pour;
         controller->parts.soundRefuse = clips.refuse;
         controller->parts.liftGlow = glow;
+        if (shadowLook) {
+          shadowLook->parts.tube = controller;
+          controller->parts.shadow = shadowLook->parts.sprite;
+        }
         levels->parts.tube = controller;
         controller->parts.shakeTime = tube.shakeTime;
         controller->parts.shakeAmplitude = tube.shakeAmplitude;

@@ -172,6 +172,8 @@ BoardTuning ParseBoardTuning(std::string_view text, std::vector<std::string>* wa
     r.Text("shadowColor", u.shadowColor);
     r.Text("shadowSprite", u.shadowSprite);
     r.Pair("shadowSize", u.shadowSize, 0.0f, 20.0f);
+    r.Number("shadowDrop", u.shadowDrop, -5.0f, 5.0f);
+    r.Number("shadowFadeHeight", u.shadowFadeHeight, 0.0f, 20.0f);
     r.Number("streamWidth", u.streamWidth, 0.0f, 5.0f);
     r.Text("streamSprite", u.streamSprite);
     r.Text("liftGlowColor", u.liftGlowColor);

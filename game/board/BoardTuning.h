@@ -33,10 +33,13 @@ struct TubeTuning {
   TuningVec2 colliderOffset{0.0f, 2.07f};
   std::string glassColor = "#E8F4FFD0";
   std::string glassSprite = "tube";
-  // A soft shadow under the tube's foot; its size in tube units, empty sprite: none.
+  // A soft shadow on the table under the tube's foot (its size in tube units;
+  // empty sprite: none), gone when the tube is `shadowFadeHeight` above the table.
   std::string shadowColor = "#000000C0";
-  std::string shadowSprite = "";  // "glow" draws one; off while it costs too much of a busy frame
+  std::string shadowSprite = "tube_shadow";
   TuningVec2 shadowSize{2.1f, 0.55f};
+  float shadowDrop = 0.08f;  // its centre below the foot
+  float shadowFadeHeight = 1.2f;
   float streamWidth = 0.19f;
   std::string streamSprite = "square";
   // Soft light behind a lifted tube, as a share of the glass size.

@@ -98,8 +98,9 @@ void Tube::SetInFront(bool value) {
   _inFront = value;
   const char* layer = value ? "Front" : "Default";
   for (engine::WorldRenderer* r : gameObject()->GetComponentsInChildren<engine::WorldRenderer>(false)) {
-    const bool pourPart = r == parts.stream || std::find(parts.splash.begin(), parts.splash.end(), r) != parts.splash.end();
-    if (!pourPart) r->sortingLayerName = layer;
+    const bool pourPart =
+        r == parts.stream || std::find(parts.splash.begin(), parts.splash.end(), r) != parts.splash.end();
+    if (!pourPart && r != parts.shadow) r->sortingLayerName = layer;
   }
 }
 
@@ -124,6 +125,7 @@ void Tube::Drop() {
 
 void Tube::MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished, bool easeOut) {
   if (_ownMove) StopRoutine(_ownMove);
+  _gliding = false;
   _ownMove = StartRoutine(engine::WithCompletion(MoveToRoutine(point, speed, easeOut), std::move(onFinished)));
 }
 
@@ -168,6 +170,13 @@ void Tube::GlideTo(engine::Vec2 slot, float liftHeight, float seconds) {
   _liftedPosition = {slot.x, slot.y + liftHeight};
   _homePosition = {slot.x, slot.y, 0.0f};
   MoveTo(_lifted ? _liftedPosition : slot, 1.0f / seconds, {}, true);
+  _gliding = true;
+}
+
+engine::Vec2 Tube::TablePoint() const {
+  const engine::Vec3 at = gameObject()->position();
+  if (_gliding && IsOwnMoveRunning()) return {at.x, at.y - (_lifted ? _liftedPosition.y - _homePosition.y : 0.0f)};
+  return {at.x, _homePosition.y};
 }
 
 bool Tube::IsOwnMoveRunning() const {

@@ -51,6 +51,8 @@ struct TubeParts {
   engine::AudioClip soundPour;
   engine::AudioClip soundRefuse;
   engine::GameObject* liftGlow = nullptr;  // shown while the tube is lifted
+  // The soft shadow on the table: it stays there ("Default") when the tube is lifted.
+  engine::SpriteRenderer* shadow = nullptr;
   float shakeTime = 0.32f;
   float shakeAmplitude = 0.16f;
   float shakeCycles = 3.0f;
@@ -92,6 +94,9 @@ class Tube : public engine::Component {
   void SetLiftedPosition(engine::Vec2 site) { _liftedPosition = site; }
   engine::Vec3 HomePosition() const { return _homePosition; }
   void SetHomePosition(engine::Vec3 site) { _homePosition = site; }
+  // The point of the table under the tube: at its home's height, or, while it
+  // glides to a new place along the table, at its own (less a lifted tube's lift).
+  engine::Vec2 TablePoint() const;
   bool IsInFront() const { return _inFront; }
   // Puts everything the tube draws except the pour stream on "Front" (true)
   // or "Default" (false).
@@ -183,6 +188,7 @@ class Tube : public engine::Component {
   bool _inFront = false;
   bool _lifted = false;
   bool _initialized = false;
+  bool _gliding = false;  // the own move under way is a glide to a new place
   engine::Vec2 _liftedPosition{};
   engine::Vec3 _homePosition{};
   InflowLedger _inflow;  // liquid flowing into the top layer from running pours

@@ -99,12 +99,27 @@ engine::Image DrawLiquidFloor(const engine::shapes::ShapeSpec& s) {
                [&](float px, float py) { return Coverage(RoundBottomColumn(px, py, 0.0f, w, 0.0f, h)); });
 }
 
+// A soft oval of shade, white with the shade as alpha: a darker core where the
+// foot stands ("core": its share of the oval's size; "coreWeight": its share of
+// the darkness), fading smoothly to nothing at the oval's edge.
+engine::Image DrawTubeShadow(const engine::shapes::ShapeSpec& s) {
+  const float cx = static_cast<float>(s.width) * 0.5f, cy = static_cast<float>(s.height) * 0.5f;
+  const float core = std::max(s.Extra("core", 0.45f), 0.01f), coreWeight = s.Extra("coreWeight", 0.5f);
+  return Paint(s.width, s.height, [&](float px, float py) {
+    const float r2 = ((px - cx) / cx) * ((px - cx) / cx) + ((py - cy) / cy) * ((py - cy) / cy);
+    const float soft = engine::field::Clamp01(1.0f - r2);
+    const float inner = engine::field::Clamp01(1.0f - r2 / (core * core));
+    return (1.0f - coreWeight) * soft * soft + coreWeight * inner * inner;
+  });
+}
+
 }  // namespace
 
 void AddTubeArt() {
   static const bool added = [] {
     engine::shapes::AddKind("tube", {DrawTube, {"wall", "lipHeight", "lipOut"}});
     engine::shapes::AddKind("liquid_floor", {DrawLiquidFloor, {}});
+    engine::shapes::AddKind("tube_shadow", {DrawTubeShadow, {}});
     return true;
   }();
   (void)added;
