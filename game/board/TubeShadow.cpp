@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/SpriteRenderer.h"
 #include "game/board/Tube.h"
@@ -17,17 +18,23 @@ float ShadowStrength(float rise, float fadeHeight) {
 
 void TubeShadow::Follow() {
   if (!parts.tube || !parts.sprite) return;
-  const engine::Vec3 at = parts.tube->gameObject()->position();
-  const engine::Vec2 table = parts.tube->TablePoint();
-  const float strength = ShadowStrength(at.y - table.y, parts.fadeHeight);
-  parts.sprite->enabled = strength > 0.0f;
-  if (!parts.sprite->enabled) return;
-  engine::GameObject* self = gameObject();
-  self->SetPosition({table.x, table.y - parts.footDrop, at.z});
-  self->SetRotation(engine::Quat::Identity());
+  const engine::GameObject* tube = parts.tube->gameObject();
+  const Pose now{tube->position(), tube->rotation(), parts.tube->TablePoint()};
+  // A tube at rest leaves its shadow as it is: nothing to work out or draw again.
+  if (_laidOut && now == _last) return;
+  _laidOut = true;
+  _last = now;
+  const float strength = ShadowStrength(now.at.y - now.table.y, parts.fadeHeight);
   engine::Color c = parts.color;
   c.a *= strength;
+  parts.sprite->enabled = strength > 0.0f;
   parts.sprite->color = c;
+  engine::Engine::MarkChanged();
+  if (!parts.sprite->enabled) return;
+  // A child of the tube, so laid out again after every move of the tube.
+  engine::GameObject* self = gameObject();
+  self->SetPosition({now.table.x, now.table.y - parts.footDrop, now.at.z});
+  self->SetRotation(engine::Quat::Identity());
 }
 
 }  // namespace decant

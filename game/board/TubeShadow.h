@@ -36,6 +36,17 @@ class TubeShadow : public engine::Component {
   // After the frame's moves: lays the shadow under the tube as it stands now.
   void LateUpdate() override { Follow(); }
   void Follow();
+
+ private:
+  // What the shadow was last laid out for.
+  struct Pose {
+    engine::Vec3 at;
+    engine::Quat turn;
+    engine::Vec2 table;
+    bool operator==(const Pose&) const = default;
+  };
+  Pose _last;
+  bool _laidOut = false;
 };
 
 }  // namespace decant
