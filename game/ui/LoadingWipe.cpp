@@ -28,7 +28,11 @@ float LoadingWipe::Fill(float time, int index, int count, float stagger) {
 }
 
 void LoadingWipe::SetCaption(const std::string& text) {
-  if (parts.caption != nullptr) parts.caption->text = text;
+  if (parts.caption == nullptr) return;
+  // The caption is centred: a blank at either end would only push it aside.
+  const std::size_t first = text.find_first_not_of(' ');
+  parts.caption->text =
+      first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
 void LoadingWipe::Apply() {

@@ -18,6 +18,7 @@
 #include "game/data/LevelResults.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/ServicesSeam.h"
+#include "game/ui/TextBalance.h"
 #include "game/ui/UiRules.h"
 
 namespace decant {
@@ -108,6 +109,7 @@ void TopBar::Start() {
   const std::int32_t level = Board::Instance->Level().no;
   parts.levelTitle->text = LevelLabel(level);
   parts.tutorialText->gameObject()->SetActive(level == 1);
+  if (level == 1) parts.tutorialText->text = BalanceLinesFor(*parts.tutorialText, parts.tutorialText->text);
   _par = LevelPars::Par(level).value_or(0);
   // A resumed level in progress keeps what it had left.
   const auto& resumed = Board::Instance->ResumedAllowances();

@@ -196,10 +196,12 @@ WinPopup* BuildWinPopup(GameObject* canvas, TopBar* top) {
   win->dependentObjects = MakeWinBackdrop();
   root->SetActive(false);
   // The board dims under its veil; the bar stays readable above it, out of
-  // use; level 1's tutorial line would cross the card, so it goes while the card is up.
+  // use, the pause button as plain as the others (the won board had faded it);
+  // level 1's tutorial line would cross the card, so it goes while the card is up.
   const float dimmed = Number("popups/behindCardAlpha", 1.0f);
   const std::vector<std::pair<engine::CanvasGroup*, float>> behind = {
       {top->GetComponent<engine::CanvasGroup>(), dimmed},
+      {top->parts.pauseButton, 1.0f},
       {top->parts.tutorialText->GetComponent<engine::CanvasGroup>(), 0.0f}};
   win->ShownChanged.Subscribe([behind](Panel*, bool shown) {
     for (const auto& [group, alpha] : behind) {

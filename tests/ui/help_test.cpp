@@ -566,8 +566,8 @@ TEST_F(HelpTest, WinCardRatesTheMovesAgainstParAndTheListShowsTheBest) {
   EXPECT_FALSE(list->CellForIndex(5)->GetComponent<LevelCell>()->parts.stars[0]->gameObject()->activeSelf());
 }
 
-// The board dims under the card; the top bar stays readable but takes no taps;
-// level 1's tutorial line, which would cross the card, goes.
+// The board dims under the card; the top bar stays readable, its pause button
+// too, but takes no taps; level 1's tutorial line, which would cross the card, goes.
 TEST_F(HelpTest, WinCardKeepsTheTopBarReadableAndRemovesTheTutorialLine) {
   OpenLevel(1);
   auto* bar = FindGameObject("TopBar")->GetComponent<engine::CanvasGroup>();
@@ -578,6 +578,8 @@ TEST_F(HelpTest, WinCardKeepsTheTopBarReadableAndRemovesTheTutorialLine) {
   EXPECT_EQ(bar->alpha, 1.0f);
   EXPECT_EQ(tutorial->alpha, 0.0f) << "the tutorial line crosses the card";
   EXPECT_FALSE(bar->interactable) << "the bar's buttons must not take taps behind the card";
+  // The won board faded the pause button; on the card's veil it reads like its neighbour.
+  EXPECT_EQ(FindGameObject("LevelsButton")->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
 }
 
 // The pouring tube rises over level 1's tutorial line: the line fades out

@@ -13,7 +13,6 @@
 #include "game/ui/LoadingWipe.h"
 #include "game/ui/PopupHolder.h"
 #include "game/ui/SceneChanger.h"
-#include "game/ui/TopBar.h"
 
 namespace decant {
 namespace {
@@ -63,7 +62,7 @@ TEST_F(LoadingWipeTest, TheSceneChangesBehindAFullCoverAtEitherSpeed) {
       if (engine::SceneManager::isLoadPending()) coverAtRequest = wipe->Coverage();
     }
     EXPECT_EQ(coverAtRequest, 1.0f);
-    EXPECT_EQ(wipe->parts.caption->text, TopBar::LevelLabel(2));
+    EXPECT_EQ(wipe->parts.caption->text, "Level 2") << "centred without the label's leading blank";
     // The show takes the clip's half second at speed 1, a fifth of it at speed 5.
     EXPECT_NEAR(static_cast<float>(frames), 30.0f / speed, 2.0f);
     ASSERT_TRUE(StepUntil([loading] { return !loading->IsShown(); }, 120));

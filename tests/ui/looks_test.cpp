@@ -1,6 +1,6 @@
 // What the screens' own widgets draw: balanced line breaks of a title, the
-// reward offer's title over two even lines, the icons' parts, the level
-// list's header counts, its milestone marks and its columns.
+// reward offer's title over two even lines, the tutorial line, the icons'
+// parts, the level list's header counts, its milestone marks and its columns.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/Image.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/TextFit.h"
 #include "engine/media/UI.h"
 #include "engine/widgets/RecyclingScrollList.h"
 #include "game/data/LevelResults.h"
@@ -149,6 +150,20 @@ TEST_F(LooksTest, EachSwitchsKnobSitsInsideItsTrack) {
     EXPECT_LE(knob.x + knob.width, track.x + track.width);
     EXPECT_LE(knob.y + knob.height, track.y + track.height);
   }
+}
+
+// Level 1's tutorial line breaks into lines that each fit as drawn, so the
+// label's own wrap adds none, and the last is not one word alone.
+TEST_F(LooksTest, TheTutorialLineLeavesNoWordAlone) {
+  OpenLevel(1);
+  driver->Step(2);
+  const auto* label = FindGameObject("TutorialText")->GetComponent<engine::UIText>();
+  const float width = label->GetComponent<engine::RectTransform>()->sizeDelta.x;
+  const float scale = label->gameObject()->GetComponentInParent<engine::Canvas>()->scaleFactor();
+  const std::vector<std::string> lines = Lines(label->text);
+  ASSERT_GT(lines.size(), 1u) << label->text;
+  for (const std::string& line : lines) EXPECT_LE(engine::DrawnTextWidth(*label, line, label->fontSize, scale), width);
+  EXPECT_FALSE(OneWord(lines.back())) << label->text;
 }
 
 // The header reads the store afresh each time the list opens.
