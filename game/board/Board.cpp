@@ -343,7 +343,8 @@ void Board::AddTube() {
       t->SetHomePosition({positions[j].x, positions[j].y, 0.0f});
       t->SetLiftedPosition({positions[j].x, positions[j].y + kLiftHeight});
     } else {
-      t->GlideTo(positions[j], kLiftHeight, parts.glideTime);
+      // One that goes to the other row crosses its neighbours: behind them.
+      t->GlideTo(positions[j], kLiftHeight, parts.glideTime, positions[j].y != t->HomePosition().y);
     }
   }
   // The extra tube slides in along its row from just beyond the screen's right edge.
@@ -353,8 +354,7 @@ void Board::AddTube() {
     const float halfView = cam->orthographicSize * ScreenAspect();
     enterX = std::max(enterX, cam->gameObject()->position().x + halfView + parts.tubeFootprint.halfWidth);
   }
-  engine::GameObject* obj =
-      engine::Instantiate(parts.tubeTemplate, {enterX, last.y, 0.0f}, engine::Quat::Identity());
+  engine::GameObject* obj = engine::Instantiate(parts.tubeTemplate, {enterX, last.y, 0.0f}, engine::Quat::Identity());
   if (parts.holders) obj->SetParent(parts.holders, true);
   auto* tube = obj->GetComponent<Tube>();
   if (!tube) throw std::runtime_error("the tube template carries no tube");

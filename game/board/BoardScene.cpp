@@ -41,8 +41,12 @@ constexpr int kCapOrder = 5;
 // look like the liquid already in it.
 constexpr int kStreamOrder = kSurfaceOrder;
 constexpr std::size_t kSplashParts = 3;  // the ripple and two drops
-constexpr int kGlowOrder = -1;
-constexpr int kShadowOrder = -2;
+// Glows and shadows far enough below the liquid that a tube passing behind the
+// others (every order of it but the shadow's dropped) is drawn between the two.
+constexpr int kGlowOrder = -10;
+constexpr int kShadowOrder = -20;
+constexpr int kBehindOrders = kLiquidOrder - kGlowOrder - 1;
+static_assert(kCapOrder + 1 - kBehindOrders < kLiquidOrder, "a tube behind the others is under all their liquid");
 constexpr float kCameraDepth = -10.0f;
 constexpr float kRefusalVolume = 0.7f;
 
@@ -352,6 +356,7 @@ engine::Prefab MakeTubePrefab(const BoardTuning& tuning, std::vector<engine::Col
         controller->parts.soundPour = clips.pour;
         controller->parts.soundRefuse = clips.refuse;
         controller->parts.liftGlow = glow;
+        controller->parts.behindOrders = kBehindOrders;
         if (shadowLook) {
           shadowLook->parts.tube = controller;
           controller->parts.shadow = shadowLook->parts.sprite;

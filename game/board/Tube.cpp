@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics2D.h"
@@ -126,6 +127,7 @@ void Tube::Drop() {
 void Tube::MoveTo(engine::Vec2 point, float speed, std::function<void()> onFinished, bool easeOut) {
   if (_ownMove) StopRoutine(_ownMove);
   _gliding = false;
+  SetBehind(false);
   _ownMove = StartRoutine(engine::WithCompletion(MoveToRoutine(point, speed, easeOut), std::move(onFinished)));
 }
 
@@ -160,17 +162,36 @@ engine::Routine Tube::ShakeRoutine() {
 
 void Tube::PlaceAt(engine::Vec2 slot, float liftHeight) {
   OnMoveFinished();
+  _gliding = false;
+  SetBehind(false);
   _liftedPosition = {slot.x, slot.y + liftHeight};
   _homePosition = {slot.x, slot.y, 0.0f};
   // A lifted tube stays lifted: it stands over its new slot, still glowing.
   gameObject()->SetPosition(_lifted ? engine::Vec3{_liftedPosition.x, _liftedPosition.y, 0.0f} : _homePosition);
 }
 
-void Tube::GlideTo(engine::Vec2 slot, float liftHeight, float seconds) {
+void Tube::GlideTo(engine::Vec2 slot, float liftHeight, float seconds, bool behind) {
   _liftedPosition = {slot.x, slot.y + liftHeight};
   _homePosition = {slot.x, slot.y, 0.0f};
-  MoveTo(_lifted ? _liftedPosition : slot, 1.0f / seconds, {}, true);
+  MoveTo(
+      _lifted ? _liftedPosition : slot, 1.0f / seconds, [this] { SetBehind(false); }, true);
   _gliding = true;
+  SetBehind(behind);
+}
+
+void Tube::SetBehind(bool value) {
+  if (value == _behind) return;
+  _behind = value;
+  const int shift = value ? -parts.behindOrders : parts.behindOrders;
+  for (engine::WorldRenderer* r : gameObject()->GetComponentsInChildren<engine::WorldRenderer>(true)) {
+    if (r != parts.shadow) r->sortingOrder += shift;
+  }
+  // The level surfaces lay their polygons out again at their own orders.
+  if (auto* levels = GetComponent<LevelSurfaces>()) {
+    levels->parts.sortingOrder += shift;
+    levels->parts.symbolOrder += shift;
+  }
+  engine::Engine::MarkChanged();
 }
 
 engine::Vec2 Tube::TablePoint() const {

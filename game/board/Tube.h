@@ -53,6 +53,9 @@ struct TubeParts {
   engine::GameObject* liftGlow = nullptr;  // shown while the tube is lifted
   // The soft shadow on the table: it stays there ("Default") when the tube is lifted.
   engine::SpriteRenderer* shadow = nullptr;
+  // How far the drawing order of everything but the shadow drops while the tube
+  // passes behind the others: below every other tube's liquid, above their glows.
+  int behindOrders = 10;
   float shakeTime = 0.32f;
   float shakeAmplitude = 0.16f;
   float shakeCycles = 3.0f;
@@ -122,8 +125,10 @@ class Tube : public engine::Component {
   // lifted tube stays lifted and stands at its new lifted site.
   void PlaceAt(engine::Vec2 slot, float liftHeight);
   // Takes a new home slot and glides there (to its lifted site, if lifted) in
-  // `seconds`, as its own move, easing in to land exactly on it.
-  void GlideTo(engine::Vec2 slot, float liftHeight, float seconds);
+  // `seconds`, as its own move, easing in to land exactly on it; `behind`: drawn
+  // behind the other tubes until it lands (it crosses them to another row).
+  void GlideTo(engine::Vec2 slot, float liftHeight, float seconds, bool behind = false);
+  bool IsBehind() const { return _behind; }
 
   // What the board does at the steps of a pour.
   struct PourSteps {
@@ -165,6 +170,7 @@ class Tube : public engine::Component {
   engine::Routine MoveToRoutine(engine::Vec2 toPoint, float speed, bool easeOut = false);
   engine::Routine ShakeRoutine();
   void ShowLiftGlow(bool on);
+  void SetBehind(bool value);
   void OnMoveFinished();
   // The lean over `target` for the tube standing upright at `beside`.
   PourPose LeanFrom(engine::Vec3 beside, const Tube* target) const;
@@ -189,6 +195,7 @@ class Tube : public engine::Component {
   bool _lifted = false;
   bool _initialized = false;
   bool _gliding = false;  // the own move under way is a glide to a new place
+  bool _behind = false;   // drawn behind the other tubes for the glide under way
   engine::Vec2 _liftedPosition{};
   engine::Vec3 _homePosition{};
   InflowLedger _inflow;  // liquid flowing into the top layer from running pours

@@ -222,5 +222,48 @@ TEST_F(PourLookTest, TheExtraTubeSlidesInAndTheOthersGlideToTheirNewPlaces) {
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Pos(TubeAt(i)), slots[i]) << i;
 }
 
+// Drawing orders of what a tube shows now, but its shadow on the table.
+std::vector<int> ShownOrders(const Tube* t) {
+  std::vector<int> orders;
+  for (const auto* r : t->gameObject()->GetComponentsInChildren<engine::WorldRenderer>(false)) {
+    if (r != t->parts.shadow && r->isVisible()) orders.push_back(r->sortingOrder);
+  }
+  return orders;
+}
+
+TEST_F(PourLookTest, ATubeGlidingToTheOtherRowPassesBehindTheOthers) {
+  Build({{R, R}, {B}, {R}, {B}});
+  std::vector<engine::Vec2> before;
+  for (const Tube* tube : board->Tubes()) before.push_back(Pos(tube));
+  const std::vector<int> usual = ShownOrders(TubeAt(0));
+  board->AddTube();
+  float width = 0.0f;
+  const std::vector<engine::Vec2> slots = board->TubePositions(5, width);
+  std::size_t crossing = before.size();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (slots[i].y != before[i].y) crossing = i;
+  }
+  ASSERT_LT(crossing, before.size()) << "a tube changes rows";
+  Step(3);
+  int lowestOfOthers = 1 << 30, highestOfOthers = -(1 << 30);
+  for (std::size_t i = 0; i < board->Tubes().size(); ++i) {
+    if (i == crossing) continue;
+    EXPECT_FALSE(TubeAt(i)->IsBehind()) << i;
+    for (int order : ShownOrders(TubeAt(i))) {
+      lowestOfOthers = std::min(lowestOfOthers, order);
+      highestOfOthers = std::max(highestOfOthers, order);
+    }
+  }
+  const std::vector<int> crossingOrders = ShownOrders(TubeAt(crossing));
+  ASSERT_FALSE(crossingOrders.empty());
+  EXPECT_LT(*std::max_element(crossingOrders.begin(), crossingOrders.end()), lowestOfOthers);
+  // Above the others' shadows on the table.
+  EXPECT_GT(*std::min_element(crossingOrders.begin(), crossingOrders.end()),
+            TubeAt(crossing == 0 ? 1 : 0)->parts.shadow->sortingOrder);
+  Settle();
+  EXPECT_FALSE(TubeAt(crossing)->IsBehind());
+  EXPECT_EQ(ShownOrders(TubeAt(crossing)), usual) << "drawn as the others again once it has landed";
+}
+
 }  // namespace
 }  // namespace decant::testing
