@@ -66,6 +66,10 @@
     showProblem(`This browser cannot run the game: it lacks ${lacking}. Update the browser, or open the page in a recent Chrome, Edge, Firefox or Safari.`);
     return;
   }
+  // The player's progress is read from the browser's store while the program downloads.
+  const stored = DecantStore.open('decant/prefs.sqlite', 'decant/prefs.sqlite');
+  stored.catch(() => {});
+
   let syncing = false;
   const notices = {
     storage: 'This browser does not let the game store anything: you can play, but your progress will not be kept.',
@@ -143,7 +147,7 @@
     preRun: [() => {
       // The player's progress (web/store.js), read before the game starts.
       Module.addRunDependency('decant-progress');
-      DecantStore.open('decant/prefs.sqlite', 'decant/prefs.sqlite').then((bytes) => {
+      stored.then((bytes) => {
         Module.decantStoredProgress = bytes;
       }, (e) => {
         console.warn('no storage for progress:', e && (e.message || e.name));
@@ -258,6 +262,14 @@
   const painted = new Promise((resolve) => {
     requestAnimationFrame(() => setTimeout(resolve, 0));
     setTimeout(resolve, 200);
+  });
+  // The program's glue downloads beside them and runs once decant.data is in.
+  painted.then(() => {
+    const glue = document.createElement('link');
+    glue.rel = 'preload';
+    glue.as = 'script';
+    glue.href = 'decant.js';
+    document.head.appendChild(glue);
   });
   const compiled = painted.then(() => fetchOk('decant.wasm')).then((response) => {
     const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
