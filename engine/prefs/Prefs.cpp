@@ -688,7 +688,7 @@ bool FlushLocked(PrefsStore& store) {
   return true;
 }
 
-void WriteOrKeep(PrefsStore::Change change) {
+void WriteOrKeep(std::vector<PrefsStore::Change> changes) {
   PrefsStore& store = Prefs::Store();
   ++g_writeSerial;
   bool firstFailure = false;
@@ -696,15 +696,15 @@ void WriteOrKeep(PrefsStore::Change change) {
     const std::lock_guard lock(U().mutex);
     if (!U().writes.empty()) {
       // Later values are saved together with the waiting ones, never before them.
-      Keep(std::move(change));
+      for (auto& change : changes) Keep(std::move(change));
       if (FlushLocked(store)) Log::Info("preference store: the changes kept in memory are saved now");
       return;
     }
     try {
-      store.SetAll({change});
+      store.SetAll(changes);
       return;
     } catch (const PrefsError& e) {
-      Keep(std::move(change));
+      for (auto& change : changes) Keep(std::move(change));
       firstFailure = true;
       Log::Error(std::string(e.what()) + "; keeping the change in memory and trying again later");
     }
@@ -715,11 +715,15 @@ void WriteOrKeep(PrefsStore::Change change) {
 }  // namespace
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
-  WriteOrKeep({std::string(key), value});
+  WriteOrKeep({{std::string(key), value}});
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-  WriteOrKeep({std::string(key), std::string(value)});
+  WriteOrKeep({{std::string(key), std::string(value)}});
+}
+
+void Prefs::SetAll(std::vector<PrefsStore::Change> changes) {
+  if (!changes.empty()) WriteOrKeep(std::move(changes));
 }
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {

@@ -124,6 +124,9 @@ class Prefs {
   static void SetInt(std::string_view key, std::int32_t value);
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
   static void SetString(std::string_view key, std::string_view value);
+  // Values that belong together, in one transaction: storage holds all of them or
+  // none (kept in memory together when it refuses them).
+  static void SetAll(std::vector<PrefsStore::Change> changes);
   static std::string GetString(std::string_view key, std::string_view defaultValue = "");
   static bool HasKey(std::string_view key);
   static void DeleteAll();

@@ -124,8 +124,8 @@ LevelResult LevelResults::Record(GameDifficulty difficulty, std::int32_t no, std
   const bool better =
       stored.bestMoves <= 0 || moves < stored.bestMoves || (moves == stored.bestMoves && stars > stored.stars);
   if (!better) return stored;
-  PlayerData::SetInt(BestMovesKey(difficulty, no), moves);
-  PlayerData::SetInt(StarsKey(difficulty, no), stars);
+  // Both in one write: a result is never stored with another result's stars.
+  engine::Prefs::SetAll({{BestMovesKey(difficulty, no), moves}, {StarsKey(difficulty, no), stars}});
   return {moves, stars};
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "decant/build_settings.h"
 #include "engine/prefs/Prefs.h"
@@ -216,6 +217,25 @@ TEST_F(LevelStoreTest, AllResultsAtOnceMatchEachLevelsOwn) {
   EXPECT_EQ(LevelResults::All(GameDifficulty::Easy)[1].stars, 3);
   engine::Prefs::UseInMemoryForTests();  // another store
   EXPECT_EQ(LevelResults::All(GameDifficulty::Easy)[1490].stars, 0);
+}
+
+// A result's moves and stars reach storage in one write: what a commit leaves in
+// the file always pairs a result with its own stars.
+TEST_F(LevelStoreTest, AResultIsStoredWithItsStarsInOneWrite) {
+  TempDir dir;
+  engine::Prefs::OpenFile(dir.path() / "prefs.sqlite");
+  std::vector<std::string> commits;
+  engine::PrefsStore::SetCommitHook([&commits](const std::filesystem::path& file) {
+    auto reader = engine::PrefsStore::OpenFile(file);
+    commits.push_back(std::to_string(reader->GetInt("Easy_Level_4_BestMoves")) + "/" +
+                      std::to_string(reader->GetInt("Easy_Level_4_Stars")));
+  });
+  LevelResults::Record(GameDifficulty::Easy, 4, 12, 2);
+  LevelResults::Record(GameDifficulty::Easy, 4, 9, 3);
+  LevelResults::Record(GameDifficulty::Easy, 4, 10, 1);  // not better: nothing written
+  engine::PrefsStore::SetCommitHook({});
+  EXPECT_EQ(commits, (std::vector<std::string>{"12/2", "9/3"}));
+  engine::Prefs::UseInMemoryForTests();
 }
 
 // The game reads the pars with the level tool's manifest reader: the file the
