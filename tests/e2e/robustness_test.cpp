@@ -368,6 +368,7 @@ TEST_F(DamagedAssets, OutOfRangeTuningValuesFallBackOneByOne) {
       {"tuning/ui.json", "/finishEffect/particles", 1e8, "tuning/ui.json: finishEffect/particles is 100000000.0, not"},
       {"tuning/ui.json", "/colors/panel", "zzz",
        "tuning/ui.json: colors/panel is \"zzz\", not a colour; using #F7F8FC"},
+      {"tuning/ui.json", "/stuck/undo", 7, "tuning/ui.json: stuck/undo is 7, not a text; using \"Undo\""},
       {"tuning/board.json", "/tube/scale", 1e8, "tuning/board.json: tube/scale is 100000000.0, not a number"},
       {"tuning/board.json", "/tube/glassColor", "zzz", "tuning/board.json: tube/glassColor is \"zzz\", not a colour"},
   };

@@ -88,6 +88,8 @@ TEST(Icons, DrawTheirPartsAndGaps) {
       {"lock", 0.3f, 0.65f, true, "the lock's body"},
       {"home", 0.5f, 0.78f, false, "the door"},
       {"home", 0.3f, 0.7f, true, "the wall"},
+      {"star", 0.5f, 0.54f, true, "the star's middle"},
+      {"star", 0.32f, 0.3f, false, "the notch left of its top point"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.icon) + ": " + c.what);
