@@ -97,7 +97,12 @@ TEST(Icons, DrawTheirPartsAndGaps) {
     ASSERT_FALSE(image.empty());
     const int px = static_cast<int>(c.x * static_cast<float>(image.width()));
     const int py = static_cast<int>(c.y * static_cast<float>(image.height()));
-    EXPECT_EQ(image.At(px, py).a, c.filled ? 255 : 0);
+    const engine::Rgba8 at = image.At(px, py);
+    EXPECT_EQ(at.a, c.filled ? 255 : 0);
+    // White where drawn, so the tint a button gives it is its colour.
+    if (c.filled) {
+      EXPECT_TRUE(at.r == 255 && at.g == 255 && at.b == 255);
+    }
   }
 }
 
