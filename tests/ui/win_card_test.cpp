@@ -83,6 +83,10 @@ TEST_F(WinCardTest, StarsLandOneByOneBeforeAnythingCoversTheCard) {
   EXPECT_EQ(w.movesTexts.back(), final);
   const auto firstFinal = std::find(w.movesTexts.begin(), w.movesTexts.end(), final);
   EXPECT_GT(firstFinal - w.movesTexts.begin(), 10) << "the count jumped straight to the result";
+  // Once the card has shown, every star has finished its pop: none stays enlarged.
+  for (const engine::UIImage* star : Card()->parts.reveal->parts.stars) {
+    EXPECT_FLOAT_EQ(star->gameObject()->localScale().x, 1.0f) << star->gameObject()->name;
+  }
 }
 
 // One star earned: one lands, the others stay dim; with sound off the stars
