@@ -517,7 +517,14 @@ async function main() {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (v ? 'visible' : 'hidden') });
       document.dispatchEvent(new Event('visibilitychange'));
     }, shown);
+    // Going hidden writes the data folder to the browser's store (the game's save on hide).
+    await page.evaluate(() => {
+      const sync = Module.decantSyncData;
+      window.decantSyncsOnHide = 0;
+      Module.decantSyncData = () => { ++window.decantSyncsOnHide; sync(); };
+    });
     await visible(false);
+    if (!(await page.evaluate(() => window.decantSyncsOnHide))) throw new Error('going hidden saved nothing');
     const away = await loop();
     await sleep(1000);
     const later = await loop();
@@ -532,7 +539,7 @@ async function main() {
     if (back.hidden || back.run <= later.run) throw new Error(`no frames after coming back: ${JSON.stringify(back)}`);
     state = await waitFor(page, 'the game where it was', (s) => s.board && s.board.level === 2, 5000);
     if (state.board.lifted !== 0) throw new Error('the lifted tube came down while the page was hidden');
-    step('hidden: no frames; shown: the game goes on where it was');
+    step('hidden: saved, no frames; shown: the game goes on where it was');
 
     // Offline: the service worker starts the game again with no network.
     step('offline reload');
