@@ -42,6 +42,7 @@
 #include "game/ui/SoundToggle.h"
 #include "game/ui/Startup.h"
 #include "game/ui/StorageNotice.h"
+#include "game/ui/TextBalance.h"
 #include "game/ui/PourSpeedToggle.h"
 #include "game/ui/SymbolToggle.h"
 #include "game/ui/TopBar.h"
@@ -202,8 +203,10 @@ RatePrompt* BuildRatePopup(GameObject* parent) {
   }
   MakeText("RateTitle", popup.card, Place::Top(96.0f, {w - 40.0f, 60.0f}),
            Text("popups/rateTitle", "Enjoying the game?"), FontSize("popups/titleFontSize", 40) - 8, ink, true);
-  MakeText("RateBody", popup.card, Place::Top(156.0f, {w - 60.0f, 60.0f}),
-           Text("popups/rateBody", "A quick rating helps us a lot."), FontSize("popups/bodyFontSize", 26), ink);
+  engine::UIText* body =
+      MakeText("RateBody", popup.card, Place::Top(156.0f, {w - 60.0f, 60.0f}),
+               Text("popups/rateBody", "A quick rating helps us a lot."), FontSize("popups/bodyFontSize", 26), ink);
+  body->text = BalanceLinesFor(*body, body->text);  // no word left alone on its last line
   const int font = FontSize("popups/buttonFontSize", 30);
   MakeButton(
       "RateNowButton", popup.card, Place::Top(230.0f, button), Text("popups/rateNow", "Rate now"),

@@ -23,6 +23,7 @@
 #include "game/ui/SceneChanger.h"
 #include "game/ui/Scenes.h"
 #include "game/ui/PopupHolder.h"
+#include "game/ui/RatePrompt.h"
 #include "game/ui/RewardOffer.h"
 #include "game/ui/SettingSwitch.h"
 #include "game/ui/TopBar.h"
@@ -159,18 +160,28 @@ TEST_F(LooksTest, EachSwitchsKnobSitsInsideItsTrack) {
   }
 }
 
-// Level 1's tutorial line breaks into lines that each fit as drawn, so the
-// label's own wrap adds none, and the last is not one word alone.
-TEST_F(LooksTest, TheTutorialLineLeavesNoWordAlone) {
+// Level 1's tutorial line and the rate prompt's message break into lines that
+// each fit as drawn, so the label's own wrap adds none, and the last is not
+// one word alone.
+TEST_F(LooksTest, LongerLinesLeaveNoWordAlone) {
   OpenLevel(1);
   driver->Step(2);
-  const auto* label = FindGameObject("TutorialText")->GetComponent<engine::UIText>();
-  const float width = label->GetComponent<engine::RectTransform>()->sizeDelta.x;
-  const float scale = label->gameObject()->GetComponentInParent<engine::Canvas>()->scaleFactor();
-  const std::vector<std::string> lines = Lines(label->text);
-  ASSERT_GT(lines.size(), 1u) << label->text;
-  for (const std::string& line : lines) EXPECT_LE(engine::DrawnTextWidth(*label, line, label->fontSize, scale), width);
-  EXPECT_FALSE(OneWord(lines.back())) << label->text;
+  const engine::UIText* rateBody = nullptr;  // built hidden
+  for (const auto* text : PopupHolder::GetRatePrompt()->GetComponentsInChildren<engine::UIText>(true)) {
+    if (text->gameObject()->name == "RateBody") rateBody = text;
+  }
+  const engine::UIText* labels[] = {FindGameObject("TutorialText")->GetComponent<engine::UIText>(), rateBody};
+  for (const engine::UIText* label : labels) {
+    ASSERT_NE(label, nullptr);
+    SCOPED_TRACE(label->gameObject()->name);
+    const float width = label->GetComponent<engine::RectTransform>()->sizeDelta.x;
+    const float scale = label->gameObject()->GetComponentInParent<engine::Canvas>()->scaleFactor();
+    const std::vector<std::string> lines = Lines(label->text);
+    ASSERT_GT(lines.size(), 1u) << label->text;
+    for (const std::string& line : lines)
+      EXPECT_LE(engine::DrawnTextWidth(*label, line, label->fontSize, scale), width);
+    EXPECT_FALSE(OneWord(lines.back())) << label->text;
+  }
 }
 
 // The header reads the store afresh each time the list opens.
