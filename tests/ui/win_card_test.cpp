@@ -3,6 +3,7 @@
 // covers the card before its stars are in, and the confetti falls over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/Animator.h"
 #include "engine/media/Audio.h"
+#include "engine/media/SpriteRenderer.h"
 #include "engine/media/UI.h"
 #include "game/board/Board.h"
+#include "game/board/Tube.h"
 #include "game/data/LevelResults.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SoundSetting.h"
@@ -158,6 +161,30 @@ TEST_F(WinCardTest, APressDuringTheRevealCompletesTheCardFirst) {
     EXPECT_EQ(card->animator->speed, 1.0f);
     Press(button);
     EXPECT_TRUE(PopupHolder::GetLoadingPanel()->IsShown());
+  }
+}
+
+// The card's veil and shine draw over every part of every tube, a lifted or
+// pouring tube (drawn in front) included.
+TEST_F(WinCardTest, TheVeilAndShineDrawOverEveryTube) {
+  OpenLevel(2);
+  int topTubeOrder = 0;
+  for (const Tube* tube : Board::Instance->Tubes()) {
+    for (const auto* r : tube->gameObject()->GetComponentsInChildren<engine::WorldRenderer>(true))
+      topTubeOrder = std::max(topTubeOrder, r->sortingOrder);
+  }
+  Board::LevelSolved.Raise(test::kTestLevelPar);
+  Board::LevelFinished.Raise();
+  WinPopup* card = Card();
+  ASSERT_TRUE(StepUntil([card] { return card->CurrentState() == PanelState::Show; }, 240));
+  for (const char* name : {"WinVeil", "WinShine", "WinGlow"}) {
+    SCOPED_TRACE(name);
+    engine::GameObject* go = engine::FindGameObject(name);
+    ASSERT_NE(go, nullptr);
+    const auto* r = go->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(engine::SortingLayers::Order(r->sortingLayerName), engine::SortingLayers::Order("Front"));
+    EXPECT_GT(r->sortingOrder, topTubeOrder);
   }
 }
 
