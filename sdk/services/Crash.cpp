@@ -212,6 +212,11 @@ void InstallSignalHandlers() {
 }
 
 std::string Demangle(const char* name) {
+#ifdef __EMSCRIPTEN__
+  // The page's reports name the type as the compiler does: the demangler would
+  // add to every first download for a line nobody reads there.
+  return name;
+#endif
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
   return status == 0 && out ? std::string(out.get()) : std::string(name);
