@@ -174,8 +174,10 @@ WinPopup* BuildWinPopup(GameObject* canvas, TopBar* top) {
     star->raycastTarget = false;
     looks.stars.push_back(star);
   }
-  looks.movesText = MakeText("LevelCompleteMoves", card, Place::Top(204.0f, {w - 40.0f, 36.0f}), "",
-                             FontSize("popups/bodyFontSize", 26), ink, false);
+  looks.movesFontSize = FontSize("popups/bodyFontSize", 26);
+  looks.minMovesFontSize = std::min(looks.movesFontSize, FontSize("popups/minBodyFontSize", 16));
+  looks.movesText =
+      MakeText("LevelCompleteMoves", card, Place::Top(204.0f, {w - 40.0f, 36.0f}), "", looks.movesFontSize, ink, false);
   looks.movesText->wrap = false;
   // A sticker on the card's corner for a better result than any earlier win.
   const Vec2 mark = ui_kit::Pair("popups/bestMarkSize", {156.0f, 46.0f});

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/media/TextFit.h"
 #include "engine/media/UI.h"
 #include "game/ui/UiSound.h"
 
@@ -50,6 +51,7 @@ std::string WinReveal::MovesText(std::int32_t moves, std::int32_t par, std::int3
 void WinReveal::SetResult(const WinResult& result) {
   _result = result;
   _result.stars = std::clamp(result.stars, 0, static_cast<std::int32_t>(parts.stars.size()));
+  _finalMoves.clear();
   _time = 0.0f;
   _landed = 0;
   Apply();
@@ -73,6 +75,18 @@ void WinReveal::Update() {
   engine::Engine::MarkChanged();
 }
 
+// The longest line the count shows is its last: the size it fits the card at
+// serves the whole count. Fitted once the card is laid out on screen.
+void WinReveal::FitMoves() {
+  engine::UIText& label = *parts.movesText;
+  const auto* rect = label.GetComponent<engine::RectTransform>();
+  if (!label.gameObject()->activeInHierarchy() || rect == nullptr || rect->ScreenRect().width <= 0.0f) return;
+  label.fontSize = parts.movesFontSize;
+  engine::FitLabelToRect(label, MovesText(_result.moves, _result.par, _result.best), parts.movesFontSize,
+                         parts.minMovesFontSize);
+  _finalMoves = label.text;
+}
+
 void WinReveal::Apply() {
   const std::int32_t landedBefore = _landed;
   for (std::size_t i = 0; i < parts.stars.size(); ++i) {
@@ -90,6 +104,7 @@ void WinReveal::Apply() {
   // end) sound as the last of them.
   const auto last = static_cast<std::size_t>(_landed - 1);
   if (_landed > landedBefore && last < parts.starSounds.size()) PlayUiSound(parts.starSounds[last], parts.starVolume);
+  if (parts.movesText != nullptr && _finalMoves.empty()) FitMoves();
   if (parts.movesText != nullptr) {
     const float count = Clamp01((_time - timeline.countStart) / timeline.countTime);
     if (count < 1.0f) {
@@ -98,7 +113,7 @@ void WinReveal::Apply() {
       const auto shown = static_cast<std::int32_t>(std::floor(eased * static_cast<float>(_result.moves)));
       parts.movesText->text = MovesText(shown, _result.par, 0);
     } else {
-      parts.movesText->text = MovesText(_result.moves, _result.par, _result.best);
+      parts.movesText->text = _finalMoves.empty() ? MovesText(_result.moves, _result.par, _result.best) : _finalMoves;
     }
   }
   if (parts.bestMark != nullptr) {

@@ -53,6 +53,9 @@ struct WinResult {
 struct WinRevealParts {
   std::vector<engine::UIImage*> stars;
   engine::UIText* movesText = nullptr;
+  // The moves line is fitted to the card's width between these sizes.
+  int movesFontSize = 26;
+  int minMovesFontSize = 16;
   engine::GameObject* bestMark = nullptr;
   std::vector<std::string> starSounds;  // one clip per star, in landing order
   float starVolume = 0.8f;
@@ -84,8 +87,10 @@ class WinReveal : public engine::Component {
 
  private:
   void Apply();
+  void FitMoves();
 
   WinResult _result;
+  std::string _finalMoves;  // the result's moves line, fitted to the card
   float _time = 0.0f;
   std::int32_t _landed = 0;
 };

@@ -17,6 +17,7 @@
 #include "game/board/Tube.h"
 #include "game/data/LevelResults.h"
 #include "game/data/PlayerData.h"
+#include "engine/media/TextFit.h"
 #include "game/data/SoundSetting.h"
 #include "game/ui/Effects.h"
 #include "game/ui/LevelComplete.h"
@@ -39,6 +40,18 @@ class WinCardTest : public test::UiTest {
   };
 
   WinPopup* Card() { return LevelCompleteController::Instance->parts.winPopup; }
+
+  // From a fresh start, wins level 2 in `moves` moves after an earlier win in
+  // `earlierBest` (none when 0); the card has just been asked for.
+  WinPopup* WinAfresh(int earlierBest, int moves) {
+    TearDown();
+    SetUp();
+    if (earlierBest > 0) LevelResults::Record(GameDifficulty::Easy, 2, earlierBest, 1);
+    OpenLevel(2);
+    Board::LevelSolved.Raise(moves);
+    Board::LevelFinished.Raise();
+    return Card();
+  }
 
   // Wins the open level in `moves` moves and follows the card frame by frame
   // until it has shown and whatever it leads to has come.
@@ -115,13 +128,7 @@ TEST_F(WinCardTest, NewBestOnlyForFewerMovesThanBefore) {
   };
   for (const Case c : {Case{0, 9, false}, Case{12, 9, true}, Case{9, 9, false}, Case{8, 9, false}}) {
     SCOPED_TRACE(std::to_string(c.earlierBest) + " then " + std::to_string(c.moves));
-    TearDown();
-    SetUp();
-    if (c.earlierBest > 0) LevelResults::Record(GameDifficulty::Easy, 2, c.earlierBest, 1);
-    OpenLevel(2);
-    Board::LevelSolved.Raise(c.moves);
-    Board::LevelFinished.Raise();
-    WinPopup* card = Card();
+    WinPopup* card = WinAfresh(c.earlierBest, c.moves);
     engine::GameObject* mark = card->parts.reveal->parts.bestMark;
     bool markBeforeCount = false;
     ASSERT_TRUE(StepUntil(
@@ -133,6 +140,31 @@ TEST_F(WinCardTest, NewBestOnlyForFewerMovesThanBefore) {
         240));
     EXPECT_EQ(mark->activeSelf(), c.mark);
     EXPECT_FALSE(markBeforeCount) << "the mark came before the moves had counted up";
+  }
+}
+
+// The moves line stays on the card: a long one (a win after thousands of moves,
+// beside a best) is set smaller on one line, never wider than the card.
+TEST_F(WinCardTest, TheMovesLineFitsTheCard) {
+  struct Case {
+    int earlierBest;
+    int moves;
+    const char* line;
+    bool smaller;
+  };
+  for (const Case c :
+       {Case{0, 9, "9 moves, par 7", false}, Case{99990, 123456, "123456 moves, par 7 (best 99990)", true}}) {
+    SCOPED_TRACE(c.line);
+    WinPopup* card = WinAfresh(c.earlierBest, c.moves);
+    ASSERT_TRUE(StepUntil([&] { return card->CurrentState() == PanelState::Show; }, 240));
+    const WinRevealParts& parts = card->parts.reveal->parts;
+    engine::UIText* label = parts.movesText;
+    EXPECT_EQ(label->text, c.line);
+    EXPECT_EQ(label->fontSize < parts.movesFontSize, c.smaller) << label->fontSize;
+    const float scale = label->gameObject()->GetComponentInParent<engine::Canvas>()->scaleFactor();
+    const float box = label->GetComponent<engine::RectTransform>()->ScreenRect().width / scale;
+    EXPECT_LE(engine::DrawnTextWidth(*label, label->text, label->fontSize, scale), box);
+    EXPECT_FALSE(label->wrap);
   }
 }
 
