@@ -72,6 +72,11 @@ void RecyclingScrollList::SetContentOffset(float offset) {
   Relayout();
 }
 
+void RecyclingScrollList::LayoutChanged() {
+  motion.SetBounds(layout.MaxOffset(viewportSize().y));
+  Relayout();
+}
+
 void RecyclingScrollList::RefillCells(int startIndex) {
   FitColumns();
   for (Cell& cell : cells_) Release(cell);

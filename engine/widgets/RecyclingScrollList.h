@@ -54,6 +54,9 @@ class RecyclingScrollList : public Component {
   // How far the content is scrolled (0 at the top), in layout units.
   float contentOffset() const { return motion.offset(); }
   void SetContentOffset(float offset);
+  // After a change of the layout's padding: the scroll range follows, and the
+  // content stays where it is (within the new range) and goes on moving.
+  void LayoutChanged();
   // Scrolls so that `index`'s row comes to the top (as RefillCells puts it),
   // gliding there over `seconds`. From further than `maxDistance` away the
   // list first jumps to that distance; closer than `minDistance` it first

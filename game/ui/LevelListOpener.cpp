@@ -62,7 +62,8 @@ void LevelListOpener::Update() {
   const float padding = bottomPadding + ui_services::BannerHeightPixels() / scale;
   if (std::fabs(list->layout.paddingBottom - padding) < 0.5f) return;
   list->layout.paddingBottom = padding;
-  list->SetContentOffset(list->contentOffset());
+  // A banner that comes while the list glides to the current level lets it glide on.
+  list->LayoutChanged();
 }
 
 void LevelListOpener::OnDestroy() {

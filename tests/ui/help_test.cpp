@@ -24,6 +24,7 @@
 #include "game/data/LevelCipher.h"
 #include "game/data/LevelStore.h"
 #include "game/data/PlayerData.h"
+#include "game/ui/LevelListOpener.h"
 #include "game/ui/LevelComplete.h"
 #include "game/ui/SceneChanger.h"
 #include "game/hint/HintService.h"
@@ -648,6 +649,25 @@ TEST_F(HelpTest, PauseLevelListLandsOnTheListAtTheCurrentLevel) {
 // A tap after a flick that has come to rest always counts, however quick:
 // down and up within one frame, as a quick click or tap arrives, or an
 // ordinary tap held over a frame.
+// The list's bottom padding changing while it glides (the banner arriving) lets it
+// glide on to where it was going.
+TEST_F(HelpTest, APaddingChangeMidGlideLetsTheListGlideOn) {
+  SetFinished(600);
+  engine::RecyclingScrollList* list = OpenLevelList();
+  ASSERT_TRUE(StepUntil([list] { return !list->motion.moving(); }, 120));
+  auto* opener = list->gameObject()->GetComponentInParent<LevelListOpener>();
+  ASSERT_NE(opener, nullptr);
+  list->SetContentOffset(0.0f);
+  list->GlideToIndex(300, 0.45f, 1e9f);
+  const float target = list->layout.OffsetForIndex(300, list->viewportSize().y);
+  driver->Step(3);
+  opener->bottomPadding += 40.0f;
+  driver->Step(1);
+  EXPECT_TRUE(list->motion.gliding()) << "the padding's change stopped the glide";
+  ASSERT_TRUE(StepUntil([list] { return !list->motion.moving(); }, 120));
+  EXPECT_FLOAT_EQ(list->contentOffset(), target);
+}
+
 TEST_F(HelpTest, QuickTapAfterAFlickOfTheListCounts) {
   for (int held : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "held for " << held << " frames");
